@@ -1,0 +1,16 @@
+#pragma once
+// Stand-in until the real screen lands: an empty screen whose back key leads on.
+
+#include <memory>
+
+#include "engine/layer.h"
+#include "engine/scene.h"
+
+class SplashScreen : public engine::Layer {
+public:
+    static std::unique_ptr<engine::Scene> createScene();
+    static std::unique_ptr<SplashScreen> create();
+    bool init() override;
+    bool onTouchBegan(const engine::Touch&) override { return true; }
+    void onKeyReleased(engine::KeyCode key) override;
+};

@@ -1,0 +1,88 @@
+#pragma once
+// The whole engine without a window or audio device, on a virtual clock that advances
+// exactly one frame interval per frame. Scenario tests and the script runner drive the
+// real game through it: touches and keys go through the normal input path, every
+// audio, store, advert, bridge, log and lifecycle call lands in the trace, and shot()
+// renders the current frame in software to a PNG.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/application.h"
+#include "engine/director.h"
+#include "engine/headless/trace.h"
+#include "engine/layer.h"
+#include "engine/math.h"
+#include "engine/services.h"
+
+namespace engine::headless {
+
+struct HeadlessOptions {
+    Size windowPixels{1024, 768};
+    // Directory that holds res/ (the game appends "res" to the search paths itself).
+    std::string assetsRoot;
+    // Directory of the persistent store; empty keeps the store in memory.
+    std::string dataDir;
+    std::uint64_t seed = 1;
+    // Replacements for the defaults (not owned): the desktop passes its house adverts
+    // and host bridge here. Null keeps the defaults (no fill, no host methods).
+    AdPlugin* ads = nullptr;
+    HostBridge* bridge = nullptr;
+};
+
+class HeadlessEngine {
+public:
+    explicit HeadlessEngine(HeadlessOptions options);
+    // Ends the run: destroys the scenes and restores every default service.
+    ~HeadlessEngine();
+    HeadlessEngine(const HeadlessEngine&) = delete;
+    HeadlessEngine& operator=(const HeadlessEngine&) = delete;
+
+    // Surface attributes, then launch finished (the app's first scene starts next frame).
+    void launch(Application& app);
+
+    // --- time ------------------------------------------------------------------
+    void frames(int n);
+    // Advances seconds of virtual time, rounded to whole frames.
+    void wait(double seconds);
+    double now() const { return time_; }
+    long frameCount() const { return frameCount_; }
+
+    // --- input, in design-canvas points (origin bottom left, y up) -----------------
+    void down(Vec2 p, int id = 0);
+    void move(Vec2 p, int id = 0);
+    void up(Vec2 p, int id = 0);
+    void cancel(int id = 0);
+    // down, one frame, up.
+    void tap(Vec2 p);
+    // down at from, a move every frame along the line for seconds, up at to.
+    void drag(Vec2 from, Vec2 to, double seconds);
+    void key(KeyCode code);
+    void keyBack() { key(KeyCode::KeyCode_Back); }
+    // The app leaves the screen / comes back (the application's lifecycle hooks).
+    void background();
+    void foreground();
+
+    // --- what the game did ---------------------------------------------------------
+    Trace& trace() { return trace_; }
+    // The running scene's layer (its first child), or null.
+    Layer* sceneLayer() const;
+    template <class T>
+    T* layerAs() const { return dynamic_cast<T*>(sceneLayer()); }
+    // The running scene's node tree as the runner's JSON tree object.
+    std::string treeJson() const;
+    // Renders the current frame in software and writes it as PNG; false on failure.
+    bool shot(const std::string& pngPath);
+    // True once the director was ended (the quit button).
+    bool ended() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Trace trace_;
+    double time_ = 0.0;
+    long frameCount_ = 0;
+};
+
+}  // namespace engine::headless

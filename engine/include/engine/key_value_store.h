@@ -1,0 +1,18 @@
+#pragma once
+// Persistent integers by key. A missing key reads 0. flush() is durable.
+
+#include <string>
+
+namespace engine {
+
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+    virtual int getInteger(const std::string& key) = 0;
+    virtual void setInteger(const std::string& key, int value) = 0;
+    // Writes every value durably; false (with an error line) when it could not, in which
+    // case the previous file is intact and the values stay in memory.
+    virtual bool flush() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// A particle system loaded from a property-list file (keys in docs/particle-files.md),
+// simulated every frame while it runs. Particles live in the system's own space.
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/node.h"
+
+namespace engine {
+
+struct ParticleConfig {
+    std::string texture;
+    int maxParticles = 100;
+    float duration = -1.0f;
+    float rate = -1.0f;  // < 0: maxParticles / life
+    float life = 1.0f, lifeVar = 0.0f;
+    float direction = 90.0f, directionVar = 0.0f;
+    float speed = 100.0f, speedVar = 0.0f;
+    float gravityX = 0.0f, gravityY = 0.0f;
+    float spreadX = 0.0f, spreadY = 0.0f;
+    float sizeStart = 16.0f, sizeStartVar = 0.0f;
+    float sizeEnd = -1.0f, sizeEndVar = 0.0f;
+    float spinStart = 0.0f, spinStartVar = 0.0f;
+    float spinEnd = 0.0f, spinEndVar = 0.0f;
+    float colorStart[4] = {1, 1, 1, 1};
+    float colorStartVar[4] = {0, 0, 0, 0};
+    float colorEnd[4] = {1, 1, 1, 0};
+    float colorEndVar[4] = {0, 0, 0, 0};
+    bool additive = false;
+};
+
+// Reads a particle file. Missing keys take defaults; a key of the wrong type takes its
+// default and is reported (file and key) through the log. False when the file cannot
+// be read or is not a property list (also reported); config then holds the defaults.
+bool loadParticleConfig(const std::string& path, ParticleConfig& config);
+// The same from text already in memory (name is used in messages only).
+bool parseParticleConfig(const std::string& xml, const std::string& name, ParticleConfig& config);
+
+struct Particle {
+    Vec2 position;
+    Vec2 velocity;
+    float age = 0.0f;
+    float life = 1.0f;
+    float sizeStart = 0.0f, sizeEnd = 0.0f;
+    float spinStart = 0.0f, spinEnd = 0.0f;
+    float colorStart[4] = {1, 1, 1, 1};
+    float colorEnd[4] = {1, 1, 1, 0};
+
+    float progress() const { return life > 0.0f ? age / life : 1.0f; }
+};
+
+class ParticleSystem : public Node {
+public:
+    static std::unique_ptr<ParticleSystem> create(const std::string& plistFile);
+
+    // Stops emitting; live particles run out their lives.
+    void stop();
+    // Clears every particle and emits again from the beginning of its duration.
+    void restart();
+    bool isEmitting() const { return emitting_; }
+    const std::string& file() const { return file_; }
+    const ParticleConfig& config() const { return config_; }
+    const std::vector<Particle>& particles() const { return particles_; }
+
+    std::string_view typeName() const override { return "Particles"; }
+    void update(float dt) override;
+    void draw(RenderSink& sink, const Affine& world, float opacity) const override;
+
+private:
+    void emitOne();
+    float vary(float value, float variance);
+
+    std::string file_;
+    ParticleConfig config_;
+    std::vector<Particle> particles_;
+    std::mt19937 rng_;
+    float emitAccumulator_ = 0.0f;
+    float emitElapsed_ = 0.0f;
+    bool emitting_ = true;
+};
+
+}  // namespace engine

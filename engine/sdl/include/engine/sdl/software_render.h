@@ -1,0 +1,20 @@
+#pragma once
+// Software rendering of the director's current frame straight into a surface (no
+// window, no display), written as PNG. Used by headless shots and benchmarks.
+
+#include <string>
+
+#include "engine/assets.h"
+#include "engine/director.h"
+#include "engine/math.h"
+
+namespace engine::sdl {
+
+// Initialises SDL's picture and font libraries (no video, no audio); safe to repeat.
+bool initDecoders();
+// The decoder the engine's Assets uses (pictures decoded once per process).
+AssetDecoder& decoder();
+// Renders one frame of `director` at pixels and writes it to path; false on failure.
+bool renderFrameToPng(const Director& director, Size pixels, const std::string& path);
+
+}  // namespace engine::sdl

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, generate its content,
+# run its tests and play. Safe to run again; needs root (or sudo).
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpugixml-dev
+  # content generation (tools/)
+  tuxpaint-stamps-default tuxpaint-data fonts-comic-neue espeak-ng sox libsox-fmt-mp3
+  lame fluidsynth fluid-soundfont-gm librsvg2-bin python3 python3-pil python3-cairo
+  # tests in a real window, fuzzing, plots
+  xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev gnuplot-nox
+)
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update
+  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
