@@ -1,0 +1,87 @@
+#pragma once
+// Scenario-test harness: the real game on the headless engine, with the generated
+// res/ of the build, a fresh data directory and fresh globals for every test.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "app/globals.h"
+#include "engine/director.h"
+#include "engine/headless/headless_engine.h"
+#include "engine/scene.h"
+#include "engine/services.h"
+
+namespace test_support {
+
+// A fresh, empty directory under the system's temp dir, removed with the object.
+class TempDir {
+public:
+    TempDir() {
+        static int counter = 0;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = "ho-test-";
+        if (info) name += std::string(info->test_suite_name()) + "-" + info->name();
+        name += "-" + std::to_string(++counter);
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path_ = std::filesystem::temp_directory_path() / name;
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string str() const { return path_.string(); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct HarnessOptions {
+    engine::Size windowPixels{1024, 768};
+    std::uint64_t seed = 1;
+    engine::AdPlugin* ads = nullptr;
+    engine::HostBridge* bridge = nullptr;
+};
+
+class GameHarness {
+public:
+    explicit GameHarness(HarnessOptions o = {}) {
+        resetGlobals();
+        engine::headless::HeadlessOptions options;
+        options.windowPixels = o.windowPixels;
+        options.assetsRoot = HO_RES_ROOT;
+        options.dataDir = data_.str();
+        options.seed = o.seed;
+        options.ads = o.ads;
+        options.bridge = o.bridge;
+        engine_ = std::make_unique<engine::headless::HeadlessEngine>(options);
+    }
+
+    // Does what the app's launch does for the canvas (search path, design resolution)
+    // and runs `scene` as the first scene; it starts running on the next frame.
+    void startWith(std::unique_ptr<engine::Scene> scene) {
+        engine::files().addSearchPath("res");
+        engine::director().setDesignResolution({1024, 768},
+                                               engine::ResolutionPolicy::ResolutionPolicy_ExactFit);
+        engine::director().runWithScene(std::move(scene));
+        engine_->frames(1);
+    }
+
+    engine::headless::HeadlessEngine& engine() { return *engine_; }
+    engine::headless::HeadlessEngine* operator->() { return engine_.get(); }
+    const TempDir& dataDir() const { return data_; }
+
+private:
+    TempDir data_;
+    std::unique_ptr<engine::headless::HeadlessEngine> engine_;
+};
+
+}  // namespace test_support
