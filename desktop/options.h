@@ -1,0 +1,36 @@
+#pragma once
+// The command line of the executable (the headless runner's options among them).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class AdsMode { AdsMode_Off, AdsMode_House };
+
+struct DesktopOptions {
+    bool headless = false;
+    std::string script;    // "-" for standard input; headless only
+    std::string dataDir;   // empty: the user's data directory
+    std::string assets;    // directory holding res/; empty: next to the executable, then installed
+    int windowWidth = 1024;
+    int windowHeight = 768;
+    std::uint64_t seed = 1;
+    bool seedGiven = false;
+    std::optional<AdsMode> ads;  // default: house in a window, off headless
+    std::string shotsDir = ".";
+    bool help = false;
+    // Extras of the desktop host (not part of the runner's contract).
+    std::string shareUrl;  // empty: the default page address
+    std::string rateUrl;   // empty: the default store-page address
+};
+
+struct ParseResult {
+    DesktopOptions options;
+    bool ok = true;
+    std::string error;  // one line, when !ok
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+// The usage text (the runner's synopsis).
+const char* usageText();
