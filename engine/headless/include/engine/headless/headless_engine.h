@@ -63,11 +63,18 @@ public:
     // The app leaves the screen / comes back (the application's lifecycle hooks).
     void background();
     void foreground();
+    // Sets and flushes an integer in the real store, as an earlier run could have
+    // (the script's `store` command); traced as a write "by" the script. False when
+    // the flush failed.
+    bool storeSet(const std::string& key, int value);
 
     // --- what the game did ---------------------------------------------------------
     Trace& trace() { return trace_; }
     // The running scene's layer (its first child), or null.
     Layer* sceneLayer() const;
+    // The debug name of the running scene's layer, as `scene` events give it; empty
+    // when no scene runs.
+    std::string runningSceneName() const;
     template <class T>
     T* layerAs() const { return dynamic_cast<T*>(sceneLayer()); }
     // The running scene's node tree as the runner's JSON tree object.

@@ -3,6 +3,7 @@
 // t (seconds, three decimals) and the kind ev, as the runner prints them.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -31,6 +32,16 @@ struct TraceEvent {
 
 std::string jsonString(const std::string& s);
 std::string jsonNumber(double v);  // finite, shortest exact-enough form; NaN/inf -> 0
+// A float in its own shortest form (0.1f prints as 0.1, not as its double expansion).
+std::string jsonFloat(float v);
+// Decodes a JSON string literal (with its quotes); nullopt when s is not one.
+std::optional<std::string> jsonUnquote(const std::string& s);
+
+// Fields ready to emit.
+TraceField textField(std::string key, const std::string& value);
+TraceField intField(std::string key, long long value);
+TraceField floatField(std::string key, float value);
+TraceField boolField(std::string key, bool value);
 
 class Trace {
 public:
