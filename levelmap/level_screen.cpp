@@ -1,11 +1,42 @@
 #include "levelmap/level_screen.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "app/globals.h"
+#include "app/scaling.h"
 #include "engine/director.h"
-#include "play/play_area.h"
+#include "engine/services.h"
+
+namespace {
+
+// Design positions of the three level slots shared by every page.
+constexpr engine::Vec2 kSlotPosition[LevelScreen::kLevelsPerPage] = {
+    {295.0f, 509.5f},
+    {741.0f, 516.5f},
+    {524.5f, 174.0f},
+};
+
+std::string numbered(const char* pattern, int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, n);
+    return name;
+}
+
+// Page holding level c + 1; any c below 3, negatives included, gives page 1. Worked
+// in a wider type so that the largest stored values cannot overflow.
+int pageForCompleted(int completed) {
+    const long long page = static_cast<long long>(completed) / LevelScreen::kLevelsPerPage + 1;
+    return static_cast<int>(std::clamp<long long>(page, 1, LevelScreen::kPageCount));
+}
+
+}  // namespace
 
 std::unique_ptr<engine::Scene> LevelScreen::createScene() {
     auto scene = engine::Scene::create();
-    if (auto layer = create()) scene->add(std::move(layer));
+    if (scene) {
+        if (auto layer = create()) scene->add(std::move(layer));
+    }
     return scene;
 }
 
@@ -16,9 +47,115 @@ bool LevelScreen::init() {
     setName("LevelScreen");
     listenToTouches();
     listenToKeys();
+
+    const engine::Size window = engine::director().windowSize();
+    const engine::Vec2 centre{window.width / 2, window.height / 2};
+    const float rx = SCALE_RATIO_X;
+    const float ry = SCALE_RATIO_Y;
+
+    backgroundSprite = add(engine::Sprite::create("LevelBG.png"));
+    backgroundSprite->setPosition(centre);
+    backgroundSprite->setScale(1.0f);
+
+    levelLayer = add(engine::Layer::create());
+    levelLayer->setScale(0.0f);
+
+    for (int i = 1; i <= kLevelCount; ++i) {
+        const engine::Vec2 slot = kSlotPosition[(i - 1) % kLevelsPerPage];
+        levelPosition[i] = {rx * slot.x, ry * slot.y};
+    }
+
+    for (int i = 1; i <= kLevelCount; ++i) {
+        auto button = engine::Sprite::create(numbered("LevelSub%d.png", i));
+        button->setScaleX(0.0f);
+        button->setScaleY(0.0f);
+        button->setPosition(levelPosition[i]);
+        levelButton[i] = levelLayer->add(std::move(button));
+        levelButton[i]->setOpacity(kInactiveOpacity);
+
+        auto lock = engine::Sprite::create("Level_Lock.png");
+        lock->setScale(0.0f);
+        lock->setPosition(levelButton[i]->position());
+        levelLock[i] = levelLayer->add(std::move(lock));
+    }
+
+    // Level 1 is always open.
+    levelButton[1]->setOpacity(kActiveOpacity);
+    levelLock[1]->setVisible(false);
+
+    const int stored = engine::store().getInteger(kCompleteLevelKey);
+    for (int i = 1; i <= kLevelCount; ++i) {
+        if (i <= static_cast<long long>(stored) + 1) {
+            levelButton[i]->setOpacity(kActiveOpacity);
+            levelLock[i]->setScale(0.0f);
+            levelLock[i]->setVisible(false);
+        }
+    }
+
+    mapLayer = add(engine::Layer::create());
+    for (int i = 1; i <= kPageCount; ++i) {
+        auto picture = engine::Sprite::create(numbered("Level_Select%d.png", i));
+        picture->setPosition(centre);
+        picture->setScale(0.0f);
+        mapPicture[i] = mapLayer->add(std::move(picture));
+    }
+
+    auto next = engine::Sprite::create("LevelNext.png");
+    next->setPosition(rx * 943.5f, ry * 404.5f);
+    next->setScaleX(rx);
+    next->setScaleY(ry);
+    nextArrow = mapLayer->add(std::move(next));
+
+    auto prev = engine::Sprite::create("LevelNext.png");
+    prev->setPosition(rx * 96.5f, ry * 398.0f);
+    prev->setScaleX(rx);
+    prev->setScaleY(ry);
+    prevArrow = mapLayer->add(std::move(prev));
+    prevArrow->setOpacity(kInactiveOpacity);
+    prevArrow->setFlipX(true);
+
+    auto home = engine::Sprite::create("Hb_Home.png");
+    home->setPosition(rx * 68.5f, ry * 606.5f);
+    home->setScaleX(rx);
+    home->setScaleY(ry);
+    homeButton = add(std::move(home));
+
+    if (auto particles = engine::ParticleSystem::create("sparkles.plist")) {
+        particles->setScaleX(rx);
+        particles->setScaleY(ry);
+        particles->setPosition(0.0f, 0.0f);
+        sparkles = levelLayer->add(std::move(particles));
+        sparkles->stop();
+    }
+
+    completedLevels = engine::store().getInteger(kCompleteLevelKey);
+    setMainLevel();
+
+    scheduleOnce([this] { CallAds(); }, 1.5f, "CallAds");
     return true;
 }
 
-void LevelScreen::onKeyReleased(engine::KeyCode key) {
-    if (key == engine::KeyCode::KeyCode_Back) engine::director().replaceScene(PlayArea::createScene());
+void LevelScreen::setMainLevel() {
+    for (int i = 1; i <= kPageCount; ++i) mapPicture[i]->setScale(0.0f);
+
+    const int page = pageForCompleted(completedLevels);
+    whichMapSelect = page;
+    nextArrow->setOpacity(page == kPageCount ? kInactiveOpacity : kActiveOpacity);
+    prevArrow->setOpacity(page == 1 ? kInactiveOpacity : kActiveOpacity);
+    // The first page is shown at 1, not at the screen ratios.
+    mapPicture[page]->setScale(1.0f);
+}
+
+void LevelScreen::callMapLevel(int page) {
+    for (int i = 1; i <= kLevelCount; ++i) {
+        levelButton[i]->setScale(0.0f);
+        levelLock[i]->setScale(0.0f);
+    }
+    if (page < 1 || page > kPageCount) return;
+
+    for (int i = kLevelsPerPage * page - 2; i <= kLevelsPerPage * page; ++i) {
+        levelButton[i]->setScale(SCALE_RATIO_X, SCALE_RATIO_Y);
+        // Locks of open levels stay invisible whatever their scale.
+        levelLock[i]->setScale(1.0f);
+    }
 }

@@ -1,16 +1,79 @@
 #pragma once
-// Stand-in until the real screen lands: an empty screen whose back key leads on.
+// The level map: 30 levels on 10 pages of 3. Two views in one scene, switched by the
+// scales of two full-window layers: the page view (mapLayer at 1, one page picture
+// and the two arrows) and the level view (levelLayer at 1, the page's three level
+// buttons, each open or under a lock). Which levels are open follows the stored
+// "CompleteLevel"; the scene opens on the page that holds the next level to play.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
+#include "engine/input.h"
 #include "engine/layer.h"
+#include "engine/math.h"
+#include "engine/particle_system.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 
 class LevelScreen : public engine::Layer {
 public:
+    static constexpr int kLevelCount = 30;
+    static constexpr int kPageCount = 10;
+    static constexpr int kLevelsPerPage = 3;
+    // Opacity of an open level or an active arrow, and of a locked level or an
+    // inactive arrow. Taps act only on exactly kActiveOpacity.
+    static constexpr std::uint8_t kActiveOpacity = 255;
+    static constexpr std::uint8_t kInactiveOpacity = 150;
+    // Length of the input lock run on backgroundSprite, in seconds.
+    static constexpr float kInputLockSeconds = 0.6f;
+
+    // A new scene holding one new LevelScreen.
     static std::unique_ptr<engine::Scene> createScene();
+    // Null when the layer cannot be initialised.
     static std::unique_ptr<LevelScreen> create();
+
+    ~LevelScreen() override = default;
     bool init() override;
-    bool onTouchBegan(const engine::Touch&) override { return true; }
+
+    // Chooses the first page from completedLevels, shows its picture at scale 1 and
+    // sets the arrows. Runs once, at the end of init().
+    void setMainLevel();
+    // Shows the three level buttons of page (1..10) and their locks; hides the rest.
+    // Any other page hides everything.
+    void callMapLevel(int page);
+    // Asks for the "gameover" interstitial; runs once, 1.5 s after the scene starts.
+    void CallAds();
+
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onTouchMoved(const engine::Touch& touch) override;
+    void onTouchEnded(const engine::Touch& touch) override;
+    void onTouchCancelled(const engine::Touch& touch) override;
     void onKeyReleased(engine::KeyCode key) override;
+
+    // Scene state. Arrays are indexed from 1; entry 0 is unused. Every node is owned
+    // by the node tree; these are plain views of it.
+    int completedLevels = 0;
+    engine::Vec2 touchPosition;
+    std::array<engine::Vec2, 40> levelPosition{};
+    engine::Layer* levelLayer = nullptr;
+    engine::Layer* mapLayer = nullptr;
+    engine::Sprite* backgroundSprite = nullptr;
+    engine::Sprite* nextArrow = nullptr;
+    engine::Sprite* prevArrow = nullptr;
+    engine::Sprite* homeButton = nullptr;
+    std::array<engine::Sprite*, kLevelCount + 1> levelButton{};
+    std::array<engine::Sprite*, kPageCount + 1> mapPicture{};
+    std::array<engine::Sprite*, kLevelCount + 1> levelLock{};
+    engine::ParticleSystem* sparkles = nullptr;
+
+private:
+    // While backgroundSprite runs an action, arrow, level and home taps are ignored.
+    bool isInputLocked() const;
+    void startInputLock();
+    void handlePageViewTap(engine::Vec2 mapPoint);
+    void handleLevelViewTap(engine::Vec2 levelPoint);
+    void handleHomeTap();
+    // Shows page (1..10) growing to the screen ratios in 0.5 s, after hiding them all.
+    void turnToPage(int page);
 };

@@ -1,11 +1,27 @@
 #include "menu/main_screen.h"
 
+#include "app/globals.h"
+#include "app/scaling.h"
+#include "engine/action.h"
 #include "engine/director.h"
-#include "levelmap/level_screen.h"
+#include "engine/services.h"
+#include "levelmap/ad_listener.h"
+
+namespace {
+
+// Start position of a slide-in: the resting point pushed off the window by offset.
+// Worked in double precision, then rounded to the node's float.
+float offWindow(float ratio, double design, double offset) {
+    return static_cast<float>(static_cast<double>(ratio) * design + offset);
+}
+
+}  // namespace
 
 std::unique_ptr<engine::Scene> MainScreen::createScene() {
     auto scene = engine::Scene::create();
-    if (auto layer = create()) scene->add(std::move(layer));
+    if (scene) {
+        if (auto layer = create()) scene->add(std::move(layer));
+    }
     return scene;
 }
 
@@ -14,11 +30,83 @@ std::unique_ptr<MainScreen> MainScreen::create() { return engine::create<MainScr
 bool MainScreen::init() {
     if (!Layer::init()) return false;
     setName("MainScreen");
+
+    requestInterstitial(kHomePlacement);
+
     listenToTouches();
     listenToKeys();
+
+    if (!isFirstTime) {
+        isFirstTime = true;
+        engine::audio().playBackgroundMusic("BackgroundSound.mp3", true);
+    }
+    if (isMusic) {
+        engine::audio().setEffectsVolume(1.0f);
+        engine::audio().setBackgroundMusicVolume(1.0f);
+    }
+
+    const engine::Size window = engine::director().windowSize();
+    const double w = window.width;
+    const double h = window.height;
+    const float rx = SCALE_RATIO_X;
+    const float ry = SCALE_RATIO_Y;
+
+    // Added in drawing order, back to front; the buttons slide in over 1 s.
+    const auto place = [&](engine::Sprite*& member, const char* picture, engine::Vec2 at, float sx, float sy) {
+        auto sprite = engine::Sprite::create(picture);
+        sprite->setPosition(at);
+        sprite->setScale(sx, sy);
+        member = add(std::move(sprite));
+    };
+    const auto slideTo = [](engine::Sprite* sprite, engine::Vec2 rest) {
+        sprite->runAction(engine::actions::sequenceOf(engine::actions::moveTo(1.0f, rest)));
+    };
+
+    place(backgroundSprite, "MainBG.png", {window.width / 2, window.height / 2}, 1.0f, 1.0f);
+    place(character, "MainChar.png", {rx * 340.5f, ry * 383.0f}, rx, ry);
+
+    place(playButton, "Hb_Play.png", {offWindow(rx, 767.0, w), ry * 255.0f}, rx, ry);
+    slideTo(playButton, {rx * 767.0f, ry * 255.0f});
+
+    place(title, "MainTitle.png", {rx * 776.0f, offWindow(ry, 542.5, h)}, rx, ry);
+    slideTo(title, {rx * 776.0f, ry * 542.5f});
+
+    place(shareButton, "Hb_Share.png", {rx * 568.5f, offWindow(ry, 163.5, -h)}, rx, ry);
+    slideTo(shareButton, {rx * 568.5f, ry * 163.5f});
+
+    place(soundButton, isMusic ? "Hb_SoundOn.png" : "Hb_SoundOff.png", {rx * 771.5f, offWindow(ry, 71.0, -h)}, rx,
+          ry);
+    slideTo(soundButton, {rx * 771.5f, ry * 71.0f});
+
+    place(rateButton, "Hb_RateUs.png", {rx * 956.5f, offWindow(ry, 156.5, -h)}, rx, ry);
+    slideTo(rateButton, {rx * 956.5f, ry * 156.5f});
+
+    if (auto particles = engine::ParticleSystem::create("sparkles.plist")) {
+        particles->setScale(rx, ry);
+        sparkles = add(std::move(particles));
+        // Silent until the play button is pressed.
+        sparkles->stop();
+    }
+
+    ExitPopup();
+
+    scheduleOnce([this] { StartAction(); }, 2.0f, "StartAction");
     return true;
 }
 
-void MainScreen::onKeyReleased(engine::KeyCode key) {
-    if (key == engine::KeyCode::KeyCode_Back) engine::director().replaceScene(LevelScreen::createScene());
+void MainScreen::StartAction() {
+    using namespace engine::actions;
+    const float rx = SCALE_RATIO_X;
+    const float ry = SCALE_RATIO_Y;
+    const float squeezedX = static_cast<float>(static_cast<double>(rx) * 0.8);
+    const float squeezedY = static_cast<float>(static_cast<double>(ry) * 0.8);
+
+    title->runAction(repeatForever(sequenceOf(scaleTo(1.0f, squeezedX, ry), scaleTo(1.0f, rx, ry),
+                                              scaleTo(1.0f, rx, squeezedY), scaleTo(1.0f, rx, ry))));
+    soundButton->runAction(
+        repeatForever(sequenceOf(rotateTo(1.5f, -5.0f), rotateTo(1.5f, 5.0f), rotateTo(1.5f, 0.0f))));
+    shareButton->runAction(
+        repeatForever(sequenceOf(rotateTo(1.3f, -5.0f), rotateTo(1.3f, 5.0f), rotateTo(1.1f, 0.0f))));
+    rateButton->runAction(
+        repeatForever(sequenceOf(rotateTo(1.0f, -5.0f), rotateTo(1.2f, 5.0f), rotateTo(1.3f, 0.0f))));
 }

@@ -1,0 +1,127 @@
+// The level map's touches and back key: paging with the arrows, opening a page's
+// level view, starting an open level, home and back, and the position line.
+
+#include <cstdio>
+
+#include "app/globals.h"
+#include "app/scaling.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/services.h"
+#include "levelmap/level_screen.h"
+#include "menu/main_screen.h"
+#include "play/play_area.h"
+
+namespace {
+
+// A hit needs a box of some size: a hidden sprite (scale 0) keeps a zero-size box at
+// its position, and all ten page pictures sit at the window centre, so a tap landing
+// exactly there would otherwise open a hidden page.
+bool hits(const engine::Node* node, engine::Vec2 point) {
+    if (!node) return false;
+    const engine::Rect box = node->boundingBox();
+    return box.width > 0.0f && box.height > 0.0f && box.contains(point);
+}
+
+}  // namespace
+
+bool LevelScreen::isInputLocked() const { return backgroundSprite->numberOfRunningActions() > 0; }
+
+void LevelScreen::startInputLock() { backgroundSprite->runAction(engine::actions::delay(kInputLockSeconds)); }
+
+bool LevelScreen::onTouchBegan(const engine::Touch& touch) {
+    touchPosition = convertToNodeSpace(touch.location);
+    const engine::Vec2 world = convertToWorldSpace(touchPosition);
+    const engine::Vec2 levelPoint = levelLayer->convertToNodeSpace(world);
+    const engine::Vec2 mapPoint = mapLayer->convertToNodeSpace(world);
+
+    if (mapLayer->scale() != 0.0f) {
+        handlePageViewTap(mapPoint);
+    } else if (levelLayer->scale() > 0.0f) {
+        handleLevelViewTap(levelPoint);
+    }
+    handleHomeTap();
+    return true;
+}
+
+void LevelScreen::turnToPage(int page) {
+    for (int i = 1; i <= kPageCount; ++i) {
+        mapPicture[i]->stopAllActions();
+        mapPicture[i]->setScale(0.0f);
+    }
+    whichMapSelect = page;
+    startInputLock();
+    mapPicture[page]->runAction(engine::actions::scaleTo(0.5f, SCALE_RATIO_X, SCALE_RATIO_Y));
+    nextArrow->setOpacity(page == kPageCount ? kInactiveOpacity : kActiveOpacity);
+    prevArrow->setOpacity(page == 1 ? kInactiveOpacity : kActiveOpacity);
+}
+
+void LevelScreen::handlePageViewTap(engine::Vec2 mapPoint) {
+    // The opacities keep whichMapSelect within 1..10; the range checks only guard
+    // against a page set from outside this scene.
+    if (hits(nextArrow, mapPoint) && nextArrow->opacity() == kActiveOpacity && !isInputLocked()) {
+        if (whichMapSelect >= 1 && whichMapSelect < kPageCount) turnToPage(whichMapSelect + 1);
+    } else if (hits(prevArrow, mapPoint) && prevArrow->opacity() == kActiveOpacity && !isInputLocked()) {
+        if (whichMapSelect > 1 && whichMapSelect <= kPageCount) turnToPage(whichMapSelect - 1);
+    }
+
+    // Tested whether or not an arrow acted, and without the lock: right after a page
+    // turn every picture is at scale 0, so the same tap opens nothing.
+    for (int i = 1; i <= kPageCount; ++i) {
+        if (hits(mapPicture[i], touchPosition)) {
+            callMapLevel(i);
+            mapLayer->setScale(0.0f);
+            levelLayer->setScale(1.0f);
+            break;
+        }
+    }
+}
+
+void LevelScreen::handleLevelViewTap(engine::Vec2 levelPoint) {
+    for (int i = 1; i <= kLevelCount; ++i) {
+        if (hits(levelButton[i], levelPoint) && levelButton[i]->opacity() == kActiveOpacity &&
+            !isInputLocked()) {
+            // Set before the play scene is built: its set-up reads it.
+            WhichLevel = i;
+            startInputLock();
+            engine::director().replaceScene(PlayArea::createScene(), 1.5f);
+        }
+    }
+}
+
+void LevelScreen::handleHomeTap() {
+    if (!hits(homeButton, touchPosition) || homeButton->numberOfRunningActions() > 0 || isInputLocked())
+        return;
+
+    if (mapLayer->scale() != 0.0f) {
+        startInputLock();
+        const float rx = SCALE_RATIO_X;
+        const float ry = SCALE_RATIO_Y;
+        homeButton->runAction(engine::actions::sequenceOf(engine::actions::scaleTo(0.2f, 0.8f * rx, 0.8f * ry),
+                                                          engine::actions::scaleTo(0.2f, 0.9f * rx, 0.9f * ry),
+                                                          engine::actions::delay(0.5f)));
+        // Leaves at once; the fade shows the press.
+        engine::director().replaceScene(MainScreen::createScene(), 1.0f);
+    } else {
+        mapLayer->setScale(1.0f);
+        levelLayer->setScale(0.0f);
+        startInputLock();
+    }
+}
+
+void LevelScreen::onTouchMoved(const engine::Touch& touch) { touchPosition = convertToNodeSpace(touch.location); }
+
+void LevelScreen::onTouchEnded(const engine::Touch& touch) {
+    touchPosition = convertToNodeSpace(touch.location);
+    // A layout aid: the touch point in the form the position tables are written in.
+    char line[128];
+    std::snprintf(line, sizeof line, "Vec2(%.3f*SCALE_RATIO_X,%.3f*SCALE_RATIO_Y));",
+                  static_cast<double>(touchPosition.x), static_cast<double>(touchPosition.y));
+    engine::log().info(line);
+}
+
+void LevelScreen::onTouchCancelled(const engine::Touch&) {}
+
+void LevelScreen::onKeyReleased(engine::KeyCode key) {
+    if (key == engine::KeyCode::KeyCode_Back) engine::director().replaceScene(MainScreen::createScene(), 0.5f);
+}

@@ -1,0 +1,54 @@
+// The quit popup: built closed, opened and closed by the back key, closed by
+// keep-playing, and the quit button that ends the app.
+
+#include "app/globals.h"
+#include "app/scaling.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "menu/main_screen.h"
+
+void MainScreen::ExitPopup() {
+    const engine::Size window = engine::director().windowSize();
+    const engine::Vec2 centre{window.width / 2, window.height / 2};
+    const float rx = SCALE_RATIO_X;
+    const float ry = SCALE_RATIO_Y;
+
+    popupLayer = add(engine::Layer::create(), 100);
+    popupLayer->setScale(0.0f);
+
+    const auto place = [&](engine::Sprite*& member, const char* picture, engine::Vec2 at, bool visible) {
+        auto sprite = engine::Sprite::create(picture);
+        sprite->setPosition(at);
+        sprite->setScale(rx, ry);
+        sprite->setVisible(visible);
+        member = popupLayer->add(std::move(sprite));
+    };
+    place(popupShade, "Ms_BlackBg.png", centre, true);
+    place(popupBackground, "MainExitPopup.png", centre, true);
+    // Touch boxes only: the buttons are drawn on the panel picture.
+    place(exitButton, "MainScreenExit.png", {rx * 426.0f, ry * 330.0f}, false);
+    place(keepPlayingButton, "MainScreenKeepPlay.png", {rx * 599.0f, ry * 330.0f}, false);
+
+    // Wide windows get a narrower panel.
+    if (isIphone5) popupBackground->setScaleX(static_cast<float>(static_cast<double>(rx) * 0.8));
+}
+
+bool MainScreen::isPopupOpen() const { return popupLayer->scale() > 0.0f; }
+
+void MainScreen::closePopup() {
+    // Stopping the growth too: otherwise a popup closed while growing would grow back.
+    popupLayer->stopAllActions();
+    popupLayer->setScale(0.0f);
+    popupShade->setVisible(false);
+}
+
+void MainScreen::onKeyReleased(engine::KeyCode key) {
+    if (key != engine::KeyCode::KeyCode_Back) return;
+    if (isPopupOpen()) {
+        closePopup();
+    } else {
+        popupShade->setVisible(true);
+        // A layer scales about the window centre, so the popup grows out of it.
+        popupLayer->runAction(engine::actions::scaleTo(0.5f, 1.3f));
+    }
+}
