@@ -5,20 +5,43 @@
 
 std::unique_ptr<engine::Scene> SplashScreen::createScene() {
     auto scene = engine::Scene::create();
+    if (!scene) return nullptr;
     if (auto layer = create()) scene->add(std::move(layer));
     return scene;
 }
 
 std::unique_ptr<SplashScreen> SplashScreen::create() { return engine::create<SplashScreen>(); }
 
+SplashScreen::SplashScreen() : touchPosition(0.0f, 0.0f) {}
+
+SplashScreen::~SplashScreen() = default;
+
 bool SplashScreen::init() {
     if (!Layer::init()) return false;
     setName("SplashScreen");
     listenToTouches();
-    listenToKeys();
+
+    auto sprite = engine::Sprite::create("SplashScreen.png");
+    if (!sprite) return false;
+    const engine::Size window = engine::director().windowSize();
+    sprite->setPosition(window.width / 2.0f, window.height / 2.0f);
+    // Drawn at the picture's own size, not ratio-scaled.
+    sprite->setScale(1.0f);
+    splashSprite = add(std::move(sprite), 0);
+
+    scheduleOnce([this] { CallMethod(); }, kShowSeconds, "CallMethod");
     return true;
 }
 
-void SplashScreen::onKeyReleased(engine::KeyCode key) {
-    if (key == engine::KeyCode::KeyCode_Back) engine::director().replaceScene(MainScreen::createScene());
+bool SplashScreen::onTouchBegan(const engine::Touch& touch) {
+    touchPosition = convertToNodeSpace(touch.location);
+    return true;
 }
+
+void SplashScreen::onTouchMoved(const engine::Touch& touch) { touchPosition = convertToNodeSpace(touch.location); }
+
+void SplashScreen::onTouchEnded(const engine::Touch& touch) { touchPosition = convertToNodeSpace(touch.location); }
+
+void SplashScreen::onTouchCancelled(const engine::Touch&) {}
+
+void SplashScreen::CallMethod() { engine::director().replaceScene(MainScreen::createScene()); }

@@ -1,16 +1,125 @@
 #pragma once
-// Stand-in until the real screen lands: an empty screen whose back key leads on.
+// One attempt at one hidden-object level: the level's background with its hidden
+// objects, the item panel along the bottom, the countdown and the score, the pause and
+// hint buttons, and one popup for pause, time up and level complete.
+//
+// Members are public so scenario tests can read the scene's state and nodes; the
+// node pointers do not own (the layer's node tree does). Per-object arrays are indexed
+// from 1 by object number; entry 0 is never used.
 
+#include <array>
 #include <memory>
 
+#include "engine/label.h"
 #include "engine/layer.h"
+#include "engine/math.h"
+#include "engine/particle_system.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 
 class PlayArea : public engine::Layer {
 public:
+    static constexpr int kArraySize = 20;
+    static constexpr int kShownSlots = 5;
+    static constexpr int kStartHints = 2;
+    static constexpr int kStartMinutes = 1;
+    static constexpr int kStartSeconds = 59;
+    // Find lock after a find, and the wait before the level-complete popup.
+    static constexpr float kFindLockSeconds = 1.5f;
+    static constexpr float kCompletionDelaySeconds = 2.0f;
+    static constexpr float kHintCooldownSeconds = 1.0f;
+    static constexpr float kPopupSeconds = 0.5f;
+    static constexpr float kPuzzleFadeSeconds = 1.0f;
+    static constexpr float kBackFadeSeconds = 0.5f;
+
+    enum PopupKind { PopupKind_Pause = 1, PopupKind_TimeUp = 2, PopupKind_LevelComplete = 3 };
+
+    // A new scene holding one new play layer for the level in WhichLevel.
     static std::unique_ptr<engine::Scene> createScene();
     static std::unique_ptr<PlayArea> create();
+
+    PlayArea();
+    ~PlayArea() override;
+
     bool init() override;
-    bool onTouchBegan(const engine::Touch&) override { return true; }
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onTouchMoved(const engine::Touch& touch) override;
+    void onTouchEnded(const engine::Touch& touch) override;
+    void onTouchCancelled(const engine::Touch& touch) override;
     void onKeyReleased(engine::KeyCode key) override;
+
+    // Number of hidden objects of a level (9, 10 or 11).
+    static int objectCountForLevel(int level);
+
+    // Set-up pieces, in the order init() calls them.
+    void createPanel();
+    void createObject();
+
+    // Brings the next queued panel picture into the slot of the object just found.
+    void checkObject(int item);
+    // One tick of the countdown, every second.
+    void setTimer();
+    // Plays a praise clip for a find, at random (6 chances in 15).
+    void AppriciationVocal();
+    // Spends a hint: marks the lowest-numbered object not found yet.
+    void setHint();
+    void OpenPopup(int kind);
+    void ClosePopup();
+
+    // The pause button's action: halts the countdown and opens the pause popup.
+    void pauseLevel();
+    // Everything a find does to object i (the find test has already accepted it).
+    void findObject(int i);
+    // True while the popup layer has any scale above 0 (growing, open or shrinking).
+    bool isPopupOpen() const;
+
+    int lastFoundObject = 0;
+    bool isTimerPaused = false;
+    int hintCount = 0;
+    int timerSeconds = 0;
+    int timerMinutes = 0;
+    engine::Vec2 touchPosition;
+    int objectCount = 0;
+    bool isLevelComplete = false;
+    unsigned voiceEffectId = 0;
+    int foundCount = 0;
+    std::array<engine::Vec2, kArraySize> panelPosition{};
+    std::array<engine::Sprite*, kArraySize> panelSprite{};
+    std::array<bool, kArraySize> objectFound{};
+    std::array<engine::Vec2, kArraySize> objectPosition{};
+    engine::Sprite* backgroundSprite = nullptr;
+    engine::Sprite* scorePanelSprite = nullptr;
+    engine::Sprite* bottomPanelSprite = nullptr;
+    std::array<engine::Sprite*, kArraySize> objectSprite{};
+    engine::Sprite* pauseButton = nullptr;
+    engine::Sprite* playButton = nullptr;
+    engine::Sprite* hintButton = nullptr;
+    engine::Label* scoreLabel = nullptr;
+    engine::Label* secondsLabel = nullptr;
+    engine::Label* colonLabel = nullptr;
+    engine::Label* minutesLabel = nullptr;
+    engine::Label* hintCountLabel = nullptr;
+    engine::ParticleSystem* foundParticle = nullptr;
+    engine::ParticleSystem* hintParticle = nullptr;
+    engine::Layer* popupLayer = nullptr;
+    engine::Sprite* popupShade = nullptr;
+    engine::Sprite* popupBackground = nullptr;
+    engine::Sprite* popupBanner = nullptr;
+    engine::Sprite* replayButton = nullptr;
+    engine::Sprite* menuButton = nullptr;
+
+private:
+    void recordTouch(const engine::Touch& touch);
+    // The hint button's press (when the finger goes down on it).
+    void tryHint();
+    void runFindTest();
+    void runCompletionTest();
+    // The found object has landed in its panel slot.
+    void onObjectArrived();
+    // point is in popupLayer's space.
+    void pressPopupButton(engine::Vec2 point);
+    void pressPlay();
+    void pressMenu();
+    void pressReplay();
+    bool addLabel(engine::Label*& member, const char* text, engine::Vec2 design);
 };

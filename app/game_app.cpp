@@ -1,0 +1,58 @@
+#include "app/game_app.h"
+
+#include "app/globals.h"
+#include "app/splash_screen.h"
+#include "engine/director.h"
+#include "engine/services.h"
+
+GameApp::GameApp() = default;
+
+GameApp::~GameApp() = default;
+
+void GameApp::initSurfaceAttributes() {
+    engine::SurfaceAttributes attributes;
+    attributes.red = 8;
+    attributes.green = 8;
+    attributes.blue = 8;
+    attributes.alpha = 8;
+    attributes.depth = 24;
+    attributes.stencil = 8;
+    engine::director().setSurfaceAttributes(attributes);
+}
+
+bool GameApp::onLaunchFinished() {
+    engine::ads().init();
+
+    engine::Director& director = engine::director();
+    // No design resolution yet, so this is the drawing surface in pixels. Only the two
+    // 4:3 sizes count as the classic screen; the comparison is exact on purpose.
+    const engine::Size window = director.windowSize();
+    const bool classic = (window.width == 1024.0f && window.height == 768.0f) ||
+                         (window.width == 2048.0f && window.height == 1536.0f);
+    isIphone5 = !classic;
+
+    director.setFrameInterval(1.0f / 60);
+    engine::files().addSearchPath("res");
+    director.setDesignResolution({1024.0f, 768.0f}, engine::ResolutionPolicy::ResolutionPolicy_ExactFit);
+    director.runWithScene(SplashScreen::createScene());
+    return true;
+}
+
+void GameApp::onEnteredBackground() {
+    engine::Director& director = engine::director();
+    director.stopAnimation();
+    director.pause();
+    engine::audio().setEffectsVolume(0.0f);
+    // The music keeps playing, silently.
+    engine::audio().setBackgroundMusicVolume(0.0f);
+}
+
+void GameApp::onWillEnterForeground() {
+    engine::Director& director = engine::director();
+    director.startAnimation();
+    director.resume();
+    if (isMusic) {
+        engine::audio().setEffectsVolume(1.0f);
+        engine::audio().setBackgroundMusicVolume(1.0f);
+    }
+}

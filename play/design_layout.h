@@ -1,0 +1,16 @@
+#pragma once
+// Design-canvas placement: a design point (x, y) stands at (SCALE_RATIO_X * x,
+// SCALE_RATIO_Y * y), and a ratio-scaled node has the two ratios as its x and y scale.
+
+#include "app/scaling.h"
+#include "engine/math.h"
+#include "engine/node.h"
+
+inline engine::Vec2 designPoint(float x, float y) { return {SCALE_RATIO_X * x, SCALE_RATIO_Y * y}; }
+
+inline engine::Vec2 designPoint(engine::Vec2 p) { return designPoint(p.x, p.y); }
+
+// factor 1 is full design size; the level-complete Play button uses 0.5.
+inline void setRatioScale(engine::Node& node, float factor = 1.0f) {
+    node.setScale(SCALE_RATIO_X * factor, SCALE_RATIO_Y * factor);
+}

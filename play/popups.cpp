@@ -1,0 +1,111 @@
+// The one popup of the play scene in its three variants (pause, time up, level
+// complete), its buttons and the back key. The popup is closed while its layer has
+// scale 0; it opens and closes by scaling the whole layer about the window centre.
+
+#include "app/globals.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "levelmap/level_screen.h"
+#include "play/design_layout.h"
+#include "play/play_area.h"
+#include "play/sound_effect.h"
+#include "puzzle/puzzle_view.h"
+
+namespace {
+
+constexpr float kBounceSeconds = 0.2f;
+
+// Down to 0.9 of the design size and back.
+engine::ActionPtr buttonBounce() {
+    using namespace engine::actions;
+    return sequenceOf(scaleTo(kBounceSeconds, SCALE_RATIO_X * 0.9f, SCALE_RATIO_Y * 0.9f),
+                      scaleTo(kBounceSeconds, SCALE_RATIO_X, SCALE_RATIO_Y));
+}
+
+bool pressedOn(const engine::Sprite* button, engine::Vec2 point) {
+    return button->isVisible() && button->boundingBox().contains(point);
+}
+
+}  // namespace
+
+void PlayArea::pauseLevel() {
+    playSoundEffect("Tap Button.mp3");
+    pauseButton->runAction(buttonBounce());
+    isTimerPaused = true;
+    OpenPopup(PopupKind_Pause);
+}
+
+void PlayArea::OpenPopup(int kind) {
+    using namespace engine::actions;
+    popupShade->setVisible(true);
+    popupLayer->runAction(sequenceOf(easeBackOut(scaleTo(kPopupSeconds, 1.0f))));
+    if (kind == PopupKind_TimeUp) {
+        isLevelComplete = false;
+        popupBanner->setVisible(true);
+        popupBanner->setPicture("Hb_PopupFail.png");
+        playButton->setVisible(false);
+        playSoundEffect("wrong.mp3");
+        engine::audio().stopEffect(voiceEffectId);
+        voiceEffectId = playSoundEffect("Try again.mp3");
+    } else if (kind == PopupKind_LevelComplete) {
+        isLevelComplete = true;
+        popupBanner->setVisible(true);
+        popupBanner->setPicture("Hb_PopupReady.png");
+        popupBanner->setPosition(designPoint(518.0f, 406.5f));
+        replayButton->setVisible(false);
+        playButton->setPosition(designPoint(698.5f, 258.0f));
+        setRatioScale(*playButton, 0.5f);
+        menuButton->setPosition(designPoint(314.0f, 257.0f));
+    }
+}
+
+void PlayArea::ClosePopup() {
+    using namespace engine::actions;
+    popupShade->setVisible(false);
+    popupLayer->runAction(sequenceOf(easeBackIn(scaleTo(kPopupSeconds, 0.0f))));
+}
+
+void PlayArea::pressPopupButton(engine::Vec2 point) {
+    if (pressedOn(playButton, point)) {
+        pressPlay();
+    } else if (pressedOn(menuButton, point)) {
+        pressMenu();
+    } else if (pressedOn(replayButton, point)) {
+        pressReplay();
+    }
+}
+
+void PlayArea::pressPlay() {
+    if (isLevelComplete) {
+        engine::director().replaceScene(PuzzleView::createScene(), kPuzzleFadeSeconds);
+        return;
+    }
+    using namespace engine::actions;
+    const float sx = playButton->scaleX();
+    const float sy = playButton->scaleY();
+    playButton->runAction(sequenceOf(scaleTo(kBounceSeconds, sx - 0.1f, sy - 0.1f), scaleTo(kBounceSeconds, sx, sy)));
+    playSoundEffect("Tap Button.mp3");
+    isTimerPaused = false;
+    ClosePopup();
+}
+
+void PlayArea::pressMenu() {
+    menuButton->runAction(buttonBounce());
+    playSoundEffect("Tap Button.mp3");
+    isTimerPaused = false;
+    unschedule("setTimer");
+    engine::director().replaceScene(LevelScreen::createScene());
+}
+
+void PlayArea::pressReplay() {
+    replayButton->runAction(buttonBounce());
+    playSoundEffect("Tap Button.mp3");
+    isTimerPaused = false;
+    unschedule("setTimer");
+    engine::director().replaceScene(PlayArea::createScene());
+}
+
+void PlayArea::onKeyReleased(engine::KeyCode key) {
+    if (key != engine::KeyCode::KeyCode_Back) return;
+    engine::director().replaceScene(LevelScreen::createScene(), kBackFadeSeconds);
+}
