@@ -116,12 +116,20 @@ public:
     void removeListeners(Node* node);
     // Keeps node alive until the current dispatch or frame is over.
     void deferDestroy(std::unique_ptr<Node> node);
+    // Brackets a dispatch (frame, input, a node stepping its calls or actions): while
+    // one is open, node destruction waits; the outermost end destroys what waited.
+    void beginDispatch() { ++dispatchDepth_; }
+    void endDispatch();
+    bool inDispatch() const { return dispatchDepth_ > 0; }
 
 private:
     void applyPendingScene();
     void collectListeners(Node& node, std::vector<Layer*>& out, bool touch) const;
     void flushGraveyard();
     bool inputBlocked() const;
+    // The layer that claimed touch id if it may receive input now, else null;
+    // finishes: the touch is over, so the claim is dropped either way.
+    Layer* takeClaimer(int id, bool finishes);
 
     Size framePixels_{1024, 768};
     Size design_{1024, 768};

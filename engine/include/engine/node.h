@@ -79,6 +79,8 @@ public:
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& name() const { return name_; }
     int zOrder() const { return zOrder_; }
+    // Moves this node among its siblings to keep (z-order, order of adding).
+    void setZOrder(int zOrder);
     Size contentSize() const { return contentSize_; }
     void setContentSize(Size s) { contentSize_ = s; }
 
@@ -159,6 +161,10 @@ private:
     bool running_ = false;
     bool steppingTimers_ = false;
     bool steppingActions_ = false;
+    // stopAllActions() from inside an action's own step: the actions are kept here
+    // until the step is over instead of being destroyed underfoot.
+    bool actionsStopped_ = false;
+    std::vector<ActionPtr> retiredActions_;
     int tag_ = kNoTag;
     int zOrder_ = 0;
     std::uint64_t arrival_ = 0;

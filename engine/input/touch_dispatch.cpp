@@ -1,0 +1,123 @@
+// Input delivery: one-by-one touch listeners at scene-graph priority with claiming,
+// key releases to every key listener, host overlays taking everything, and nothing
+// at all during a fade.
+
+#include <algorithm>
+
+#include "engine/director.h"
+#include "engine/layer.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+void Director::addTouchListener(Layer* layer) {
+    if (layer && std::find(touchListeners_.begin(), touchListeners_.end(), layer) == touchListeners_.end())
+        touchListeners_.push_back(layer);
+}
+
+void Director::addKeyListener(Layer* layer) {
+    if (layer && std::find(keyListeners_.begin(), keyListeners_.end(), layer) == keyListeners_.end())
+        keyListeners_.push_back(layer);
+}
+
+void Director::removeListeners(Node* node) {
+    if (!node) return;
+    auto same = [node](Layer* l) { return static_cast<Node*>(l) == node; };
+    std::erase_if(touchListeners_, same);
+    std::erase_if(keyListeners_, same);
+    std::erase_if(claims_, [&](const auto& claim) { return same(claim.second); });
+}
+
+void Director::collectListeners(Node& node, std::vector<Layer*>& out, bool touch) const {
+    // Reverse drawing order: children at z >= 0 last-drawn first, then the node
+    // itself, then the children below it.
+    const auto& children = node.children();
+    std::size_t below = 0;
+    while (below < children.size() && children[below]->zOrder() < 0) ++below;
+    for (std::size_t i = children.size(); i > below; --i) collectListeners(*children[i - 1], out, touch);
+    if (touch ? node.hasTouchListener_ : node.hasKeyListener_) {
+        if (auto* layer = dynamic_cast<Layer*>(&node)) out.push_back(layer);
+    }
+    for (std::size_t i = below; i > 0; --i) collectListeners(*children[i - 1], out, touch);
+}
+
+bool Director::inputBlocked() const { return isInFade(); }
+
+namespace {
+
+// Brackets one delivery so that nodes removed inside callbacks die after it.
+class DispatchScope {
+public:
+    explicit DispatchScope(Director& d) : d_(d) { d_.beginDispatch(); }
+    ~DispatchScope() { d_.endDispatch(); }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+private:
+    Director& d_;
+};
+
+}  // namespace
+
+void Director::touchBegan(int id, Vec2 pixel) {
+    claims_.erase(id);
+    const Touch touch{id, pixelToCanvas(pixel)};
+    DispatchScope scope(*this);
+    if (!overlays_.empty()) {
+        Layer* top = overlays_.back().get();
+        if (top->onTouchBegan(touch)) claims_[id] = top;
+        return;
+    }
+    if (inputBlocked() || !running_) return;
+    std::vector<Layer*> listeners;
+    collectListeners(*running_, listeners, true);
+    for (Layer* l : listeners) {
+        // An earlier listener's callback may have removed this one.
+        if (!l->isRunning()) continue;
+        if (l->onTouchBegan(touch)) {
+            claims_[id] = l;
+            break;
+        }
+    }
+}
+
+Layer* Director::takeClaimer(int id, bool finishes) {
+    auto it = claims_.find(id);
+    if (it == claims_.end()) return nullptr;
+    Layer* claimer = it->second;
+    if (finishes) claims_.erase(it);
+    // Not during a fade, and not to the scene while an overlay is up.
+    const bool allowed = overlays_.empty() ? !inputBlocked() : claimer == overlays_.back().get();
+    return allowed && claimer->isRunning() ? claimer : nullptr;
+}
+
+void Director::touchMoved(int id, Vec2 pixel) {
+    DispatchScope scope(*this);
+    if (Layer* l = takeClaimer(id, false)) l->onTouchMoved(Touch{id, pixelToCanvas(pixel)});
+}
+
+void Director::touchEnded(int id, Vec2 pixel) {
+    DispatchScope scope(*this);
+    if (Layer* l = takeClaimer(id, true)) l->onTouchEnded(Touch{id, pixelToCanvas(pixel)});
+}
+
+void Director::touchCancelled(int id) {
+    DispatchScope scope(*this);
+    if (Layer* l = takeClaimer(id, true)) l->onTouchCancelled(Touch{id, {}});
+}
+
+void Director::keyReleased(KeyCode key) {
+    DispatchScope scope(*this);
+    if (!overlays_.empty()) {
+        overlays_.back()->onKeyReleased(key);
+        return;
+    }
+    if (inputBlocked() || !running_) return;
+    std::vector<Layer*> listeners;
+    collectListeners(*running_, listeners, false);
+    for (Layer* l : listeners) {
+        if (l->isRunning()) l->onKeyReleased(key);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+// The service registry: what the host installed, else a safe default.
+
+#include "engine/services.h"
+
+#include <map>
+
+namespace engine {
+
+namespace {
+
+// Keeps values for the life of the process; flush has nowhere to write and succeeds.
+class MemoryOnlyStore final : public KeyValueStore {
+public:
+    int getInteger(const std::string& key) override {
+        auto it = values_.find(key);
+        return it == values_.end() ? 0 : it->second;
+    }
+    void setInteger(const std::string& key, int value) override { values_[key] = value; }
+    bool flush() override { return true; }
+
+private:
+    std::map<std::string, int> values_;
+};
+
+struct Registry {
+    SilentAudioEngine silentAudio;
+    MemoryOnlyStore memoryStore;
+    NoHostBridge noBridge;
+    NoAdPlugin noAds;
+    FileSearch files;
+    Random random;
+    Log log;
+    Assets assets;
+
+    AudioEngine* audio = nullptr;
+    KeyValueStore* store = nullptr;
+    HostBridge* bridge = nullptr;
+    AdPlugin* ads = nullptr;
+};
+
+Registry& registry() {
+    // Never destroyed, so nodes and services torn down at exit can still log.
+    static Registry* r = new Registry();
+    return *r;
+}
+
+}  // namespace
+
+AudioEngine& audio() {
+    Registry& r = registry();
+    return r.audio ? *r.audio : r.silentAudio;
+}
+
+KeyValueStore& store() {
+    Registry& r = registry();
+    return r.store ? *r.store : r.memoryStore;
+}
+
+HostBridge& bridge() {
+    Registry& r = registry();
+    return r.bridge ? *r.bridge : r.noBridge;
+}
+
+AdPlugin& ads() {
+    Registry& r = registry();
+    return r.ads ? *r.ads : r.noAds;
+}
+
+FileSearch& files() { return registry().files; }
+Random& random() { return registry().random; }
+Log& log() { return registry().log; }
+Assets& assets() { return registry().assets; }
+
+void installAudio(AudioEngine* a) { registry().audio = a; }
+void installStore(KeyValueStore* s) { registry().store = s; }
+void installBridge(HostBridge* b) { registry().bridge = b; }
+void installAds(AdPlugin* p) { registry().ads = p; }
+
+}  // namespace engine
