@@ -1,0 +1,223 @@
+#include "engine/sdl/frame_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/label.h"
+#include "engine/particle_system.h"
+#include "engine/sdl/sdl_decoder.h"
+#include "engine/services.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr int kDotSide = 32;
+
+Uint8 toByte(float unit) {
+    if (!(unit > 0.0f)) return 0;
+    return static_cast<Uint8>(std::lround(std::min(unit, 1.0f) * 255.0f));
+}
+
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+SDL_FPoint toPoint(Vec2 p) { return SDL_FPoint{p.x, p.y}; }
+
+}  // namespace
+
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+FrameRenderer::~FrameRenderer() {
+    for (auto& [name, t] : textures_) {
+        if (t) SDL_DestroyTexture(t);
+    }
+    for (auto& [label, entry] : labels_) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    }
+    if (dot_) SDL_DestroyTexture(dot_);
+}
+
+void FrameRenderer::drawFrame(const Director& director) {
+    if (!renderer_) return;
+    ++frame_;
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const Size canvas = director.windowSize();
+    // Exact fit: each axis stretched on its own; the canvas's y goes up, the pixels' down.
+    toPixel_ = Affine{static_cast<float>(w) / canvas.width, 0.0f, 0.0f, -static_cast<float>(h) / canvas.height,
+                      0.0f, static_cast<float>(h)};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    director.draw(*this);
+    dropUnusedLabels();
+}
+
+SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture) {
+    if (auto it = textures_.find(picture); it != textures_.end()) return it->second;
+    SDL_Texture* texture = nullptr;
+    const PictureInfo info = assets().picture(picture);
+    if (info.ok) {
+        if (SDL_Surface* s = sdlDecoder().surface(info.path)) {
+            texture = SDL_CreateTextureFromSurface(renderer_, s);
+            if (texture) {
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                ++stats_.texturesCreated;
+            } else {
+                assets().reportBroken(picture, SDL_GetError());
+            }
+        }
+    }
+    // Only good textures are kept: a missing picture may appear on a later search path.
+    if (texture) textures_[picture] = texture;
+    return texture;
+}
+
+SDL_Texture* FrameRenderer::softDot() {
+    if (dotTried_) return dot_;
+    dotTried_ = true;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kDotSide, kDotSide, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    // White, opaque in the middle, fading to nothing at the rim.
+    const float r = kDotSide * 0.5f;
+    for (int y = 0; y < kDotSide; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < kDotSide; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - r) / r;
+            const float dy = (static_cast<float>(y) + 0.5f - r) / r;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float t = std::clamp((1.0f - d) / 0.6f, 0.0f, 1.0f);
+            row[x] = SDL_MapRGBA(s->format, 255, 255, 255, toByte(t * t * (3.0f - 2.0f * t)));
+        }
+    }
+    dot_ = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    return dot_;
+}
+
+void FrameRenderer::drawQuad(const Affine& world, Size size, SDL_Texture* texture, SDL_Color color,
+                             bool flipX) {
+    const Affine m = toPixel_ * world;
+    const float u0 = flipX ? 1.0f : 0.0f;
+    const float u1 = flipX ? 0.0f : 1.0f;
+    // Node space has y up, so the picture's top row sits at y = height.
+    const SDL_Vertex v[4] = {
+        {toPoint(m.apply({0.0f, size.height})), color, {u0, 0.0f}},
+        {toPoint(m.apply({size.width, size.height})), color, {u1, 0.0f}},
+        {toPoint(m.apply({size.width, 0.0f})), color, {u1, 1.0f}},
+        {toPoint(m.apply({0.0f, 0.0f})), color, {u0, 1.0f}},
+    };
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
+}
+
+void FrameRenderer::drawPicture(const std::string& picture, Size size, const Affine& world, bool flipX,
+                                float opacity, bool placeholder) {
+    const Uint8 alpha = toByte(opacity);
+    if (alpha == 0 || !(size.width > 0.0f) || !(size.height > 0.0f)) return;
+    SDL_Texture* texture = placeholder ? nullptr : pictureTexture(picture);
+    if (!texture) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        drawQuad(world, size, nullptr, SDL_Color{255, 0, 255, alpha}, false);
+        return;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    drawQuad(world, size, texture, SDL_Color{255, 255, 255, alpha}, flipX);
+}
+
+void FrameRenderer::drawLabel(const Label& label, const Affine& world, float opacity) {
+    const Color c = label.color();
+    const Uint8 alpha = toByte(opacity * (static_cast<float>(c.a) / 255.0f));
+    if (alpha == 0 || label.text().empty()) return;
+
+    LabelTexture& entry = labels_[&label];
+    entry.lastFrame = frame_;
+    // The text is compared as well as the revision: a new label may reuse a dead one's address.
+    const bool stale = !entry.texture || entry.revision != label.revision() || entry.text != label.text() ||
+                       entry.font != label.font() || entry.size != label.fontSize();
+    if (stale) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+        entry.revision = label.revision();
+        entry.text = label.text();
+        entry.font = label.font();
+        entry.size = label.fontSize();
+        const std::optional<std::string> path = assets().fontPath(label.font());
+        TTF_Font* font = path ? sdlDecoder().font(*path, label.fontSize()) : nullptr;
+        // Rendered white; the label's colour tints it, so a colour change costs nothing.
+        SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, label.text().c_str(), SDL_Color{255, 255, 255, 255})
+                              : nullptr;
+        if (s) {
+            entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            SDL_FreeSurface(s);
+            if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        }
+        ++stats_.labelRenders;
+    }
+    if (!entry.texture) return;
+    int w = 0;
+    int h = 0;
+    SDL_QueryTexture(entry.texture, nullptr, nullptr, &w, &h);
+    drawQuad(world, Size{static_cast<float>(w), static_cast<float>(h)}, entry.texture,
+             SDL_Color{c.r, c.g, c.b, alpha}, false);
+}
+
+void FrameRenderer::dropUnusedLabels() {
+    for (auto it = labels_.begin(); it != labels_.end();) {
+        if (it->second.lastFrame != frame_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = labels_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void FrameRenderer::drawParticles(const ParticleSystem& system, const Affine& world, float opacity) {
+    const auto& particles = system.particles();
+    if (particles.empty() || !(opacity > 0.0f)) return;
+    const ParticleConfig& config = system.config();
+    SDL_Texture* texture = config.texture.empty() ? nullptr : pictureTexture(config.texture);
+    if (!texture) texture = softDot();
+    if (!texture) return;
+
+    const Affine m = toPixel_ * world;
+    vertices_.clear();
+    indices_.clear();
+    for (const Particle& p : particles) {
+        const float t = std::clamp(p.progress(), 0.0f, 1.0f);
+        const float endSize = p.sizeEnd < 0.0f ? p.sizeStart : p.sizeEnd;
+        const float half = std::max(0.0f, lerp(p.sizeStart, endSize, t)) * 0.5f;
+        if (!(half > 0.0f)) continue;
+        const SDL_Color color{toByte(lerp(p.colorStart[0], p.colorEnd[0], t)),
+                              toByte(lerp(p.colorStart[1], p.colorEnd[1], t)),
+                              toByte(lerp(p.colorStart[2], p.colorEnd[2], t)),
+                              toByte(lerp(p.colorStart[3], p.colorEnd[3], t) * opacity)};
+        if (color.a == 0) continue;
+        const Affine local = m * Affine::translation(p.position.x, p.position.y) *
+                             Affine::rotation(lerp(p.spinStart, p.spinEnd, t));
+        const int base = static_cast<int>(vertices_.size());
+        vertices_.push_back({toPoint(local.apply({-half, half})), color, {0.0f, 0.0f}});
+        vertices_.push_back({toPoint(local.apply({half, half})), color, {1.0f, 0.0f}});
+        vertices_.push_back({toPoint(local.apply({half, -half})), color, {1.0f, 1.0f}});
+        vertices_.push_back({toPoint(local.apply({-half, -half})), color, {0.0f, 1.0f}});
+        for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    }
+    if (vertices_.empty()) return;
+    // The texture may be shared with sprites, so its blend mode is set for every batch.
+    SDL_SetTextureBlendMode(texture, config.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+void FrameRenderer::drawBlackOverlay(float opacity) {
+    const Uint8 alpha = toByte(opacity);
+    if (alpha == 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, alpha);
+    SDL_RenderFillRect(renderer_, nullptr);
+}
+
+}  // namespace engine::sdl

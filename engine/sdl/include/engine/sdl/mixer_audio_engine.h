@@ -1,0 +1,60 @@
+#pragma once
+// Music and effects through SDL2_mixer. Effects play on the mixer's channels; each
+// play gets a new id, never reused, and a channel remembers which id last took it, so
+// stopping an old id never cuts a newer sound that took its channel. A file that is
+// missing or cannot be decoded is reported once (by the engine's assets) and is
+// silent. Without an audio device everything is silent after one error line, and ids
+// and volumes still behave.
+
+#include <SDL_mixer.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio_engine.h"
+
+namespace engine::sdl {
+
+class MixerAudioEngine final : public AudioEngine {
+public:
+    // channels: how many effects can sound at once.
+    explicit MixerAudioEngine(int channels = 16);
+    ~MixerAudioEngine() override;
+    MixerAudioEngine(const MixerAudioEngine&) = delete;
+    MixerAudioEngine& operator=(const MixerAudioEngine&) = delete;
+
+    // Opens the audio device; false (after one error line) when there is none, and the
+    // engine then stays silent.
+    bool open();
+    bool isOpen() const { return open_; }
+
+    void playBackgroundMusic(const std::string& file, bool loop) override;
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                        float gain = 1.0f) override;
+    void stopEffect(unsigned id) override;
+    void setBackgroundMusicVolume(float volume) override;
+    float backgroundMusicVolume() const override { return musicVolume_; }
+    void setEffectsVolume(float volume) override;
+    float effectsVolume() const override { return effectsVolume_; }
+
+    // True while the effect with this id is still sounding (tests).
+    bool isEffectPlaying(unsigned id) const;
+
+private:
+    Mix_Chunk* chunk(const std::string& file);
+    void close();
+
+    int channels_ = 16;
+    bool open_ = false;
+    unsigned lastId_ = 0;
+    // Channel -> id of the effect that last started on it (0: none).
+    std::vector<unsigned> channelOwner_;
+    std::vector<float> channelGain_;  // the gain of the effect on each channel
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: cannot be used
+    Mix_Music* music_ = nullptr;
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,93 @@
+#include "engine/sdl/sdl_decoder.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/sdl/software_render.h"
+
+namespace engine::sdl {
+
+namespace {
+
+int wholePoints(float pointSize) {
+    if (!std::isfinite(pointSize)) return 1;
+    return static_cast<int>(std::clamp(std::lround(pointSize), 1L, 2000L));
+}
+
+}  // namespace
+
+SdlDecoder::~SdlDecoder() { clear(); }
+
+void SdlDecoder::clear() {
+    for (auto& [path, s] : surfaces_) SDL_FreeSurface(s);
+    surfaces_.clear();
+    // Fonts can only be closed while the font library is still up.
+    if (TTF_WasInit()) {
+        for (auto& [key, f] : fonts_) {
+            if (f) TTF_CloseFont(f);
+        }
+    }
+    fonts_.clear();
+}
+
+SDL_Surface* SdlDecoder::surface(const std::string& path) {
+    if (auto it = surfaces_.find(path); it != surfaces_.end()) return it->second;
+    initDecoders();
+    ++decodes_;
+    SDL_Surface* converted = nullptr;
+    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+        converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
+    surfaces_[path] = converted;
+    return converted;
+}
+
+std::optional<Size> SdlDecoder::pictureSize(const std::string& path) {
+    SDL_Surface* s = surface(path);
+    if (!s) return std::nullopt;
+    return Size{static_cast<float>(s->w), static_cast<float>(s->h)};
+}
+
+TTF_Font* SdlDecoder::font(const std::string& path, float pointSize) {
+    const int points = wholePoints(pointSize);
+    const std::string key = path + '\n' + std::to_string(points);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    initDecoders();
+    TTF_Font* f = TTF_WasInit() ? TTF_OpenFont(path.c_str(), points) : nullptr;
+    fonts_[key] = f;
+    return f;
+}
+
+std::optional<Size> SdlDecoder::textSize(const std::string& fontPath, float pointSize,
+                                         const std::string& text) {
+    TTF_Font* f = font(fontPath, pointSize);
+    if (!f) return std::nullopt;
+    int w = 0;
+    int h = 0;
+    if (text.empty()) {
+        h = TTF_FontHeight(f);
+    } else if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) {
+        return std::nullopt;
+    }
+    return Size{static_cast<float>(w), static_cast<float>(h)};
+}
+
+SdlDecoder& sdlDecoder() {
+    // Never destroyed: fonts must not be closed after the font library shuts down at exit.
+    static SdlDecoder* instance = new SdlDecoder();
+    return *instance;
+}
+
+AssetDecoder& decoder() { return sdlDecoder(); }
+
+bool initDecoders() {
+    const int wanted = IMG_INIT_PNG;
+    bool ok = (IMG_Init(wanted) & wanted) == wanted;
+    if (!TTF_WasInit() && TTF_Init() != 0) ok = false;
+    return ok;
+}
+
+}  // namespace engine::sdl

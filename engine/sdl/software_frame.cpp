@@ -1,0 +1,66 @@
+#include "engine/sdl/software_frame.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/sdl/software_render.h"
+
+namespace engine::sdl {
+
+namespace {
+
+int wholePixels(float side) {
+    if (!std::isfinite(side)) return 1;
+    return static_cast<int>(std::clamp(std::lround(side), 1L, 16384L));
+}
+
+}  // namespace
+
+SoftwareFrame::SoftwareFrame(Size pixels) {
+    initDecoders();
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, wholePixels(pixels.width), wholePixels(pixels.height), 32,
+                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) {
+        error_ = std::string("cannot make a frame surface: ") + SDL_GetError();
+        return;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        error_ = std::string("cannot make a software renderer: ") + SDL_GetError();
+        return;
+    }
+    sink_ = std::make_unique<FrameRenderer>(renderer_);
+}
+
+SoftwareFrame::~SoftwareFrame() {
+    sink_.reset();  // its textures belong to the renderer
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SoftwareFrame::draw(const Director& director) {
+    if (!ok()) return;
+    sink_->drawFrame(director);
+    // The renderer queues its commands; make them land in the surface now.
+    SDL_RenderFlush(renderer_);
+}
+
+bool SoftwareFrame::savePng(const std::string& path) {
+    if (!surface_) return false;
+    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+        error_ = "cannot write " + path + ": " + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool renderFrameToPng(const Director& director, Size pixels, const std::string& path) {
+    SoftwareFrame frame(pixels);
+    if (!frame.ok()) return false;
+    frame.draw(director);
+    return frame.savePng(path);
+}
+
+}  // namespace engine::sdl
