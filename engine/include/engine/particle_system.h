@@ -51,6 +51,19 @@ struct Particle {
     float colorEnd[4] = {1, 1, 1, 0};
 
     float progress() const { return life > 0.0f ? age / life : 1.0f; }
+    // The values now, moving in a straight line from birth to death.
+    float size() const { return sizeStart + (sizeEnd - sizeStart) * clampedProgress(); }
+    float spin() const { return spinStart + (spinEnd - spinStart) * clampedProgress(); }
+    // channel 0..3: red, green, blue, alpha, each 0..1.
+    float color(int channel) const {
+        return colorStart[channel] + (colorEnd[channel] - colorStart[channel]) * clampedProgress();
+    }
+
+private:
+    float clampedProgress() const {
+        const float p = progress();
+        return p < 0.0f ? 0.0f : (p > 1.0f ? 1.0f : p);
+    }
 };
 
 class ParticleSystem : public Node {

@@ -1,0 +1,43 @@
+#pragma once
+// The file operations the key-value store is built on, one virtual call per system
+// call, so tests can make any one of them fail (see faulty_file_ops.h). Every call
+// returns a non-negative result on success and -errno on failure; none throws.
+
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+    // A descriptor open for reading.
+    virtual int openRead(const std::string& path) = 0;
+    // A descriptor open for writing; the file is created, or emptied if it exists.
+    virtual int openWrite(const std::string& path) = 0;
+    // Bytes read into buf (0 at the end of the file).
+    virtual long read(int fd, void* buf, std::size_t size) = 0;
+    // Bytes written; may be fewer than size (the caller writes the rest).
+    virtual long write(int fd, const void* buf, std::size_t size) = 0;
+    virtual int fsync(int fd) = 0;
+    virtual int close(int fd) = 0;
+    // Replaces `to` atomically if it exists.
+    virtual int rename(const std::string& from, const std::string& to) = 0;
+    // A second name for the same file; fails with -EEXIST if `to` exists.
+    virtual int link(const std::string& from, const std::string& to) = 0;
+    virtual int unlink(const std::string& path) = 0;
+    // Makes the directory's entries (renames, links) durable.
+    virtual int fsyncDir(const std::string& dir) = 0;
+    // One directory level; -EEXIST when it is already there.
+    virtual int makeDir(const std::string& dir) = 0;
+    // 1 when something exists at path, 0 when nothing does.
+    virtual int exists(const std::string& path) = 0;
+};
+
+// The real operations of this machine (POSIX). Lives for the whole process.
+FileOps& posixFileOps();
+
+// Text for an error result of a FileOps call ("No space left on device").
+std::string fileErrorText(long result);
+
+}  // namespace engine

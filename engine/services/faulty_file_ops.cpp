@@ -1,0 +1,70 @@
+#include "engine/faulty_file_ops.h"
+
+namespace engine {
+
+void FaultyFileOps::failAt(long n, FaultMode mode, int error) {
+    mode_ = mode;
+    failAt_ = n;
+    error_ = error;
+    count_ = 0;
+    failures_ = 0;
+}
+
+void FaultyFileOps::clearFault() { failAt(0, FaultMode::FaultMode_None); }
+
+bool FaultyFileOps::failNow() {
+    ++count_;
+    bool fail = false;
+    switch (mode_) {
+        case FaultMode::FaultMode_None: break;
+        case FaultMode::FaultMode_Once: fail = count_ == failAt_; break;
+        case FaultMode::FaultMode_FromThen: fail = count_ >= failAt_; break;
+    }
+    if (fail) ++failures_;
+    return fail;
+}
+
+// A failing call does nothing, except close: a descriptor is released even when its
+// close reports an error, as on Linux.
+int FaultyFileOps::openRead(const std::string& path) {
+    return failNow() ? -error_ : inner_.openRead(path);
+}
+int FaultyFileOps::openWrite(const std::string& path) {
+    return failNow() ? -error_ : inner_.openWrite(path);
+}
+long FaultyFileOps::read(int fd, void* buf, std::size_t size) {
+    return failNow() ? -error_ : inner_.read(fd, buf, size);
+}
+long FaultyFileOps::write(int fd, const void* buf, std::size_t size) {
+    if (failNow()) return -error_;
+    if (shortWrites_ && size > 1) size /= 2;
+    return inner_.write(fd, buf, size);
+}
+int FaultyFileOps::fsync(int fd) { return failNow() ? -error_ : inner_.fsync(fd); }
+int FaultyFileOps::close(int fd) {
+    if (failNow()) {
+        inner_.close(fd);
+        return -error_;
+    }
+    return inner_.close(fd);
+}
+int FaultyFileOps::rename(const std::string& from, const std::string& to) {
+    return failNow() ? -error_ : inner_.rename(from, to);
+}
+int FaultyFileOps::link(const std::string& from, const std::string& to) {
+    return failNow() ? -error_ : inner_.link(from, to);
+}
+int FaultyFileOps::unlink(const std::string& path) {
+    return failNow() ? -error_ : inner_.unlink(path);
+}
+int FaultyFileOps::fsyncDir(const std::string& dir) {
+    return failNow() ? -error_ : inner_.fsyncDir(dir);
+}
+int FaultyFileOps::makeDir(const std::string& dir) {
+    return failNow() ? -error_ : inner_.makeDir(dir);
+}
+int FaultyFileOps::exists(const std::string& path) {
+    return failNow() ? -error_ : inner_.exists(path);
+}
+
+}  // namespace engine
