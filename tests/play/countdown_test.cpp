@@ -1,0 +1,86 @@
+// The countdown: its whole run from 1:59 to 00:00, pausing, and freezing at the end.
+
+#include <string>
+#include <vector>
+
+#include "play_fixture.h"
+
+namespace {
+
+using play_test::PlayFixture;
+
+class CountdownTest : public PlayFixture {};
+
+// "01:58" ... "01:01", "00:59" ... "00:00": what each tick shows.
+std::vector<std::string> expectedTicks() {
+    std::vector<std::string> out;
+    const auto two = [](int s) { return (s <= 9 ? "0" : "") + std::to_string(s); };
+    for (int s = 58; s >= 1; --s) out.push_back("01:" + two(s));
+    for (int s = 59; s >= 0; --s) out.push_back("00:" + two(s));
+    return out;
+}
+
+TEST_F(CountdownTest, RunsFromOneFiftyNineToZeroInOneHundredEighteenTicks) {
+    startLevel(2);
+    ASSERT_EQ(display(), "1:59");
+    const long startFrame = engine().frameCount() - 1;  // the frame the scene began running
+
+    std::vector<std::string> shown;
+    std::vector<long> frames;
+    std::string last = display();
+    bool popupOnTheTimeUpFrame = false;
+    for (int f = 0; f < 125 * 60; ++f) {
+        engine().frames(1);
+        if (display() != last) {
+            last = display();
+            shown.push_back(last);
+            frames.push_back(engine().frameCount());
+            if (last == "00:00")
+                popupOnTheTimeUpFrame = play->isTimerPaused && play->popupBanner->isVisible() &&
+                                        play->popupBanner->picture() == "Hb_PopupFail.png";
+        }
+    }
+    EXPECT_EQ(shown, expectedTicks());
+    ASSERT_EQ(frames.size(), 118u);
+    EXPECT_NEAR(static_cast<double>(frames.front() - startFrame), 60.0, 1.0);
+    for (std::size_t n = 1; n < frames.size(); ++n)
+        EXPECT_NEAR(static_cast<double>(frames[n] - frames[n - 1]), 60.0, 1.0) << "tick " << n + 1;
+    EXPECT_NEAR(static_cast<double>(frames.back() - startFrame), 118.0 * 60.0, 2.0);
+    EXPECT_TRUE(popupOnTheTimeUpFrame);
+    EXPECT_EQ(play->timerMinutes, 0);
+    EXPECT_EQ(play->timerSeconds, 0);
+    EXPECT_TRUE(play->isPopupOpen());
+}
+
+TEST_F(CountdownTest, APauseKeepsTheTimeAndPlayResumesItOnTheNextBeat) {
+    startLevel(3);
+    while (display() != "01:05") engine().frames(1);
+    engine().tap(pausePoint());
+    ASSERT_TRUE(play->isTimerPaused);
+    engine().wait(60.0);
+    EXPECT_EQ(display(), "01:05");
+    EXPECT_EQ(play->timerSeconds, 5);
+
+    tapPopupButton(play->playButton);
+    EXPECT_FALSE(play->isTimerPaused);
+    int waited = 0;
+    while (display() == "01:05" && waited < 120) {
+        engine().frames(1);
+        ++waited;
+    }
+    EXPECT_EQ(display(), "01:04");
+    EXPECT_LE(waited, 61);
+}
+
+TEST_F(CountdownTest, FreezesOnceTheLastObjectIsFound) {
+    startLevel(13);
+    findInOrder(8);
+    tapObject(9);
+    ASSERT_TRUE(play->objectFound[9]);
+    EXPECT_FALSE(play->isScheduled("setTimer"));
+    const std::string frozen = display();
+    engine().wait(30.0);
+    EXPECT_EQ(display(), frozen);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The popup in its three variants, every button, the back key and where each leads.
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "play_fixture.h"
+
+namespace {
+
+using play_test::PlayFixture;
+
+class PopupTest : public PlayFixture {
+protected:
+    void openPause() {
+        engine().tap(pausePoint());
+        engine().wait(PlayArea::kPopupSeconds + 0.05);
+    }
+    void runOutOfTime() {
+        play->timerMinutes = 0;
+        play->timerSeconds = 1;
+        engine().wait(1.05);
+        ASSERT_TRUE(play->isTimerPaused);
+        engine().wait(PlayArea::kPopupSeconds + 0.05);
+    }
+    void completeLevel() {
+        findInOrder(play->objectCount);
+        engine().wait(PlayArea::kCompletionDelaySeconds + PlayArea::kPopupSeconds);
+        ASSERT_TRUE(play->isLevelComplete);
+    }
+};
+
+TEST_F(PopupTest, PauseVariantShowsThreeButtonsAtTheirPlaces) {
+    startLevel(1);
+    const std::size_t mark = traceMark();
+    engine().tap(pausePoint());
+    EXPECT_EQ(effectFilesSince(mark), std::vector<std::string>{"Tap Button.mp3"});
+    EXPECT_TRUE(play->isTimerPaused);
+    EXPECT_TRUE(play->isPopupOpen());
+    engine().wait(0.2 - play_test::kFrame);
+    EXPECT_NEAR(play->pauseButton->scaleX(), 0.9f, 0.01f);
+    engine().wait(0.35);
+    EXPECT_EQ(play->popupLayer->scaleX(), 1.0f);
+    EXPECT_EQ(play->pauseButton->scaleX(), 1.0f);
+
+    EXPECT_TRUE(play->popupShade->isVisible());
+    EXPECT_FALSE(play->popupBanner->isVisible());
+    for (const engine::Sprite* b : {play->playButton, play->replayButton, play->menuButton})
+        EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(play->playButton->position(), (engine::Vec2{505.5f, 406.5f}));
+    EXPECT_EQ(play->playButton->scaleX(), 1.0f);
+    EXPECT_EQ(play->replayButton->position(), (engine::Vec2{326.5f, 270.5f}));
+    EXPECT_EQ(play->menuButton->position(), (engine::Vec2{694.5f, 271.5f}));
+    EXPECT_FALSE(play->isLevelComplete);
+}
+
+TEST_F(PopupTest, PlayInThePauseVariantClosesThePopupInHalfASecondAndFindsWorkAgain) {
+    startLevel(1);
+    openPause();
+    tapObject(1);  // objects cannot be found behind the popup
+    EXPECT_FALSE(play->objectFound[1]);
+
+    const std::size_t mark = traceMark();
+    tapPopupButton(play->playButton);
+    EXPECT_EQ(effectFilesSince(mark), std::vector<std::string>{"Tap Button.mp3"});
+    EXPECT_FALSE(play->isTimerPaused);
+    EXPECT_FALSE(play->popupShade->isVisible());
+    EXPECT_TRUE(play->isPopupOpen());
+    EXPECT_NEAR(play->playButton->scaleX(), 1.0f, 0.1f);
+
+    engine().wait(0.3);
+    tapObject(1);  // still shrinking: the popup counts as open
+    EXPECT_FALSE(play->objectFound[1]);
+    engine().wait(0.25);
+    EXPECT_EQ(play->popupLayer->scaleX(), 0.0f);
+    EXPECT_EQ(play->playButton->scaleX(), 1.0f);
+    tapObject(1);
+    EXPECT_TRUE(play->objectFound[1]);
+    EXPECT_TRUE(scenesSince(mark).empty());
+}
+
+TEST_F(PopupTest, TimeUpVariantHidesPlayAndCutsThePraiseClipShort) {
+    startLevel(1);
+    // Find until a praise clip is playing.
+    for (int i = 1; i <= 10 && play->voiceEffectId == 0; ++i) {
+        tapObject(i);
+        engine().wait(1.6);
+    }
+    const unsigned praise = play->voiceEffectId;
+    ASSERT_NE(praise, 0u);
+
+    const std::size_t mark = traceMark();
+    play->timerMinutes = 0;
+    play->timerSeconds = 1;
+    engine().wait(1.05);
+    const auto calls = soundsSince(mark);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].file, "wrong.mp3");
+    EXPECT_EQ(calls[1].op, "stop");
+    EXPECT_EQ(calls[1].id, static_cast<long>(praise));
+    EXPECT_EQ(calls[2].file, "Try again.mp3");
+    EXPECT_EQ(static_cast<long>(play->voiceEffectId), calls[2].id);
+    EXPECT_EQ(display(), "00:00");
+
+    engine().wait(0.6);
+    EXPECT_TRUE(play->popupBanner->isVisible());
+    EXPECT_EQ(play->popupBanner->picture(), "Hb_PopupFail.png");
+    EXPECT_EQ(play->popupBanner->position(), (engine::Vec2{522, 471}));
+    EXPECT_FALSE(play->playButton->isVisible());
+    EXPECT_TRUE(play->replayButton->isVisible());
+    EXPECT_TRUE(play->menuButton->isVisible());
+    EXPECT_FALSE(play->isLevelComplete);
+
+    // Where Play would be: nothing at all.
+    const std::size_t before = traceMark();
+    tapPopupButton(play->playButton);
+    engine().wait(1.5);
+    EXPECT_TRUE(soundsSince(before).empty());
+    EXPECT_TRUE(scenesSince(before).empty());
+    EXPECT_TRUE(play->isTimerPaused);
+    EXPECT_EQ(display(), "00:00");
+}
+
+TEST_F(PopupTest, LevelCompleteVariantMovesTheButtonsAndHidesReplay) {
+    startLevel(13);
+    completeLevel();
+    EXPECT_TRUE(play->popupBanner->isVisible());
+    EXPECT_EQ(play->popupBanner->picture(), "Hb_PopupReady.png");
+    EXPECT_EQ(play->popupBanner->position(), (engine::Vec2{518, 406.5f}));
+    EXPECT_FALSE(play->replayButton->isVisible());
+    EXPECT_EQ(play->playButton->position(), (engine::Vec2{698.5f, 258}));
+    EXPECT_EQ(play->playButton->scaleX(), 0.5f);
+    EXPECT_EQ(play->playButton->scaleY(), 0.5f);
+    EXPECT_EQ(play->menuButton->position(), (engine::Vec2{314, 257}));
+
+    // Replay's old place now belongs to nobody, unless Menu's box reaches it.
+    const engine::Vec2 oldReplay{326.5f, 270.5f};
+    if (!play->menuButton->boundingBox().contains(oldReplay)) {
+        const std::size_t before = traceMark();
+        engine().tap(play->popupLayer->convertToWorldSpace(oldReplay));
+        engine().frames(2);
+        EXPECT_TRUE(scenesSince(before).empty());
+    }
+}
+
+TEST_F(PopupTest, APauseDuringTheLastTwoSecondsTurnsIntoTheCompleteVariant) {
+    startLevel(19);
+    findInOrder(8);
+    tapObject(9);
+    engine().wait(0.3);
+    engine().tap(pausePoint());
+    EXPECT_FALSE(play->isLevelComplete);
+    engine().wait(2.0);
+    EXPECT_TRUE(play->isLevelComplete);
+    EXPECT_FALSE(play->replayButton->isVisible());
+    engine().wait(0.5);
+    EXPECT_EQ(play->popupLayer->scaleX(), 1.0f);
+}
+
+enum class Setup { Setup_Playing, Setup_Pause, Setup_TimeUp, Setup_Completing, Setup_Complete };
+enum class Press { Press_Play, Press_Menu, Press_Replay, Press_Back };
+
+struct ExitCase {
+    const char* name;
+    Setup setup;
+    Press press;
+    const char* nextScene;
+    float fadeSeconds;
+    bool tapSound;
+};
+
+class PopupExitTest : public PopupTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(PopupExitTest, LeadsToTheRightSceneWithTheRightTransition) {
+    const ExitCase c = GetParam();
+    startLevel(1);
+    Score = 0;
+    switch (c.setup) {
+        case Setup::Setup_Playing: break;
+        case Setup::Setup_Pause: openPause(); break;
+        case Setup::Setup_TimeUp: runOutOfTime(); break;
+        case Setup::Setup_Completing:
+            findInOrder(9);
+            tapObject(10);
+            engine().wait(0.5);
+            break;
+        case Setup::Setup_Complete: completeLevel(); break;
+    }
+    const int score = Score;
+    const std::size_t mark = traceMark();
+    switch (c.press) {
+        case Press::Press_Play: tapPopupButton(play->playButton); break;
+        case Press::Press_Menu: tapPopupButton(play->menuButton); break;
+        case Press::Press_Replay: tapPopupButton(play->replayButton); break;
+        case Press::Press_Back: engine().keyBack(); break;
+    }
+    EXPECT_EQ(effectFilesSince(mark).size(), c.tapSound ? 1u : 0u);
+    if (c.tapSound) {
+        EXPECT_EQ(effectFilesSince(mark).front(), "Tap Button.mp3");
+        EXPECT_FALSE(play->isTimerPaused);
+        EXPECT_FALSE(play->isScheduled("setTimer"));
+    }
+
+    // The switch happens at the start of the next frame; a fade is measured in frames.
+    engine().frames(1);
+    const auto scenes = scenesSince(mark);
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0], c.nextScene);
+    int fadeFrames = 0;
+    while (engine::director().isInFade() && fadeFrames < 600) {
+        engine().frames(1);
+        ++fadeFrames;
+    }
+    EXPECT_NEAR(fadeFrames, c.fadeSeconds * 60.0f, 1.5f);
+    EXPECT_EQ(engine().runningSceneName(), c.nextScene);
+    EXPECT_EQ(scenesSince(mark).size(), 1u);
+    // Nothing of the attempt is written but the points already scored.
+    EXPECT_EQ(Score, score);
+    EXPECT_EQ(WhichLevel, 1);
+    if (std::string(c.nextScene) == "PlayArea") {
+        EXPECT_EQ(current()->hintCount, 2);
+        EXPECT_EQ(display(), "1:59");
+        EXPECT_EQ(current()->scoreLabel->text(), std::to_string(score));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOut, PopupExitTest,
+    ::testing::Values(
+        ExitCase{"pause_menu", Setup::Setup_Pause, Press::Press_Menu, "LevelScreen", 0.0f, true},
+        ExitCase{"pause_replay", Setup::Setup_Pause, Press::Press_Replay, "PlayArea", 0.0f, true},
+        ExitCase{"pause_back", Setup::Setup_Pause, Press::Press_Back, "LevelScreen", 0.5f, false},
+        ExitCase{"timeup_menu", Setup::Setup_TimeUp, Press::Press_Menu, "LevelScreen", 0.0f, true},
+        ExitCase{"timeup_replay", Setup::Setup_TimeUp, Press::Press_Replay, "PlayArea", 0.0f, true},
+        ExitCase{"timeup_back", Setup::Setup_TimeUp, Press::Press_Back, "LevelScreen", 0.5f, false},
+        ExitCase{"complete_play", Setup::Setup_Complete, Press::Press_Play, "PuzzleView", 1.0f, false},
+        ExitCase{"complete_menu", Setup::Setup_Complete, Press::Press_Menu, "LevelScreen", 0.0f, true},
+        ExitCase{"complete_back", Setup::Setup_Complete, Press::Press_Back, "LevelScreen", 0.5f, false},
+        ExitCase{"playing_back", Setup::Setup_Playing, Press::Press_Back, "LevelScreen", 0.5f, false},
+        ExitCase{"completing_back", Setup::Setup_Completing, Press::Press_Back, "LevelScreen", 0.5f, false}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PopupTest, OtherKeysAndRepeatedBackKeysChangeNothingMore) {
+    startLevel(1);
+    std::size_t mark = traceMark();
+    engine().key(engine::KeyCode::KeyCode_Other);
+    engine().key(engine::KeyCode::KeyCode_None);
+    engine().frames(2);
+    EXPECT_TRUE(scenesSince(mark).empty());
+    EXPECT_EQ(engine().runningSceneName(), "PlayArea");
+
+    // Back, then back again and again during the fade: one switch only.
+    mark = traceMark();
+    engine().keyBack();
+    engine().keyBack();
+    engine().frames(1);
+    int fadeFrames = 0;
+    while (engine::director().isInFade() && fadeFrames < 600) {
+        engine().keyBack();
+        engine().down({512, 384});
+        engine().frames(1);
+        engine().up({512, 384});
+        ++fadeFrames;
+    }
+    EXPECT_NEAR(fadeFrames, 30, 1.5);
+    EXPECT_EQ(scenesSince(mark), std::vector<std::string>{"LevelScreen"});
+}
+
+}  // namespace
