@@ -1,0 +1,221 @@
+#!/usr/bin/python3
+"""Checks a generated res/ folder: every file the game loads is there and decodes,
+and the pictures keep the size rules that make the screens work.
+
+    python3 tools/check_content.py --res build/res
+
+Exit status 0 when everything holds; otherwise each fault is printed, one a line.
+"""
+
+import os
+import sys
+
+try:
+    import PIL  # noqa: F401
+except ImportError:
+    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+
+import argparse
+import plistlib
+import re
+import subprocess
+
+from PIL import Image, ImageFont
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from content import tables as T  # noqa: E402
+
+FULL_SCREEN = ["SplashScreen.png", "MainBG.png", "LevelBG.png", "Pv_Background.png",
+               "Pv_Frame.png", "Ms_BlackBg.png", "HouseAd_home.png", "HouseAd_gameover.png"]
+EXTRA = ["HouseAd_home.png", "HouseAd_gameover.png", "HouseAd_Close.png", "Gate_Panel.png",
+         "Gate_Button.png", "Gate_Close.png", "CREDITS"]
+MAX_RES_BYTES = 80 * 1024 * 1024
+
+
+class Checker:
+    def __init__(self, res):
+        self.res = res
+        self.faults = []
+        self.sizes = {}
+
+    def fault(self, msg):
+        self.faults.append(msg)
+
+    def size(self, name):
+        if name not in self.sizes:
+            with Image.open(os.path.join(self.res, name)) as im:
+                im.load()
+                self.sizes[name] = im.size
+        return self.sizes[name]
+
+    def box(self, name, x, y, scale=1.0):
+        w, h = self.size(name)
+        return (x - w * scale / 2, y - h * scale / 2, x + w * scale / 2, y + h * scale / 2)
+
+    # --- checks --------------------------------------------------------------
+
+    def names(self, listed):
+        for n in listed:
+            if not os.path.isfile(os.path.join(self.res, n)):
+                self.fault(f"missing: {n}")
+
+    def decode(self, listed):
+        for n in listed:
+            path = os.path.join(self.res, n)
+            if not os.path.isfile(path):
+                continue
+            try:
+                if n.endswith(".png"):
+                    self.size(n)
+                elif n.endswith(".ttf"):
+                    f = ImageFont.truetype(path, 20)
+                    if f.getbbox("0123456789")[2] <= 0:
+                        self.fault(f"{n}: draws no digits")
+                elif n.endswith(".plist"):
+                    with open(path, "rb") as fh:
+                        d = plistlib.load(fh)
+                    tex = d.get("texture", "")
+                    if tex and not os.path.isfile(os.path.join(self.res, tex)):
+                        self.fault(f"{n}: texture {tex} is missing")
+                elif n.endswith(".mp3"):
+                    secs = float(subprocess.run(["soxi", "-D", path], capture_output=True,
+                                                text=True, check=True).stdout)
+                    if secs <= 0.05:
+                        self.fault(f"{n}: only {secs:.2f} s long")
+                    if n == "BackgroundSound.mp3" and secs < 30:
+                        self.fault(f"{n}: {secs:.1f} s, needs at least 30 s")
+            except Exception as e:  # a file that fails to decode is a fault, not a crash
+                self.fault(f"{n}: does not decode ({e})")
+
+    def objects(self):
+        for lv, places in T.OBJECT_PLACES.items():
+            for i in range(1, len(places) + 1):
+                n = f"HbObject_Item{lv}_Number{i}.png"
+                w, h = self.size(n)
+                if w < 48 or h < 48:
+                    self.fault(f"{n}: box {w}x{h} is smaller than 48x48")
+                if not 56 <= max(w, h) <= 120:
+                    self.fault(f"{n}: longer side {max(w, h)} is outside 56..120")
+                p = f"HbPanel_Item{lv}_Number{i}.png"
+                pw, ph = self.size(p)
+                if pw > 70 or ph > 60:
+                    self.fault(f"{p}: {pw}x{ph} does not fit 70x60")
+            n = f"HbObject_Item{lv}_Number{len(places) + 1}.png"
+            if os.path.exists(os.path.join(self.res, n)):
+                self.fault(f"{n}: level {lv} has only {len(places)} objects")
+
+    def backgrounds(self):
+        for n in [f"Hb_Background{lv}.png" for lv in range(1, 31)] + FULL_SCREEN:
+            if self.size(n) != (1024, 768):
+                self.fault(f"{n}: {self.size(n)}, must be 1024x768")
+
+    def pieces(self):
+        for p, homes in T.PIECE_HOMES.items():
+            for i in range(1, len(homes) + 1):
+                names = [f"Puzzle{p}Part{i}.png", f"PuzzleItem{p}Part{i}.png"]
+                if p >= 25:
+                    names.append(f"Puzzle{p}Shadow{i}.png")
+                for n in names:
+                    if self.size(n)[0] > 240:
+                        self.fault(f"{n}: {self.size(n)[0]} wide, at most 240")
+                if self.size(names[0]) != self.size(names[1]):
+                    self.fault(f"{names[1]}: not the size of {names[0]}")
+                if p >= 25 and self.size(names[2]) != self.size(names[0]):
+                    self.fault(f"{names[2]}: not the size of {names[0]}")
+
+    def apart(self, title, placed):
+        """No two pictures of one screen overlap at their places."""
+        boxes = [(n, self.box(n, x, y, s)) for n, x, y, s in placed]
+        for a in range(len(boxes)):
+            for b in range(a + 1, len(boxes)):
+                (na, A), (nb, B) = boxes[a], boxes[b]
+                if A[0] < B[2] and B[0] < A[2] and A[1] < B[3] and B[1] < A[3]:
+                    self.fault(f"{title}: {na} overlaps {nb}")
+
+    def inside(self, title, outer, inner):
+        for n, (x0, y0, x1, y1) in inner:
+            if x0 < outer[0] or y0 < outer[1] or x1 > outer[2] or y1 > outer[3]:
+                self.fault(f"{title}: {n} sticks out")
+
+    def layout(self):
+        self.apart("main menu", [("Hb_Play.png", *T.MENU_PLAY_AT, 1), ("Hb_Share.png", *T.MENU_SHARE_AT, 1),
+                                 ("Hb_SoundOn.png", *T.MENU_SOUND_AT, 1), ("Hb_RateUs.png", *T.MENU_RATE_AT, 1),
+                                 ("MainTitle.png", *T.MENU_TITLE_AT, 1), ("MainChar.png", *T.MENU_CHAR_AT, 1)])
+        self.inside("main menu", (0, 0, 1024, 768), [
+            (n, self.box(n, *at)) for n, at in (("Hb_Play.png", T.MENU_PLAY_AT), ("Hb_RateUs.png", T.MENU_RATE_AT),
+                                                ("Hb_SoundOn.png", T.MENU_SOUND_AT), ("MainTitle.png", T.MENU_TITLE_AT))])
+        self.apart("quit popup", [("MainScreenExit.png", *T.QUIT_EXIT_AT, 1),
+                                  ("MainScreenKeepPlay.png", *T.QUIT_KEEP_AT, 1)])
+        self.inside("quit popup", self.box("MainExitPopup.png", 512, 384),
+                    [(n, self.box(n, *at)) for n, at in (("MainScreenExit.png", T.QUIT_EXIT_AT),
+                                                         ("MainScreenKeepPlay.png", T.QUIT_KEEP_AT))])
+        w, h = self.size("MainExitPopup.png")
+        if w * 1.3 > 1024 or h * 1.3 > 768:
+            self.fault("MainExitPopup.png: grown to 1.3 it leaves the window")
+        self.apart("pause popup", [("Hb_Replay.png", *T.POPUP_REPLAY_AT, 1), ("Hb_MEnu.png", *T.POPUP_MENU_AT, 1),
+                                   ("Hb_Play.png", *T.POPUP_PLAY_AT, 1)])
+        self.apart("time-up popup", [("Hb_PopupFail.png", *T.POPUP_BANNER_AT, 1),
+                                     ("Hb_Replay.png", *T.POPUP_REPLAY_AT, 1), ("Hb_MEnu.png", *T.POPUP_MENU_AT, 1)])
+        self.apart("level-complete popup", [("Hb_PopupReady.png", *T.COMPLETE_BANNER_AT, 1),
+                                            ("Hb_MEnu.png", *T.COMPLETE_MENU_AT, 1),
+                                            ("Hb_Play.png", *T.COMPLETE_PLAY_AT, 0.5)])
+        self.apart("puzzle popup", [("Hb_PopupCompete.png", *T.PUZZLE_BANNER_AT, 1),
+                                    ("Hb_MEnu.png", *T.PUZZLE_MENU_AT, 1), ("Hb_Replay.png", *T.PUZZLE_REPLAY_AT, 1),
+                                    ("Hb_Home.png", *T.PUZZLE_HOME_AT, 1)])
+        self.apart("play strip", [("Hb_Pause.png", *T.PAUSE_AT, 1), ("hintdummy.png", *T.HINT_AT, 1)] +
+                   [(f"HbPanel_Item1_Number{i + 1}.png", x, y, 1) for i, (x, y) in enumerate(T.PANEL_SLOTS)])
+        for p in range(1, 11):
+            self.apart(f"map page {p}", [(f"Level_Select{p}.png", 512, 384, 1),
+                                         ("LevelNext.png", *T.MAP_NEXT_AT, 1), ("LevelNext.png", *T.MAP_PREV_AT, 1),
+                                         ("Hb_Home.png", *T.MAP_HOME_AT, 1)])
+        self.apart("level view", [(f"LevelSub{k + 1}.png", x, y, 1) for k, (x, y) in enumerate(T.LEVEL_SLOTS)] +
+                   [("Hb_Home.png", *T.MAP_HOME_AT, 1)])
+
+    def total_size(self):
+        total = sum(os.path.getsize(os.path.join(dp, f)) for dp, _, fs in os.walk(self.res) for f in fs)
+        if total >= MAX_RES_BYTES:
+            self.fault(f"res/ holds {total / 1e6:.1f} MB, more than 80 MB")
+
+    def particle_textures(self):
+        for n in ("sparkles.plist", "fruit.plist", "hint.plist"):
+            path = os.path.join(self.res, n)
+            if os.path.isfile(path):
+                text = open(path, encoding="utf-8").read()
+                for tex in re.findall(r"<key>texture</key><string>([^<]+)</string>", text):
+                    self.size(tex)
+
+
+def asset_names():
+    with open(os.path.join(HERE, "content", "asset_names.txt"), encoding="utf-8") as f:
+        return [line.strip() for line in f if line.strip() and not line.startswith("#")]
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--res", required=True)
+    a = ap.parse_args()
+    if not os.path.isdir(a.res):
+        print(f"check_content: no folder {a.res}; build the 'content' target first", file=sys.stderr)
+        return 1
+    c = Checker(a.res)
+    listed = asset_names() + EXTRA
+    c.names(listed)
+    c.decode(listed)
+    if not c.faults:
+        c.objects()
+        c.backgrounds()
+        c.pieces()
+        c.layout()
+        c.particle_textures()
+    c.total_size()
+    for f in c.faults:
+        print(f)
+    print(f"check_content: {len(listed)} files, {len(c.faults)} faults")
+    return 1 if c.faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

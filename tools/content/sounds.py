@@ -1,0 +1,160 @@
+"""Sound effects, voices and the background music, written as MP3."""
+
+import os
+import random
+import struct
+import subprocess
+
+from .sources import SOUNDFONT
+
+RATE = 44100
+# The game picks among these six clips by these numbers.
+PRAISES = {1: "Great job!", 2: "Well done!", 3: "Super!", 5: "You found it!", 7: "Fantastic!",
+           9: "Hooray!"}
+
+
+def run(cmd):
+    subprocess.run(cmd, check=True, capture_output=True)
+
+
+def mp3(wav, out, bitrate=96, mono=True):
+    # no tags and no replay gain analysis, so the same sound gives the same bytes
+    run(["lame", "--quiet", "--noreplaygain", "-b", str(bitrate), "-m", "m" if mono else "j",
+         wav, out])
+
+
+def even(src, dst, pad=(0.02, 0.08)):
+    """Same sample format for every effect, peak levelled to -3 dBFS."""
+    run(["sox", src, "-r", str(RATE), "-c", "1", "-b", "16", dst, "pad", str(pad[0]), str(pad[1]),
+         "gain", "-n", "-3"])
+
+
+def tone(tmp, name, seconds, wave, freq, fade_out=None, extra=()):
+    path = os.path.join(tmp, name)
+    fo = fade_out if fade_out is not None else seconds * 0.8
+    run(["sox", "-n", "-r", str(RATE), "-c", "1", "-b", "16", path, "synth", str(seconds), wave,
+         str(freq), "fade", "h", "0.004", str(seconds), str(fo), *extra])
+    return path
+
+
+def make_effects(tmp, out):
+    # soft tap: a short rounded blip
+    tap = tone(tmp, "tap_raw.wav", 0.09, "sine", 880, 0.08, ("gain", "-6"))
+    run(["sox", tap, os.path.join(tmp, "tap_lp.wav"), "lowpass", "2500"])
+    even(os.path.join(tmp, "tap_lp.wav"), os.path.join(tmp, "tap.wav"), (0.0, 0.05))
+    mp3(os.path.join(tmp, "tap.wav"), os.path.join(out, "Tap Button.mp3"))
+    # bright found-chime: a rising major arpeggio with a little echo
+    notes = [tone(tmp, f"chime{i}.wav", dur, "sine", f, dur * 0.9)
+             for i, (f, dur) in enumerate(((1046.5, 0.09), (1318.5, 0.09), (1568.0, 0.09), (2093.0, 0.35)))]
+    run(["sox", *notes, os.path.join(tmp, "chime_cat.wav"), "reverb", "35", "50", "60"])
+    even(os.path.join(tmp, "chime_cat.wav"), os.path.join(tmp, "chime.wav"))
+    mp3(os.path.join(tmp, "chime.wav"), os.path.join(out, "ObjectTap.mp3"))
+    # gentle wrong: two soft falling notes
+    w1 = tone(tmp, "w1.wav", 0.16, "triangle", 392, 0.12)
+    w2 = tone(tmp, "w2.wav", 0.32, "triangle", 311, 0.3)
+    run(["sox", w1, w2, os.path.join(tmp, "wrong_cat.wav"), "lowpass", "1800"])
+    even(os.path.join(tmp, "wrong_cat.wav"), os.path.join(tmp, "wrong.wav"))
+    mp3(os.path.join(tmp, "wrong.wav"), os.path.join(out, "wrong.mp3"))
+
+
+def speak(tmp, text, name, out):
+    raw = os.path.join(tmp, name + "_raw.wav")
+    run(["espeak-ng", "-v", "en-us+f3", "-s", "135", "-p", "65", "-a", "150", "-w", raw, text])
+    evened = os.path.join(tmp, name + ".wav")
+    even(raw, evened, (0.03, 0.1))
+    mp3(evened, os.path.join(out, name + ".mp3"))
+
+
+def make_voices(tmp, out):
+    for i, text in PRAISES.items():
+        speak(tmp, text, f"appriciate{i}", out)
+    speak(tmp, "Try again!", "Try again", out)
+
+
+# --- music -------------------------------------------------------------------
+
+TICKS = 480          # per beat
+BPM = 120
+BARS = 16            # 16 bars of 4/4 at 120 bpm = 32 s
+
+
+def vlq(n):
+    out = [n & 0x7F]
+    n >>= 7
+    while n:
+        out.insert(0, (n & 0x7F) | 0x80)
+        n >>= 7
+    return bytes(out)
+
+
+def midi_file(events, path):
+    """Format-0 MIDI from (tick, bytes) events."""
+    events = sorted(events, key=lambda e: (e[0], e[1][0] & 0xF0 != 0x80))
+    data = bytearray()
+    data += vlq(0) + b"\xff\x51\x03" + struct.pack(">I", 60000000 // BPM)[1:]
+    now = 0
+    for t, msg in events:
+        data += vlq(t - now) + msg
+        now = t
+    data += vlq(0) + b"\xff\x2f\x00"
+    with open(path, "wb") as f:
+        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, TICKS))
+        f.write(b"MTrk" + struct.pack(">I", len(data)) + data)
+
+
+def note(events, ch, t, dur, key, vel):
+    events.append((t, bytes([0x90 | ch, key, vel])))
+    events.append((t + dur, bytes([0x80 | ch, key, 0])))
+
+
+def compose(path):
+    rng = random.Random(42)
+    ev = []
+    for ch, prog in ((0, 12), (1, 32), (2, 0)):   # marimba, bass, soft piano chords
+        ev.append((0, bytes([0xC0 | ch, prog])))
+    ev.append((0, bytes([0xB0 | 2, 7, 58])))     # chords quieter
+    ev.append((0, bytes([0xB0 | 0, 7, 100])))
+    chords = [(60, 64, 67), (57, 60, 64), (53, 57, 60), (55, 59, 62)]   # C Am F G
+    scale = [60, 62, 64, 67, 69, 72, 74, 76]
+    bar = 4 * TICKS
+    pos = 3
+    for b in range(BARS):
+        root = chords[b % 4]
+        t0 = b * bar
+        for k in range(4):            # bass on every beat
+            key = root[0] - 24 + (7 if k % 2 else 0)
+            note(ev, 1, t0 + k * TICKS, TICKS - 40, key, 88)
+        for k in (0, 2):              # chord on beats 1 and 3
+            for key in root:
+                note(ev, 2, t0 + k * TICKS, 2 * TICKS - 60, key, 52)
+        # melody: a gentle walk on the pentatonic scale, phrase repeats every 4 bars
+        phrase_rng = random.Random(100 + (b % 8))
+        t = t0
+        while t < t0 + bar:
+            dur = phrase_rng.choice([TICKS // 2, TICKS // 2, TICKS])
+            pos = max(0, min(len(scale) - 1, pos + phrase_rng.choice([-2, -1, 1, 1, 2])))
+            if phrase_rng.random() > 0.15:
+                note(ev, 0, t, dur - 30, scale[pos] + 12, 90 + rng.randint(-6, 6))
+            t += dur
+    midi_file(ev, path)
+
+
+def make_music(tmp, out):
+    mid = os.path.join(tmp, "music.mid")
+    compose(mid)
+    raw = os.path.join(tmp, "music_raw.wav")
+    run(["fluidsynth", "-ni", "-q", "-g", "0.7", "-r", str(RATE), "-F", raw, SOUNDFONT, mid])
+    length = BARS * 4 * 60 / BPM
+    wav = os.path.join(tmp, "music.wav")
+    # cut at the loop length; the seam fades in and out so the loop never clicks
+    run(["sox", raw, "-r", str(RATE), "-b", "16", wav, "trim", "0", str(length),
+         "fade", "t", "0.03", str(length), "0.25", "gain", "-n", "-6"])
+    mp3(wav, os.path.join(out, "BackgroundSound.mp3"), bitrate=112, mono=False)
+
+
+def make_sounds(args):
+    """Pool task: every sound file."""
+    tmp, out, which = args
+    os.makedirs(tmp, exist_ok=True)
+    {"effects": make_effects, "voices": make_voices, "music": make_music}[which](tmp, out)
+    return which

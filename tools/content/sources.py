@@ -1,0 +1,93 @@
+"""Where the source packages put their files, and the check that they are all there."""
+
+import os
+import shutil
+
+# CONTENT_STAMP_ROOT lets a test point the generator at a broken stamp folder.
+STAMP_ROOT = os.environ.get("CONTENT_STAMP_ROOT", "/usr/share/tuxpaint/stamps")
+TEXT_FONT = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf"
+GAME_FONT = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
+SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
+
+
+class MissingSource(Exception):
+    def __init__(self, package, path):
+        super().__init__(f"missing {path}: install the Debian package '{package}' "
+                         f"(tools/install-deps.sh installs everything the generator needs)")
+        self.package = package
+        self.path = path
+
+    def __reduce__(self):
+        return (MissingSource, (self.package, self.path))
+
+
+FILES = [
+    ("tuxpaint-stamps-default", os.path.join(STAMP_ROOT, "animals")),
+    ("fonts-comic-neue", TEXT_FONT),
+    ("fonts-comfortaa", GAME_FONT),
+    ("fluid-soundfont-gm", SOUNDFONT),
+]
+
+PROGRAMS = [
+    ("librsvg2-bin", "rsvg-convert"),
+    ("espeak-ng", "espeak-ng"),
+    ("sox", "sox"),
+    ("lame", "lame"),
+    ("fluidsynth", "fluidsynth"),
+]
+
+# Packages named in CREDITS, with the files their licence text is read from.
+CREDITED = [
+    ("tuxpaint-stamps-default", "clipart stamps used for the hidden objects, the "
+     "background crowds, the puzzle pictures and some menu art"),
+    ("fonts-comic-neue", "lettering drawn into the pictures"),
+    ("fonts-comfortaa", "the game font, shipped as \"Marker Felt.ttf\""),
+    ("fluid-soundfont-gm", "instruments of the background music"),
+    ("fluidsynth", "renders the background music"),
+    ("espeak-ng", "the spoken praises and \"Try again\""),
+    ("sox", "sound effects and mixing"),
+    ("lame", "MP3 encoding"),
+    ("librsvg2-bin", "renders SVG stamps"),
+]
+
+
+def check():
+    """Raise MissingSource for the first package whose files are absent."""
+    try:
+        import PIL  # noqa: F401
+    except ImportError:
+        raise MissingSource("python3-pil", "the Python module PIL")
+    try:
+        import cairo  # noqa: F401
+    except ImportError:
+        raise MissingSource("python3-cairo", "the Python module cairo")
+    for pkg, path in FILES:
+        if not os.path.exists(path):
+            raise MissingSource(pkg, path)
+    for pkg, prog in PROGRAMS:
+        if shutil.which(prog) is None:
+            raise MissingSource(pkg, "the program " + prog)
+
+
+# Licences of packages whose copyright file names it only in prose.
+PROSE_LICENCES = {"fluid-soundfont-gm": ("MIT", "MIT license"),
+                  "espeak-ng": ("GPL-3+", "GNU General Public License")}
+
+
+def licence_summary(package):
+    """The licence of a package's main files, read from its Debian copyright file."""
+    path = f"/usr/share/doc/{package}/copyright"
+    if not os.path.exists(path):
+        raise MissingSource(package, path)
+    text = open(path, encoding="utf-8", errors="replace").read()
+    if package in PROSE_LICENCES:
+        name, phrase = PROSE_LICENCES[package]
+        if phrase in text:
+            return name
+    in_main = False
+    for line in text.splitlines():
+        if line.startswith("Files:"):
+            in_main = line.split(":", 1)[1].strip() == "*"
+        elif in_main and line.startswith("License:"):
+            return line.split(":", 1)[1].strip()
+    return f"see {path}"

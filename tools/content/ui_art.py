@@ -1,0 +1,480 @@
+"""Menus, buttons, popups, the level map furniture, house adverts and the parental gate."""
+
+import math
+import os
+import random
+
+import cairo
+from PIL import Image
+
+from . import draw as d
+from . import stamps
+from .tables import QUIT_EXIT_AT, QUIT_KEEP_AT, PANEL_SLOTS, HINT_AT, HINT_COUNT_AT
+from .themes import THEMES, PUZZLE_STAMP
+
+GAME_NAME = "Peek & Find"
+
+# Sizes of the pictures whose places are fixed on the canvas (see the report of
+# the content generator: chosen so no two buttons overlap at their places).
+SIZES = {
+    "Hb_Play.png": (150, 150), "Hb_SoundOn.png": (130, 130), "Hb_SoundOff.png": (130, 130),
+    "Hb_Share.png": (130, 130), "Hb_RateUs.png": (124, 124), "Hb_Home.png": (120, 120),
+    "Hb_Replay.png": (130, 130), "Hb_MEnu.png": (130, 130), "Hb_Pause.png": (72, 72),
+    "MainTitle.png": (460, 200), "MainChar.png": (320, 440), "MainExitPopup.png": (600, 400),
+    "MainScreenExit.png": (150, 90), "MainScreenKeepPlay.png": (150, 90),
+    "Hb_PopupBG.png": (660, 460), "Hb_PopupReady.png": (440, 150), "Hb_PopupFail.png": (440, 150),
+    "Hb_PopupCompete.png": (440, 150), "Level_Select": (680, 520), "LevelSub": (200, 200),
+    "Level_Lock.png": (84, 92), "LevelNext.png": (110, 130), "Hb_ScorePanel.png": (1024, 95),
+    "Hb_BottomPanel.png": (1000, 86), "hintdummy.png": (84, 84),
+}
+
+COLOURS = {
+    "play": "#3cb44b", "sound": "#4363d8", "soundoff": "#9a9a9a", "share": "#911eb4",
+    "rate": "#ffb400", "home": "#e6194b", "replay": "#20b0d8", "menu": "#e040c0",
+    "pause": "#f58231",
+}
+
+
+def button(name, colour, icon):
+    w, _ = SIZES[name]
+    return d.round_button(w, d.rgb(colour), icon)
+
+
+def calm_backdrop(top, bottom, seed, sparkle=True):
+    s, ctx = d.surface(d.CANVAS_W, d.CANVAS_H)
+    d.vgrad(ctx, 0, d.CANVAS_H, d.rgb(top), d.rgb(bottom))
+    ctx.paint()
+    rng = random.Random(seed)
+    if sparkle:
+        for _ in range(40):
+            x, y, r = rng.uniform(0, 1024), rng.uniform(0, 768), rng.uniform(6, 16)
+            d.star_path(ctx, x, y, r, r * 0.45, turn=rng.uniform(0, 6))
+            ctx.set_source_rgba(1, 1, 1, rng.uniform(0.15, 0.35))
+            ctx.fill()
+        for _ in range(18):
+            x, y, r = rng.uniform(0, 1024), rng.uniform(0, 768), rng.uniform(30, 90)
+            ctx.arc(x, y, r, 0, 2 * math.pi)
+            ctx.set_source_rgba(1, 1, 1, 0.07)
+            ctx.fill()
+    return s, ctx
+
+
+def meadow_backdrop(seed):
+    s, ctx = calm_backdrop("#7ec8f2", "#e4f6ff", seed)
+    for layer, col, base in ((0, "#a8e08c", 520), (1, "#7cc860", 590)):
+        ctx.move_to(0, 768)
+        for x in range(0, 1064, 32):
+            ctx.line_to(x, base - 40 * math.sin(x / 170 + layer * 1.7))
+        ctx.line_to(1024, 768)
+        ctx.close_path()
+        ctx.set_source_rgba(*d.rgb(col))
+        ctx.fill()
+    rng = random.Random(seed + 1)
+    for _ in range(40):  # flowers in the grass
+        x, y = rng.uniform(0, 1024), rng.uniform(600, 760)
+        col = rng.choice(["#ffffff", "#ffd93b", "#ff7aa8", "#b58cff"])
+        for k in range(5):
+            a = k * 2 * math.pi / 5
+            ctx.arc(x + 5 * math.cos(a), y + 5 * math.sin(a), 4, 0, 2 * math.pi)
+            ctx.set_source_rgba(*d.rgb(col))
+            ctx.fill()
+        ctx.arc(x, y, 3, 0, 2 * math.pi)
+        ctx.set_source_rgba(*d.rgb("#f5a000"))
+        ctx.fill()
+    for cx, cy in ((150, 120), (520, 90), (880, 150)):
+        for k in range(4):
+            ctx.arc(cx + k * 36 - 54, cy + (k % 2) * -14, 34 + (k % 2) * 10, 0, 2 * math.pi)
+        ctx.set_source_rgba(1, 1, 1, 0.85)
+        ctx.fill()
+    return d.to_pil(s)
+
+
+def character():
+    """The game's friend: a round, smiling owl holding a magnifying glass."""
+    w, h = SIZES["MainChar.png"]
+    s, ctx = d.surface(w, h)
+    cx = w / 2
+    # shadow
+    ctx.save(); ctx.translate(cx, h - 24); ctx.scale(120, 18); ctx.arc(0, 0, 1, 0, 2 * math.pi)
+    ctx.restore(); ctx.set_source_rgba(0, 0, 0, 0.2); ctx.fill()
+    # feet
+    for dx in (-45, 45):
+        ctx.save(); ctx.translate(cx + dx, h - 34); ctx.scale(32, 14); ctx.arc(0, 0, 1, 0, 2 * math.pi)
+        ctx.restore(); ctx.set_source_rgba(*d.rgb("#f59b23")); ctx.fill()
+    # body
+    ctx.save(); ctx.translate(cx, 260); ctx.scale(135, 150); ctx.arc(0, 0, 1, 0, 2 * math.pi); ctx.restore()
+    g = cairo.RadialGradient(cx - 40, 200, 20, cx, 260, 170)
+    g.add_color_stop_rgba(0, *d.rgb("#b98ae6")); g.add_color_stop_rgba(1, *d.rgb("#7a4cc2"))
+    ctx.set_source(g); ctx.fill()
+    # belly
+    ctx.save(); ctx.translate(cx, 300); ctx.scale(90, 100); ctx.arc(0, 0, 1, 0, 2 * math.pi); ctx.restore()
+    ctx.set_source_rgba(*d.rgb("#f4e3ff")); ctx.fill()
+    for row in range(3):
+        for k in range(3 - row % 2):
+            x = cx - 40 + k * 40 + (row % 2) * 20
+            y = 270 + row * 34
+            ctx.arc(x, y, 14, 0.2, math.pi - 0.2)
+            ctx.set_source_rgba(*d.rgb("#c9a6ef")); ctx.set_line_width(4); ctx.stroke()
+    # ear tufts
+    for sgn in (-1, 1):
+        ctx.move_to(cx + sgn * 70, 140); ctx.line_to(cx + sgn * 120, 70); ctx.line_to(cx + sgn * 118, 160)
+        ctx.close_path(); ctx.set_source_rgba(*d.rgb("#7a4cc2")); ctx.fill()
+    # head
+    ctx.save(); ctx.translate(cx, 170); ctx.scale(125, 95); ctx.arc(0, 0, 1, 0, 2 * math.pi); ctx.restore()
+    ctx.set_source_rgba(*d.rgb("#9466d6")); ctx.fill()
+    # eyes
+    for sgn in (-1, 1):
+        ex = cx + sgn * 52
+        ctx.arc(ex, 165, 46, 0, 2 * math.pi); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
+        ctx.arc(ex, 165, 46, 0, 2 * math.pi); ctx.set_source_rgba(*d.rgb("#5b3199"))
+        ctx.set_line_width(5); ctx.stroke()
+        ctx.arc(ex + sgn * 4, 172, 22, 0, 2 * math.pi); ctx.set_source_rgba(*d.rgb("#2b1a44")); ctx.fill()
+        ctx.arc(ex + sgn * 4 - 8, 163, 8, 0, 2 * math.pi); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
+    # beak and smile
+    ctx.move_to(cx - 16, 205); ctx.line_to(cx + 16, 205); ctx.line_to(cx, 232); ctx.close_path()
+    ctx.set_source_rgba(*d.rgb("#f5a623")); ctx.fill()
+    for sgn in (-1, 1):  # cheeks
+        ctx.arc(cx + sgn * 88, 215, 14, 0, 2 * math.pi); ctx.set_source_rgba(1, 0.5, 0.6, 0.55); ctx.fill()
+    # wing holding a magnifying glass
+    ctx.save(); ctx.translate(cx + 118, 290); ctx.rotate(-0.5); ctx.scale(34, 70)
+    ctx.arc(0, 0, 1, 0, 2 * math.pi); ctx.restore(); ctx.set_source_rgba(*d.rgb("#6a3db3")); ctx.fill()
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.move_to(cx + 120, 300); ctx.line_to(cx + 140, 250)
+    ctx.set_source_rgba(*d.rgb("#8b5a2b")); ctx.set_line_width(14); ctx.stroke()
+    ctx.arc(cx + 104, 210, 42, 0, 2 * math.pi)
+    ctx.set_source_rgba(0.75, 0.92, 1, 0.55); ctx.fill_preserve()
+    ctx.set_source_rgba(*d.rgb("#f2b632")); ctx.set_line_width(10); ctx.stroke()
+    ctx.arc(cx + 90, 196, 12, 3.5, 4.6); ctx.set_source_rgba(1, 1, 1, 0.9); ctx.set_line_width(5); ctx.stroke()
+    # other wing waving
+    ctx.save(); ctx.translate(cx - 128, 270); ctx.rotate(0.6); ctx.scale(32, 68)
+    ctx.arc(0, 0, 1, 0, 2 * math.pi); ctx.restore(); ctx.set_source_rgba(*d.rgb("#6a3db3")); ctx.fill()
+    return d.to_pil(s)
+
+
+def title():
+    w, h = SIZES["MainTitle.png"]
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    s, ctx = d.surface(w, h)
+    d.rounded_rect(ctx, 10, 14, w - 20, h - 28, 40)
+    ctx.set_source_rgba(1, 1, 1, 0.85); ctx.fill_preserve()
+    ctx.set_source_rgba(*d.rgb("#ff8c1a")); ctx.set_line_width(8); ctx.stroke()
+    img.alpha_composite(d.to_pil(s))
+    cols = ["#e6194b", "#f58231", "#3cb44b", "#4363d8", "#911eb4"]
+    word1, word2 = "Peek &", "Find!"
+    f = d.font(78)
+    for word, cy in ((word1, 66), (word2, 138)):
+        total = f.getlength(word)
+        x = (w - total) / 2
+        for i, ch in enumerate(word):
+            cw = f.getlength(ch)
+            d.text(img, ch, 78, (x + cw / 2, cy), fill=d_hex(cols[i % len(cols)]),
+                   stroke=(255, 255, 255, 255), stroke_w=6)
+            x += cw
+    return img
+
+
+def d_hex(h):
+    c = d.rgb(h)
+    return tuple(int(v * 255) for v in c[:3]) + (255,)
+
+
+def board(w, h, fill="#fff6df", edge="#e8a23a", radius=36):
+    s, ctx = d.surface(w, h)
+    d.rounded_rect(ctx, 8, 12, w - 16, h - 16, radius)
+    ctx.set_source_rgba(0, 0, 0, 0.25); ctx.fill()
+    d.rounded_rect(ctx, 6, 6, w - 12, h - 16, radius)
+    ctx.set_source_rgba(*d.rgb(edge)); ctx.fill()
+    d.rounded_rect(ctx, 18, 18, w - 36, h - 40, radius - 10)
+    d.vgrad(ctx, 18, h - 22, d.rgb("#ffffff"), d.rgb(fill))
+    ctx.fill()
+    return d.to_pil(s)
+
+
+def banner(name, label, colour, icon=None):
+    w, h = SIZES[name]
+    s, ctx = d.surface(w, h)
+    # ribbon tails
+    for sgn in (-1, 1):
+        x0 = w / 2 + sgn * (w / 2 - 10)
+        ctx.move_to(x0, 50); ctx.line_to(x0 - sgn * 70, 50); ctx.line_to(x0 - sgn * 70, 130)
+        ctx.line_to(x0, 130); ctx.line_to(x0 - sgn * 26, 90); ctx.close_path()
+        ctx.set_source_rgba(*d.darker(d.rgb(colour), 0.3)); ctx.fill()
+    d.rounded_rect(ctx, 50, 26, w - 100, 98, 30)
+    d.vgrad(ctx, 26, 124, d.lighter(d.rgb(colour), 0.3), d.rgb(colour)); ctx.fill_preserve()
+    ctx.set_source_rgba(1, 1, 1, 1); ctx.set_line_width(6); ctx.stroke()
+    if icon:
+        icon(ctx)
+    img = d.to_pil(s)
+    d.text_fit(img, label, w - 150, 56, (w / 2, 74), fill=(255, 255, 255, 255),
+               stroke=tuple(int(v * 255) for v in d.darker(d.rgb(colour), 0.45)[:3]) + (255,), stroke_w=4)
+    return img
+
+
+def stars_icon(w):
+    def f(ctx):
+        for x, y, r in ((70, 28, 22), (w - 70, 28, 22), (w / 2, 16, 16)):
+            d.star_path(ctx, x, y, r, r * 0.45)
+            ctx.set_source_rgba(*d.rgb("#ffd700")); ctx.fill_preserve()
+            ctx.set_source_rgba(1, 1, 1, 1); ctx.set_line_width(3); ctx.stroke()
+    return f
+
+
+def popup_button(label, colour, icon, w=150, h=90):
+    s, ctx = d.surface(w, h)
+    d.rounded_rect(ctx, 4, 8, w - 8, h - 10, 26); ctx.set_source_rgba(0, 0, 0, 0.25); ctx.fill()
+    d.rounded_rect(ctx, 4, 4, w - 8, h - 10, 26); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
+    d.rounded_rect(ctx, 10, 10, w - 20, h - 22, 20)
+    d.vgrad(ctx, 10, h - 12, d.lighter(d.rgb(colour), 0.35), d.rgb(colour)); ctx.fill()
+    ctx.set_source_rgba(1, 1, 1, 1); ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    icon(ctx, 40, h / 2 - 2, 34)
+    img = d.to_pil(s)
+    d.text_fit(img, label, w - 80, 34, (w / 2 + 24, h / 2 - 3),
+               stroke=tuple(int(v * 255) for v in d.darker(d.rgb(colour), 0.45)[:3]) + (255,), stroke_w=3)
+    return img
+
+
+def exit_popup(exit_btn, keep_btn):
+    w, h = SIZES["MainExitPopup.png"]
+    img = board(w, h)
+    d.text_fit(img, "Leave the game?", w - 80, 52, (w / 2, 110), fill=(120, 70, 20, 255),
+               stroke=(255, 255, 255, 255), stroke_w=3)
+    ox, oy = 512 - w / 2, 384 + h / 2   # popup's top-left in design units
+    for btn, (x, y) in ((exit_btn, QUIT_EXIT_AT), (keep_btn, QUIT_KEEP_AT)):
+        img.alpha_composite(btn, (int(x - ox - btn.width / 2), int(oy - y - btn.height / 2)))
+    return img
+
+
+def score_panel():
+    w, h = SIZES["Hb_ScorePanel.png"]
+    s, ctx = d.surface(w, h)
+    d.rounded_rect(ctx, 0, 4, w, h + 30, 28)
+    d.vgrad(ctx, 4, h, d.rgb("#5a8fd8"), d.rgb("#2f5fa8")); ctx.fill()
+    ctx.rectangle(0, 4, w, 5); ctx.set_source_rgba(1, 1, 1, 0.5); ctx.fill()
+    # item slots
+    for x, y in PANEL_SLOTS:
+        d.rounded_rect(ctx, x - 37, h - y - 32, 74, 64, 14)
+        ctx.set_source_rgba(1, 1, 1, 0.9); ctx.fill()
+    # timer: clock and a dark box under the digits
+    d.rounded_rect(ctx, 122, h - 30 - 20, 70, 40, 14); ctx.set_source_rgba(0, 0, 0, 0.35); ctx.fill()
+    ctx.arc(92, h - 31, 19, 0, 2 * math.pi); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
+    ctx.arc(92, h - 31, 19, 0, 2 * math.pi); ctx.set_source_rgba(*d.rgb("#f58231"))
+    ctx.set_line_width(5); ctx.stroke()
+    ctx.move_to(92, h - 31); ctx.line_to(92, h - 44); ctx.move_to(92, h - 31); ctx.line_to(101, h - 31)
+    ctx.set_source_rgba(0.2, 0.2, 0.2, 1); ctx.set_line_width(3); ctx.set_line_cap(cairo.LINE_CAP_ROUND); ctx.stroke()
+    # score: star and a dark box
+    d.rounded_rect(ctx, 232, h - 30 - 20, 56, 40, 14); ctx.set_source_rgba(0, 0, 0, 0.35); ctx.fill()
+    d.star_path(ctx, 214, h - 32, 20, 9); ctx.set_source_rgba(*d.rgb("#ffd700")); ctx.fill_preserve()
+    ctx.set_source_rgba(1, 1, 1, 1); ctx.set_line_width(2.5); ctx.stroke()
+    # hint: light bulb with a dark badge for the count
+    hx, hy = HINT_AT[0], h - HINT_AT[1]
+    ctx.arc(hx + 8, hy - 6, 24, 0, 2 * math.pi)
+    ctx.set_source_rgba(1, 0.95, 0.5, 0.35); ctx.fill()
+    ctx.arc(hx + 8, hy - 8, 16, 0, 2 * math.pi); ctx.set_source_rgba(*d.rgb("#ffe14d")); ctx.fill_preserve()
+    ctx.set_source_rgba(*d.rgb("#c98a00")); ctx.set_line_width(2.5); ctx.stroke()
+    d.rounded_rect(ctx, hx + 1, hy + 6, 14, 10, 3); ctx.set_source_rgba(0.55, 0.55, 0.6, 1); ctx.fill()
+    bx, by = HINT_COUNT_AT[0], h - HINT_COUNT_AT[1]
+    ctx.arc(bx, by, 15, 0, 2 * math.pi); ctx.set_source_rgba(*d.rgb("#d62f4a")); ctx.fill_preserve()
+    ctx.set_source_rgba(1, 1, 1, 1); ctx.set_line_width(2.5); ctx.stroke()
+    return d.to_pil(s)
+
+
+def top_bar():
+    w, h = SIZES["Hb_BottomPanel.png"]
+    s, ctx = d.surface(w, h)
+    d.rounded_rect(ctx, 0, -30, w, h + 22, 30)
+    d.vgrad(ctx, 0, h - 8, d.rgb("#2f5fa8"), d.rgb("#5a8fd8")); ctx.fill()
+    ctx.rectangle(0, h - 13, w, 4); ctx.set_source_rgba(1, 1, 1, 0.45); ctx.fill()
+    for i in range(9):
+        d.star_path(ctx, 60 + i * 110, h / 2 - 4, 10, 4.5)
+        ctx.set_source_rgba(1, 1, 1, 0.25); ctx.fill()
+    return d.to_pil(s)
+
+
+def lock():
+    w, h = SIZES["Level_Lock.png"]
+    s, ctx = d.surface(w, h)
+    ctx.arc(w / 2, 38, 23, math.pi, 0)
+    ctx.line_to(w / 2 + 23, 50); ctx.move_to(w / 2 - 23, 38); ctx.line_to(w / 2 - 23, 50)
+    ctx.set_source_rgba(*d.rgb("#8a8f99")); ctx.set_line_width(11); ctx.stroke()
+    d.rounded_rect(ctx, 9, 44, w - 18, h - 48, 12); ctx.set_source_rgba(0, 0, 0, 0.25); ctx.fill()
+    d.rounded_rect(ctx, 7, 40, w - 14, h - 48, 12)
+    d.vgrad(ctx, 40, h - 8, d.rgb("#ffd34d"), d.rgb("#e0a200")); ctx.fill_preserve()
+    ctx.set_source_rgba(*d.rgb("#a87400")); ctx.set_line_width(3); ctx.stroke()
+    ctx.arc(w / 2, 62, 8, 0, 2 * math.pi); ctx.set_source_rgba(0.35, 0.25, 0.05, 1); ctx.fill()
+    ctx.rectangle(w / 2 - 3.5, 65, 7, 13); ctx.fill()
+    return d.to_pil(s)
+
+
+def next_arrow():
+    w, h = SIZES["LevelNext.png"]
+    s, ctx = d.surface(w, h)
+    def path(dx, dy):
+        ctx.move_to(12 + dx, 38 + dy); ctx.line_to(52 + dx, 38 + dy); ctx.line_to(52 + dx, 10 + dy)
+        ctx.line_to(w - 8 + dx, h / 2 + dy); ctx.line_to(52 + dx, h - 10 + dy)
+        ctx.line_to(52 + dx, h - 38 + dy); ctx.line_to(12 + dx, h - 38 + dy); ctx.close_path()
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    path(0, 4); ctx.set_source_rgba(0, 0, 0, 0.25); ctx.set_line_width(14); ctx.stroke_preserve(); ctx.fill()
+    path(0, 0); ctx.set_source_rgba(1, 1, 1, 1); ctx.set_line_width(14); ctx.stroke_preserve()
+    d.vgrad(ctx, 10, h - 10, d.rgb("#ffb347"), d.rgb("#f06a00")); ctx.fill()
+    return d.to_pil(s)
+
+
+PAGE_COLOURS = ["#e6194b", "#f58231", "#3cb44b", "#4363d8", "#911eb4", "#20b0d8",
+                "#e040c0", "#8fb300", "#ff6f61", "#6a5acd"]
+
+
+def level_button(level):
+    w, h = SIZES["LevelSub"]
+    col = PAGE_COLOURS[(level - 1) // 3]
+    s, ctx = d.surface(w, h)
+    c = w / 2
+    ctx.arc(c, c + 5, c - 8, 0, 2 * math.pi); ctx.set_source_rgba(0, 0, 0, 0.25); ctx.fill()
+    ctx.arc(c, c, c - 8, 0, 2 * math.pi); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
+    ctx.arc(c, c, c - 18, 0, 2 * math.pi)
+    g = cairo.RadialGradient(c - 30, c - 40, 10, c, c, c)
+    g.add_color_stop_rgba(0, *d.lighter(d.rgb(col), 0.5)); g.add_color_stop_rgba(1, *d.rgb(col))
+    ctx.set_source(g); ctx.fill()
+    img = d.to_pil(s)
+    icon = stamps.fit(stamps.load(PUZZLE_STAMP[level]), 64)
+    img.alpha_composite(icon, (int(c - icon.width / 2), int(54 - icon.height / 2)))
+    d.text(img, str(level), 92, (c, 128), fill=(255, 255, 255, 255),
+           stroke=tuple(int(v * 255) for v in d.darker(d.rgb(col), 0.5)[:3]) + (255,), stroke_w=7)
+    return img
+
+
+def map_page(page, backgrounds):
+    """A page of the map: the three levels it holds, as small pictures of their
+    scenes with their numbers, laid out like the level buttons behind it."""
+    w, h = SIZES["Level_Select"]
+    img = board(w, h, fill="#fff3d6", edge=PAGE_COLOURS[page - 1])
+    thumbs = [(165, 132), (w - 165, 132), (w / 2, 352)]
+    for k, (cx, cy) in enumerate(thumbs):
+        level = 3 * page - 2 + k
+        tw, th = 240, 180
+        t = backgrounds[level].resize((tw, th), Image.LANCZOS).convert("RGBA")
+        s, ctx = d.surface(tw + 16, th + 16)
+        d.rounded_rect(ctx, 0, 0, tw + 16, th + 16, 18); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
+        frame = d.to_pil(s)
+        mask = Image.new("L", (tw, th), 0)
+        ms, mctx = d.surface(tw, th)
+        d.rounded_rect(mctx, 0, 0, tw, th, 12); mctx.set_source_rgba(1, 1, 1, 1); mctx.fill()
+        mask = d.to_pil(ms).getchannel("A")
+        t.putalpha(mask)
+        frame.alpha_composite(t, (8, 8))
+        frame = d.drop_shadow(frame.crop((0, 0, tw + 16, th + 16)).resize((tw + 16, th + 16)))
+        d.paste_centre(img, frame, cx, cy)
+        d.text(img, str(level), 64, (cx, cy + th / 2 - 6), fill=(255, 255, 255, 255),
+               stroke=(70, 40, 10, 255), stroke_w=6)
+    d.text(img, THEMES[3 * page - 2]["name"] + " · " + THEMES[3 * page - 1]["name"] + " · "
+           + THEMES[3 * page]["name"], 26, (w / 2, h - 52), fill=(120, 70, 20, 255),
+           stroke=(255, 255, 255, 255), stroke_w=2)
+    return img
+
+
+AD_STAMPS = ["seasonal/easter/bunny", "space/moon/moon_full", "seasonal/christmas/star",
+             "plants/flowers/flower5", "animals/insects/cartoon/ladybug",
+             "animals/insects/cartoon/snail2"]
+
+
+def house_ad(kind):
+    if kind == "home":
+        img = calm_backdrop("#ffd6e8", "#c9e4ff", 77)[0]
+        img = d.to_pil(img)
+        name, line, pics = "Moonbeam Bunny Stories", "Cosy picture books for bedtime", \
+            ["seasonal/easter/bunny", "space/moon/moon_full", "seasonal/christmas/star"]
+    else:
+        img = d.to_pil(calm_backdrop("#d4f7d4", "#fff1b8", 78)[0])
+        name, line, pics = "Counting Garden", "Grow flowers, count ladybugs, have fun!", \
+            ["plants/flowers/flower5", "animals/insects/cartoon/ladybug",
+             "animals/insects/cartoon/snail2"]
+    b = board(860, 560, fill="#fffaf0", edge="#ff8c1a")
+    img.alpha_composite(b, (82, 60))
+    d.text_fit(img, name, 760, 70, (512, 160), fill=(255, 120, 20, 255), stroke=(255, 255, 255, 255), stroke_w=5)
+    d.text_fit(img, line, 700, 38, (512, 235), fill=(90, 60, 30, 255), stroke=(255, 255, 255, 255), stroke_w=2)
+    for k, p in enumerate(pics):
+        st = stamps.fit(stamps.load(p), 190)
+        d.paste_centre(img, st, 262 + k * 250, 410)
+    ok = popup_button("Ask a grown-up", "#3cb44b", d.icon_star, w=360, h=90)
+    d.paste_centre(img, ok, 512, 560)
+    return img.convert("RGBA")
+
+
+def make_ui(args):
+    """Pool task: every menu, button and popup picture."""
+    (out,) = args
+    def put(name, img):
+        d.save(img, os.path.join(out, name))
+    put("Hb_Play.png", button("Hb_Play.png", COLOURS["play"], d.icon_play))
+    put("Hb_SoundOn.png", button("Hb_SoundOn.png", COLOURS["sound"], d.icon_sound_on))
+    put("Hb_SoundOff.png", button("Hb_SoundOff.png", COLOURS["soundoff"], d.icon_sound_off))
+    put("Hb_Share.png", button("Hb_Share.png", COLOURS["share"], d.icon_share))
+    put("Hb_RateUs.png", button("Hb_RateUs.png", COLOURS["rate"], d.icon_star))
+    put("Hb_Home.png", button("Hb_Home.png", COLOURS["home"], d.icon_home))
+    put("Hb_Replay.png", button("Hb_Replay.png", COLOURS["replay"], d.icon_replay))
+    put("Hb_MEnu.png", button("Hb_MEnu.png", COLOURS["menu"], d.icon_menu))
+    put("Hb_Pause.png", button("Hb_Pause.png", COLOURS["pause"], d.icon_pause))
+    put("MainChar.png", character())
+    put("MainTitle.png", title())
+    bg = meadow_backdrop(5)
+    put("MainBG.png", bg)
+    splash = meadow_backdrop(6)
+    t = title().resize((690, 300), Image.LANCZOS)
+    d.paste_centre(splash, t, 512, 230)
+    d.paste_centre(splash, character().resize((240, 330), Image.LANCZOS), 512, 560)
+    put("SplashScreen.png", splash.convert("RGB").convert("RGBA"))
+    exit_btn = popup_button("Quit", "#e6194b", d.icon_close)
+    keep_btn = popup_button("Play", "#3cb44b", d.icon_play)
+    put("MainScreenExit.png", exit_btn)
+    put("MainScreenKeepPlay.png", keep_btn)
+    put("MainExitPopup.png", exit_popup(exit_btn, keep_btn))
+    shade = Image.new("RGBA", (1024, 768), (0, 0, 0, 150))
+    put("Ms_BlackBg.png", shade)
+    put("Hb_PopupBG.png", board(*SIZES["Hb_PopupBG.png"]))
+    put("Hb_PopupReady.png", banner("Hb_PopupReady.png", "Well done!", "#3cb44b", stars_icon(440)))
+    put("Hb_PopupFail.png", banner("Hb_PopupFail.png", "Time's up!", "#f58231"))
+    put("Hb_PopupCompete.png", banner("Hb_PopupCompete.png", "Puzzle done!", "#911eb4", stars_icon(440)))
+    put("Hb_ScorePanel.png", score_panel())
+    put("Hb_BottomPanel.png", top_bar())
+    put("hintdummy.png", Image.new("RGBA", SIZES["hintdummy.png"], (0, 0, 0, 0)))
+    put("Level_Lock.png", lock())
+    put("LevelNext.png", next_arrow())
+    put("LevelBG.png", d.to_pil(calm_backdrop("#bfe3ff", "#fff0d0", 9)[0]))
+    for lv in range(1, 31):
+        put(f"LevelSub{lv}.png", level_button(lv))
+    put("Pv_Background.png", d.to_pil(calm_backdrop("#d9f0ff", "#fde9f3", 11)[0]))
+    put("Pv_Frame.png", puzzle_frame())
+    put("HouseAd_home.png", house_ad("home"))
+    put("HouseAd_gameover.png", house_ad("gameover"))
+    put("HouseAd_Close.png", d.round_button(72, d.rgb("#6b6b6b"), d.icon_close, margin=3))
+    put("Gate_Panel.png", board(560, 360, fill="#eef6ff", edge="#5a8fd8"))
+    put("Gate_Button.png", d.round_button(110, d.rgb("#4aa3d8"), d.icon_none, margin=4))
+    put("Gate_Close.png", d.round_button(64, d.rgb("#6b6b6b"), d.icon_close, margin=3))
+    return "ui"
+
+
+# The picture area of the puzzles, in design units, and the frame around it.
+PICTURE_X0, PICTURE_X1 = 250, 776
+PICTURE_Y0, PICTURE_Y1 = 100, 684
+FRAME_W = 16
+
+
+def puzzle_frame():
+    s, ctx = d.surface(1024, 768)
+    x0, x1 = PICTURE_X0, PICTURE_X1
+    top, bottom = 768 - PICTURE_Y1, 768 - PICTURE_Y0
+    d.rounded_rect(ctx, x0, top, x1 - x0, bottom - top, 18)
+    ctx.set_source_rgba(1, 1, 1, 0.55); ctx.fill()
+    d.rounded_rect(ctx, x0 - FRAME_W / 2, top - FRAME_W / 2, x1 - x0 + FRAME_W, bottom - top + FRAME_W, 24)
+    ctx.set_source_rgba(*d.rgb("#e8a23a")); ctx.set_line_width(FRAME_W); ctx.stroke()
+    d.rounded_rect(ctx, x0 - FRAME_W / 2, top - FRAME_W / 2, x1 - x0 + FRAME_W, bottom - top + FRAME_W, 24)
+    ctx.set_source_rgba(1, 1, 1, 0.5); ctx.set_line_width(3); ctx.stroke()
+    return d.to_pil(s)
+
+
+def make_map_page(args):
+    """Pool task: one page of the map, made from its levels' finished backgrounds."""
+    page, out = args
+    bgs = {lv: Image.open(os.path.join(out, f"Hb_Background{lv}.png")).convert("RGB")
+           for lv in range(3 * page - 2, 3 * page + 1)}
+    d.save(map_page(page, bgs), os.path.join(out, f"Level_Select{page}.png"))
+    return page

@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+"""Writes the game's complete res/ folder (pictures, sounds, particle files, font,
+CREDITS) from Debian packages, and contact sheets to look at.
+
+    python3 tools/generate_content.py --out build/res [--sheets build/contact-sheets] [--jobs N]
+
+The build runs this when res/ is missing or a generator file changed. Output is
+deterministic: the same installed packages give the same bytes. Everything is
+written into a temporary folder beside --out and renamed into place at the end,
+so a failed run never leaves a half set. A missing source package stops the run
+with a message naming the package and exit status 2.
+"""
+
+import os
+import sys
+
+# The generator needs Debian's PIL and cairo; a Python of its own (a version
+# manager's shim, say) may lack them, so fall back to the system one.
+try:
+    import PIL  # noqa: F401
+    import cairo  # noqa: F401
+except ImportError:
+    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+
+import argparse
+import multiprocessing
+import shutil
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from content import sources  # noqa: E402
+from content.sources import MissingSource  # noqa: E402
+
+
+def stamp_jobs(cache):
+    from content import stamps, themes, ui_art
+    small = sorted({n for t in themes.THEMES.values() for n in t["objects"] + t["extras"]}
+                   | set(themes.PUZZLE_STAMP.values()) | set(ui_art.AD_STAMPS))
+    big = sorted(set(themes.PUZZLE_STAMP.values()))
+    return [(n, stamps.CACHE_SIDE, cache) for n in small] + [(n, stamps.BIG_SIDE, cache) for n in big]
+
+
+def init_worker(cache):
+    from content import stamps
+    stamps.set_cache_dir(cache)
+
+
+def write_credits(out):
+    from content import ui_art
+    lines = [f"{ui_art.GAME_NAME}: where the content comes from", "",
+             "Every file in this folder is made by tools/generate_content.py from the",
+             "Debian packages below (their copyright files are in /usr/share/doc/<package>/).",
+             ""]
+    for pkg, what in sources.CREDITED:
+        lines.append(f"{pkg}: {what}.")
+        lines.append(f"  Licence: {sources.licence_summary(pkg)}")
+    lines += ["", "The buttons, boards, banners, the owl, the scenes behind the stamps, the",
+              "particle textures, the sound effects and the music are drawn or composed by",
+              "the generator itself.", ""]
+    with open(os.path.join(out, "CREDITS"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+
+
+def generate(out, sheets, jobs):
+    from content import contact_sheets, level_art, particles, puzzle_art, sounds, stamps, ui_art
+
+    sources.check()
+    out = os.path.abspath(out)
+    parent = os.path.dirname(out) or "."
+    os.makedirs(parent, exist_ok=True)
+    work = tempfile.mkdtemp(prefix=".res-", dir=parent)
+    res = os.path.join(work, "res")
+    cache = os.path.join(work, "stamps")
+    tmp = os.path.join(work, "tmp")
+    for p in (res, cache, tmp):
+        os.makedirs(p)
+    try:
+        t0 = time.time()
+        with multiprocessing.Pool(jobs, initializer=init_worker, initargs=(cache,)) as pool:
+            sound_tasks = pool.map_async(sounds.make_sounds, [
+                (os.path.join(tmp, w), res, w) for w in ("music", "voices", "effects")])
+            pool.map(stamps.render_to_cache, stamp_jobs(cache))
+            ui = pool.map_async(ui_art.make_ui, [(res,)])
+            pool.map(level_art.make_level, [(lv, res) for lv in range(1, 31)])
+            pool.map(puzzle_art.make_puzzle, [(p, res) for p in range(1, 31)])
+            pool.apply(particles.make_particles, ((res,),))
+            pool.map(ui_art.make_map_page, [(p, res) for p in range(1, 11)])
+            ui.get()
+            sound_tasks.get()
+            shutil.copyfile(sources.GAME_FONT, os.path.join(res, "Marker Felt.ttf"))
+            write_credits(res)
+            if sheets:
+                sheet_dir = os.path.join(work, "sheets")
+                os.makedirs(sheet_dir)
+                tasks = [("level", lv, res, sheet_dir) for lv in range(1, 31)] + \
+                        [(k, 0, res, sheet_dir) for k in ("puzzles", "menus", "map")]
+                pool.map(contact_sheets.make_sheet, tasks)
+        # into place: the old set goes only once the new one is complete
+        if os.path.exists(out):
+            shutil.rmtree(out)
+        os.rename(res, out)
+        if sheets:
+            sheets = os.path.abspath(sheets)
+            if os.path.exists(sheets):
+                shutil.rmtree(sheets)
+            os.makedirs(os.path.dirname(sheets) or ".", exist_ok=True)
+            shutil.move(sheet_dir, sheets)
+        print(f"content: wrote {len(os.listdir(out))} files to {out} in {time.time() - t0:.1f} s")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--out", required=True, help="the res/ folder to write")
+    ap.add_argument("--sheets", help="folder for the contact sheets (none if left out)")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--stamp", help="touch this file after a successful run")
+    a = ap.parse_args()
+    try:
+        generate(a.out, a.sheets, max(1, a.jobs))
+    except MissingSource as e:
+        print(f"content: {e}", file=sys.stderr)
+        return 2
+    if a.stamp:
+        with open(a.stamp, "w") as f:
+            f.write("generated\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
