@@ -33,6 +33,11 @@ void drawTree(const Node& node, RenderSink& sink, const Affine& parentWorld, flo
     for (; i < children.size(); ++i) drawTree(*children[i], sink, world, opacity);
 }
 
+// Frame times summed in float land a hair off the half and the end of a fade.
+constexpr float kFadeSlack = 1e-6f;
+
+bool inFirstHalf(float elapsed, float duration) { return elapsed + kFadeSlack < duration * 0.5f; }
+
 }  // namespace
 
 Director& director() {
@@ -127,7 +132,7 @@ bool Director::isInFade() const { return fadeDuration_ > 0.0f; }
 float Director::fadeDarkness() const {
     if (!isInFade()) return 0.0f;
     const float half = fadeDuration_ * 0.5f;
-    const float d = fadeElapsed_ < half ? fadeElapsed_ / half : 1.0f - (fadeElapsed_ - half) / half;
+    const float d = inFirstHalf(fadeElapsed_, fadeDuration_) ? fadeElapsed_ / half : 1.0f - (fadeElapsed_ - half) / half;
     return std::clamp(d, 0.0f, 1.0f);
 }
 
@@ -146,8 +151,8 @@ void Director::tick(float dt) {
     if (!paused_) {
         if (isInFade()) {
             fadeElapsed_ += dt;
-            if (outgoing_ && fadeElapsed_ >= fadeDuration_ * 0.5f) outgoing_.reset();
-            if (fadeElapsed_ + 1e-6f >= fadeDuration_) {
+            if (outgoing_ && !inFirstHalf(fadeElapsed_, fadeDuration_)) outgoing_.reset();
+            if (fadeElapsed_ + kFadeSlack >= fadeDuration_) {
                 outgoing_.reset();
                 fadeDuration_ = 0.0f;
                 fadeElapsed_ = 0.0f;
@@ -176,7 +181,7 @@ void Director::tick(float dt) {
 
 void Director::draw(RenderSink& sink) const {
     const Affine identity;
-    const bool firstHalf = isInFade() && fadeElapsed_ < fadeDuration_ * 0.5f;
+    const bool firstHalf = isInFade() && inFirstHalf(fadeElapsed_, fadeDuration_);
     const Scene* shown = firstHalf ? outgoing_.get() : running_.get();
     if (shown) drawTree(*shown, sink, identity, 1.0f);
     if (isInFade()) sink.drawBlackOverlay(fadeDarkness());

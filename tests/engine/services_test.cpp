@@ -1,0 +1,260 @@
+// Services: file search order, asset look-up with its once-only reports and
+// placeholders, label measuring, seeded random integers, the log and the registry.
+
+#include <map>
+#include <set>
+
+#include "engine_test_support.h"
+
+namespace {
+
+using namespace engine;
+using engine_test::EngineTest;
+using engine_test::ScratchDir;
+
+using FileSearchTest = EngineTest;
+
+TEST_F(FileSearchTest, TriesSearchPathsInOrderThenTheRoot) {
+    ScratchDir dir;
+    const std::string inFirst = dir.write("res/both.png");
+    dir.write("extra/both.png");
+    const std::string inSecond = dir.write("extra/only-extra.png");
+    const std::string inRoot = dir.write("top.png");
+    dir.write("res/folder.png/inside");  // a directory with a file's name
+    files().setRoot(dir.str());
+    files().addSearchPath("res");
+    files().addSearchPath(dir.str() + "/extra");  // absolute paths are taken as they are
+    files().addSearchPath("res");                 // already there: not added twice
+    EXPECT_EQ(files().searchPaths().size(), 2u);
+
+    EXPECT_EQ(files().resolve("both.png"), inFirst);
+    EXPECT_EQ(files().resolve("only-extra.png"), inSecond);
+    EXPECT_EQ(files().resolve("top.png"), inRoot);
+    EXPECT_EQ(files().resolve(inSecond), inSecond);
+    EXPECT_EQ(files().resolve("folder.png"), std::nullopt);
+    EXPECT_EQ(files().resolve("missing.png"), std::nullopt);
+    EXPECT_EQ(files().resolve(""), std::nullopt);
+    EXPECT_EQ(files().resolve(dir.str() + "/nope.png"), std::nullopt);
+}
+
+// Decodes files whose content is "W H"; anything else cannot be decoded. Text is
+// 10 units per character of the point size / 10.
+class FakeDecoder : public AssetDecoder {
+public:
+    std::optional<Size> pictureSize(const std::string& path) override {
+        ++pictureCalls;
+        std::ifstream in(path);
+        float w = 0, h = 0;
+        if (in >> w >> h) return Size{w, h};
+        return std::nullopt;
+    }
+    std::optional<Size> textSize(const std::string& fontPath, float pt, const std::string& text) override {
+        ++textCalls;
+        if (fontPath.find("broken") != std::string::npos) return std::nullopt;
+        return Size{pt * static_cast<float>(text.size()), pt};
+    }
+    int pictureCalls = 0;
+    int textCalls = 0;
+};
+
+class AssetsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        files().setRoot(dir_.str());
+        files().addSearchPath("res");
+        assets().setDecoder(&decoder_);
+    }
+    ScratchDir dir_;
+    FakeDecoder decoder_;
+};
+
+TEST_F(AssetsTest, GoodPictureIsDecodedOnceAndSizesItsSprite) {
+    dir_.write("res/Ball.png", "30 40");
+    auto sprite = Sprite::create("Ball.png");
+    EXPECT_EQ(sprite->contentSize(), (Size{30, 40}));
+    EXPECT_FALSE(sprite->isPlaceholder());
+    Sprite::create("Ball.png");
+    EXPECT_EQ(decoder_.pictureCalls, 1);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(AssetsTest, BadPicturesAreReportedOnceAndDrawnAsPlaceholders) {
+    dir_.write("res/Broken.png", "not a picture");
+    struct Case {
+        const char* name;
+        const char* wantInError;
+    } cases[] = {{"Missing.png", "missing picture: Missing.png"}, {"Broken.png", "cannot decode picture: "}};
+    for (const Case& c : cases) {
+        lines_.clear();
+        auto first = Sprite::create(c.name);
+        auto second = Sprite::create(c.name);
+        EXPECT_TRUE(first->isPlaceholder()) << c.name;
+        EXPECT_EQ(second->contentSize(), kPlaceholderSize) << c.name;
+        ASSERT_EQ(errors().size(), 1u) << c.name;
+        EXPECT_NE(errors()[0].find(c.wantInError), std::string::npos) << errors()[0];
+        EXPECT_NE(errors()[0].find(c.name), std::string::npos) << errors()[0];
+    }
+}
+
+TEST_F(AssetsTest, PictureChangeResizesTheSprite) {
+    dir_.write("res/Small.png", "10 10");
+    dir_.write("res/Wide.png", "200 50");
+    auto sprite = Sprite::create("Small.png");
+    sprite->setPicture("Wide.png");
+    EXPECT_EQ(sprite->picture(), "Wide.png");
+    EXPECT_EQ(sprite->contentSize(), (Size{200, 50}));
+    sprite->setPicture("Gone.png");
+    EXPECT_TRUE(sprite->isPlaceholder());
+    EXPECT_EQ(sprite->contentSize(), kPlaceholderSize);
+}
+
+TEST_F(AssetsTest, PictureThatAppearsOnALaterSearchPathIsFound) {
+    files().clear();
+    dir_.write("res/Late.png", "5 6");
+    EXPECT_FALSE(assets().picture("Late.png").ok);
+    files().addSearchPath("res");
+    EXPECT_EQ(assets().picture("Late.png").size, (Size{5, 6}));
+}
+
+TEST_F(AssetsTest, WithoutADecoderNothingIsReported) {
+    assets().setDecoder(nullptr);
+    auto sprite = Sprite::create("Missing.png");
+    EXPECT_EQ(sprite->contentSize(), kPlaceholderSize);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(AssetsTest, LabelIsMeasuredOnlyWhenItsTextChanges) {
+    dir_.write("res/Marker Felt.ttf");
+    auto label = Label::create("12", "Marker Felt.ttf", 20);
+    EXPECT_EQ(label->contentSize(), (Size{40, 20}));
+    const unsigned revision = label->revision();
+    label->setText("12");
+    EXPECT_EQ(decoder_.textCalls, 1);
+    EXPECT_EQ(label->revision(), revision);
+    label->setText("0123");
+    EXPECT_EQ(decoder_.textCalls, 2);
+    EXPECT_EQ(label->contentSize(), (Size{80, 20}));
+    EXPECT_NE(label->revision(), revision);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(AssetsTest, BadFontsAreReportedOnceAndEstimated) {
+    dir_.write("res/broken.ttf");
+    for (const char* font : {"Missing.ttf", "broken.ttf"}) {
+        lines_.clear();
+        auto a = Label::create("héllo", font, 10);  // five characters, six bytes
+        auto b = Label::create("x", font, 10);
+        EXPECT_NEAR(a->contentSize().width, 30.0f, 1e-4f) << font;
+        EXPECT_NEAR(a->contentSize().height, 12.0f, 1e-4f) << font;
+        ASSERT_EQ(errors().size(), 1u) << font;
+        EXPECT_NE(errors()[0].find(font), std::string::npos) << errors()[0];
+    }
+}
+
+TEST_F(AssetsTest, OtherFilesResolveAndReportOnce) {
+    const std::string sound = dir_.write("res/Tap.mp3");
+    EXPECT_EQ(assets().resolve("Tap.mp3"), sound);
+    EXPECT_EQ(assets().resolve("Gone.mp3"), std::nullopt);
+    EXPECT_EQ(assets().resolve("Gone.mp3"), std::nullopt);
+    assets().reportBroken("Stars.plist", "not a property list");
+    assets().reportBroken("Stars.plist", "not a property list");
+    ASSERT_EQ(errors().size(), 2u);
+    EXPECT_NE(errors()[0].find("Gone.mp3"), std::string::npos);
+    EXPECT_NE(errors()[1].find("Stars.plist"), std::string::npos);
+}
+
+using RandomTest = EngineTest;
+
+TEST_F(RandomTest, SameSeedSameSequence) {
+    Random a, b;
+    a.seed(1234);
+    b.seed(1234);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(a.uniformInt(-50, 50), b.uniformInt(-50, 50));
+}
+
+TEST_F(RandomTest, SequenceIsFixedForASeed) {
+    // Our own mapping over the standard 64-bit generator: the same on every platform.
+    Random r;
+    r.seed(7);
+    std::vector<int> got;
+    for (int i = 0; i < 8; ++i) got.push_back(r.uniformInt(1, 100));
+    Random again;
+    again.seed(7);
+    std::mt19937_64 raw(7);
+    for (int i = 0; i < 8; ++i) {
+        // 2^64 mod 100 is 16: only the first 16 outputs of 2^64 are ever rejected.
+        std::uint64_t v = raw();
+        while (v < 16) v = raw();
+        EXPECT_EQ(got[i], 1 + static_cast<int>(v % 100));
+    }
+}
+
+TEST_F(RandomTest, StaysInItsClosedRange) {
+    struct Case {
+        int lo, hi;
+    } cases[] = {{0, 0}, {1, 6}, {6, 1}, {-3, 3}, {INT_MIN, INT_MAX}, {INT_MAX - 1, INT_MAX}, {INT_MIN, INT_MIN + 1}};
+    for (const Case& c : cases) {
+        const int lo = std::min(c.lo, c.hi), hi = std::max(c.lo, c.hi);
+        bool sawLo = false, sawHi = false;
+        for (int i = 0; i < 2000; ++i) {
+            const int v = engine::random().uniformInt(c.lo, c.hi);
+            ASSERT_GE(v, lo);
+            ASSERT_LE(v, hi);
+            sawLo |= v == lo;
+            sawHi |= v == hi;
+        }
+        if (static_cast<long long>(hi) - lo < 10) {
+            EXPECT_TRUE(sawLo && sawHi) << c.lo << ".." << c.hi;
+        }
+    }
+}
+
+TEST_F(RandomTest, IsRoughlyUniform) {
+    std::map<int, int> counts;
+    for (int i = 0; i < 60000; ++i) ++counts[engine::random().uniformInt(1, 6)];
+    ASSERT_EQ(counts.size(), 6u);
+    for (const auto& [face, n] : counts) {
+        EXPECT_GT(n, 9500) << face;
+        EXPECT_LT(n, 10500) << face;
+    }
+}
+
+using LogTest = EngineTest;
+
+TEST_F(LogTest, WithoutASinkLinesGoToStandardError) {
+    log().setSink(nullptr);
+    ::testing::internal::CaptureStderr();
+    log().info("position 1 2");
+    log().error("missing picture: X.png");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "position 1 2\nerror: missing picture: X.png\n");
+}
+
+TEST_F(LogTest, SinkGetsLevelAndLine) {
+    log().info("hello");
+    log().error("bad");
+    ASSERT_EQ(lines_.size(), 2u);
+    EXPECT_EQ(lines_[0].level, LogLevel::LogLevel_Info);
+    EXPECT_EQ(lines_[1].level, LogLevel::LogLevel_Error);
+    EXPECT_EQ(lines_[1].text, "bad");
+}
+
+using RegistryTest = EngineTest;
+
+TEST_F(RegistryTest, DefaultsAreSafeAndInstallingNullRestoresThem) {
+    EXPECT_EQ(store().getInteger("never set"), 0);
+    store().setInteger("CompleteLevel", 7);
+    EXPECT_EQ(store().getInteger("CompleteLevel"), 7);
+    EXPECT_TRUE(store().flush());
+    EXPECT_NE(audio().playEffect("a.mp3", false, 1, 0, 1), audio().playEffect("a.mp3", false, 1, 0, 1));
+    EXPECT_FALSE(bridge().findStaticMethod("org/example/App", "callShare", "()V"));
+    EXPECT_FALSE(ads().isAvailable("home"));
+
+    SilentAudioEngine mine;
+    installAudio(&mine);
+    EXPECT_EQ(&audio(), &mine);
+    installAudio(nullptr);
+    EXPECT_NE(&audio(), &mine);
+}
+
+}  // namespace
