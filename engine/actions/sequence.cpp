@@ -60,7 +60,8 @@ private:
 
 class RepeatForever final : public Action {
 public:
-    explicit RepeatForever(ActionPtr inner) : prototype_(std::move(inner)) {}
+    explicit RepeatForever(ActionPtr inner)
+        : prototype_(std::move(inner)), timeless_(!prototype_ || prototype_->duration() <= 0.0f) {}
 
     void start(Node& node) override {
         node_ = &node;
@@ -70,8 +71,6 @@ public:
 
     float step(float dt) override {
         if (!current_ || !node_) return dt;
-        // A cycle that takes no time would spin for ever: one cycle per step then.
-        const bool timeless = prototype_->duration() <= 0.0f;
         // Bounds the work of one huge step over very short cycles.
         constexpr int kMaxCyclesPerStep = 10000;
         float left = dt;
@@ -81,7 +80,7 @@ public:
             current_ = prototype_->clone();
             current_->start(*node_);
             // Leftover time carries into the next cycle, so the rhythm never drifts.
-            if (timeless || left <= 0.0f) return 0.0f;
+            if (timeless_ || left <= 0.0f) return 0.0f;
         }
         return 0.0f;
     }
@@ -94,6 +93,8 @@ public:
 
 private:
     ActionPtr prototype_;
+    // A cycle that takes no time would spin for ever: one cycle per step then.
+    bool timeless_ = false;
     ActionPtr current_;
     Node* node_ = nullptr;
 };
