@@ -1,0 +1,139 @@
+#include "desktop/desktop_bridge.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "desktop/notice_overlay.h"
+#include "desktop/parental_gate.h"
+#include "engine/director.h"
+#include "engine/services.h"
+
+namespace {
+
+enum MethodHandle : int { MethodHandle_Share = 1, MethodHandle_OpenUrl = 2 };
+
+constexpr const char* kConfigName = "host.conf";
+
+std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+bool isWebAddress(const std::string& text) {
+    std::size_t scheme = 0;
+    if (text.rfind("https://", 0) == 0) {
+        scheme = 8;
+    } else if (text.rfind("http://", 0) == 0) {
+        scheme = 7;
+    } else {
+        return false;
+    }
+    if (text.size() <= scheme) return false;
+    for (unsigned char c : text) {
+        if (c <= ' ' || c == 0x7f) return false;
+    }
+    return true;
+}
+
+BridgeSettings loadBridgeSettings(const std::string& dataDir, BridgeSettings fromOptions) {
+    BridgeSettings fromFile;
+    if (!dataDir.empty()) {
+        const std::filesystem::path path = std::filesystem::path(dataDir) / kConfigName;
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            std::ifstream in(path);
+            if (!in) engine::log().error("cannot read " + path.string() + "; using the default addresses");
+            std::string line;
+            int number = 0;
+            while (in && std::getline(in, line)) {
+                ++number;
+                const std::string where = path.string() + ":" + std::to_string(number) + ": ";
+                const std::string text = trimmed(line);
+                if (text.empty() || text[0] == '#') continue;
+                const auto eq = text.find('=');
+                if (eq == std::string::npos) {
+                    engine::log().error(where + "expected key=value, line ignored");
+                    continue;
+                }
+                const std::string key = trimmed(text.substr(0, eq));
+                const std::string value = trimmed(text.substr(eq + 1));
+                std::string* target = key == "share_url" ? &fromFile.shareUrl
+                                      : key == "rate_url" ? &fromFile.rateUrl
+                                                          : nullptr;
+                if (!target) {
+                    engine::log().error(where + "unknown key '" + key + "' (expected share_url or rate_url)");
+                } else if (!isWebAddress(value)) {
+                    engine::log().error(where + "'" + value + "' is not an http:// or https:// address, ignored");
+                } else {
+                    *target = value;
+                }
+            }
+        }
+    }
+    BridgeSettings s;
+    s.shareUrl = !fromOptions.shareUrl.empty() ? fromOptions.shareUrl
+                 : !fromFile.shareUrl.empty()  ? fromFile.shareUrl
+                                               : kDefaultShareUrl;
+    s.rateUrl = !fromOptions.rateUrl.empty() ? fromOptions.rateUrl
+                : !fromFile.rateUrl.empty()  ? fromFile.rateUrl
+                                             : kDefaultRateUrl;
+    return s;
+}
+
+DesktopBridge::DesktopBridge(BridgeSettings settings, bool headless)
+    : settings_(std::move(settings)), headless_(headless) {
+    if (!isWebAddress(settings_.shareUrl)) settings_.shareUrl = kDefaultShareUrl;
+    if (!isWebAddress(settings_.rateUrl)) settings_.rateUrl = kDefaultRateUrl;
+}
+
+DesktopBridge::~DesktopBridge() {
+    // The gate belongs to the director and may outlive us.
+    if (gate_) gate_->setGoneHook({});
+}
+
+engine::HostMethodRef DesktopBridge::findStaticMethod(const std::string& /*classPath*/, const std::string& name,
+                                                      const std::string& signature) {
+    if (signature != "()V") return {};
+    if (name == "callShare") return engine::HostMethodRef{MethodHandle_Share};
+    if (name == "openURL") return engine::HostMethodRef{MethodHandle_OpenUrl};
+    return {};
+}
+
+void DesktopBridge::callStaticVoidMethod(const engine::HostMethodRef& method) {
+    if (method.handle != MethodHandle_Share && method.handle != MethodHandle_OpenUrl) return;
+    // One gate at a time; while it is up nothing else reaches the game anyway.
+    if (gate_) return;
+    const HostAction action =
+        method.handle == MethodHandle_Share ? HostAction::HostAction_Share : HostAction::HostAction_OpenUrl;
+    auto gate = ParentalGate::create([this, action] { run(action); });
+    if (!gate) return;
+    gate->setGoneHook([this] { gate_ = nullptr; });
+    gate_ = static_cast<ParentalGate*>(engine::director().pushOverlay(std::move(gate)));
+}
+
+std::string DesktopBridge::shareText() const {
+    return "Come and find the hidden objects with me! " + settings_.shareUrl;
+}
+
+void DesktopBridge::run(HostAction action) {
+    if (action == HostAction::HostAction_Share) {
+        const std::string text = shareText();
+        const bool copied = headless_ || SDL_SetClipboardText(text.c_str()) == 0;
+        if (copied) {
+            engine::director().pushOverlay(NoticeOverlay::create("Link copied \xE2\x80\x94 paste it to share!"));
+        } else {
+            engine::log().error(std::string("cannot put the share text on the clipboard: ") + SDL_GetError());
+        }
+        if (hook_) hook_(action, text);
+        return;
+    }
+    if (!headless_ && SDL_OpenURL(settings_.rateUrl.c_str()) != 0)
+        engine::log().error("cannot open " + settings_.rateUrl + ": " + SDL_GetError());
+    if (hook_) hook_(action, settings_.rateUrl);
+}

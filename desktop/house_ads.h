@@ -1,0 +1,64 @@
+#pragma once
+// The desktop's own interstitial adverts. A requested placement "loads" for a set time
+// of game time (advanced by update), then the listener hears adViewDidReceiveAd from
+// update, on the main thread. Showing a loaded placement covers the window with its
+// house advert and puts the app in the background until the advert's close button
+// (active after 1 s) is tapped. A shown placement is used up and must be requested
+// again. The listener may call back into the plugin from inside any callback.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/ad_plugin.h"
+#include "engine/application.h"
+#include "engine/math.h"
+
+class HouseAdOverlay;
+
+class HouseAdPlugin : public engine::AdPlugin {
+public:
+    static constexpr float kCloseDelaySeconds = 1.0f;
+
+    // app (not owned, may be null) gets the background/foreground calls while an
+    // advert is up. loadSeconds: how long a request takes to fill.
+    explicit HouseAdPlugin(engine::Application* app, float loadSeconds = 2.0f);
+    ~HouseAdPlugin() override;
+    HouseAdPlugin(const HouseAdPlugin&) = delete;
+    HouseAdPlugin& operator=(const HouseAdPlugin&) = delete;
+
+    void init() override {}
+    void setListener(engine::AdListener* listener) override { listener_ = listener; }
+    // Starts loading; a placement already loading or loaded is left as it is.
+    void cache(const std::string& name) override;
+    // Shows a loaded placement; anything else (or a second advert) shows nothing.
+    void show(const std::string& name) override;
+    bool isAvailable(const std::string& name) override { return loaded_.count(name) != 0; }
+    // dt seconds of game time: loads progress, the close button's wait runs down.
+    void update(float dt) override;
+
+    // While an advert covers the window.
+    bool isShowing() const { return overlay_ != nullptr; }
+    const std::string& shownPlacement() const { return shown_; }
+    // The close button's centre on the canvas while an advert is up.
+    engine::Vec2 closeButtonCentre() const;
+    bool isCloseActive() const;
+
+private:
+    struct Load {
+        std::string name;
+        double remaining = 0.0;
+    };
+
+    void close();
+    void overlayGone();
+
+    engine::Application* app_ = nullptr;
+    double loadSeconds_ = 2.0;
+    engine::AdListener* listener_ = nullptr;
+    std::vector<Load> loading_;
+    std::set<std::string> loaded_;
+    HouseAdOverlay* overlay_ = nullptr;
+    std::string shown_;
+    double shownFor_ = 0.0;
+};
