@@ -75,20 +75,26 @@ bool FileStore::flush() {
 }
 
 bool FileStore::makeDataDir() {
-    if (ops_.exists(dir_) == 1) return true;
-    // Each missing level in turn, like mkdir -p.
-    for (std::size_t at = 1; at <= dir_.size(); ++at) {
-        if (at != dir_.size() && dir_[at] != '/') continue;
-        const std::string level = dir_.substr(0, at);
-        if (level.back() == '/') continue;
-        const int r = ops_.makeDir(level);
-        if (r < 0 && r != -EEXIST) {
-            report("store: cannot create the data directory " + dir_ + " (" + level + ": " +
-                   fileErrorText(r) + "); progress cannot be saved");
-            return false;
-        }
+    const int r = makeDirs(dir_);
+    if (r < 0) {
+        report("store: cannot create the data directory " + dir_ + " (" + fileErrorText(r) +
+               "); progress cannot be saved");
+        return false;
     }
     return true;
+}
+
+// Like mkdir -p: the directory, and its missing parents only when it needs them.
+int FileStore::makeDirs(const std::string& dir) {
+    const int r = ops_.makeDir(dir);
+    if (r == 0 || r == -EEXIST) return 0;
+    const std::size_t slash = dir.find_last_not_of('/') == std::string::npos
+                                  ? std::string::npos
+                                  : dir.rfind('/', dir.find_last_not_of('/'));
+    if (r != -ENOENT || slash == std::string::npos || slash == 0) return r;
+    if (const int up = makeDirs(dir.substr(0, slash)); up < 0) return up;
+    const int again = ops_.makeDir(dir);
+    return again == -EEXIST ? 0 : again;
 }
 
 void FileStore::load() {
@@ -158,8 +164,9 @@ FileStore::ReadStatus FileStore::readOnce(const std::string& path, std::string& 
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    // Everything was read; an error on closing a read-only descriptor loses nothing.
-    ops_.close(fd);
+    // Everything was read, so a failed close loses nothing; it is still a fault to report.
+    if (const int r = ops_.close(fd); r < 0)
+        report("store: closing " + path + " after reading it failed (" + fileErrorText(r) + ")");
     return ReadStatus::ReadStatus_Ok;
 }
 

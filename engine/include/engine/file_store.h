@@ -6,7 +6,7 @@
 //
 //     ho-store 1
 //     CompleteLevel 7
-//     crc32 3a1f09c4
+//     crc32 82cd4ecd
 //
 // Loading (at construction) reads store.dat; a damaged or unreadable file is renamed
 // aside to "store.dat.damaged-N" (never overwritten or deleted), reported, and the
@@ -57,6 +57,7 @@ private:
     enum class ReadStatus { ReadStatus_Ok, ReadStatus_Missing, ReadStatus_Failed };
 
     bool makeDataDir();
+    int makeDirs(const std::string& dir);
     void load();
     // Reads a whole file (at most the largest store file); retries once after an error.
     ReadStatus readFile(const std::string& path, std::string& bytes, long& error);

@@ -1,0 +1,717 @@
+// The file-backed key-value store: values across processes, damaged files, read-only
+// directories, a failure of every single file operation, and SIGKILL during flushes.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/faulty_file_ops.h"
+#include "engine/file_ops.h"
+#include "engine/file_store.h"
+#include "engine/log.h"
+#include "engine/memory_store.h"
+#include "engine/services.h"
+
+namespace fs = std::filesystem;
+using engine::FaultMode;
+using engine::FaultyFileOps;
+using engine::FileStore;
+using engine::StoreSource;
+
+namespace {
+
+constexpr const char* kKey = "CompleteLevel";
+// Random SIGKILLs during flushes in one run; raise it (or set HO_STORE_KILLS) for long
+// reliability runs.
+constexpr int kRandomKills = 300;
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// CRC-32 written out bit by bit, apart from the store's own table-driven one.
+std::uint32_t referenceCrc32(const std::string& bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const unsigned char byte : bytes) {
+        c ^= byte;
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+// A body with a correct checksum line, so only its content can be wrong.
+std::string withChecksum(const std::string& body) {
+    char line[32];
+    std::snprintf(line, sizeof line, "crc32 %08x\n", static_cast<unsigned>(referenceCrc32(body)));
+    return body + line;
+}
+
+std::string fileWith(int value) { return engine::encodeStoreFile({{kKey, value}}); }
+
+// A fresh data directory and a log sink that keeps every error line.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "store-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        engine::log().setSink([this](engine::LogLevel level, const std::string& line) {
+            if (level == engine::LogLevel::LogLevel_Error) errors.push_back(line);
+        });
+    }
+    void TearDown() override {
+        engine::log().setSink({});
+        chmod(dir.c_str(), 0755);
+        fs::remove_all(dir);
+    }
+
+    fs::path file(const std::string& name) const { return dir / name; }
+    // Values flushed 1 then 2: store.dat holds 2 and its backup 1, as after play.
+    void flushOneThenTwo() {
+        FileStore store(dir.string());
+        store.setInteger(kKey, 1);
+        ASSERT_TRUE(store.flush());
+        store.setInteger(kKey, 2);
+        ASSERT_TRUE(store.flush());
+        errors.clear();
+    }
+    std::string errorText() const {
+        std::string all;
+        for (const auto& e : errors) all += e + "\n";
+        return all;
+    }
+
+    fs::path dir;
+    std::vector<std::string> errors;
+};
+
+// --- values across processes ---------------------------------------------------------
+
+TEST_F(StoreTest, FreshDirectoryReadsZeroWithoutComplaint) {
+    const fs::path nested = dir / "a" / "b";
+    FileStore store(nested.string());
+    EXPECT_EQ(store.getInteger(kKey), 0);
+    EXPECT_EQ(store.source(), StoreSource::StoreSource_Fresh);
+    EXPECT_TRUE(fs::is_directory(nested)) << "the data directory is created";
+    EXPECT_TRUE(errors.empty()) << errorText();
+}
+
+TEST_F(StoreTest, FlushedValuesAreReadByTheNextProcess) {
+    {
+        FileStore store(dir.string());
+        store.setInteger(kKey, 7);
+        store.setInteger("lowest", INT_MIN);
+        store.setInteger("highest", INT_MAX);
+        store.setInteger("zero", 0);
+        ASSERT_TRUE(store.flush());
+    }
+    FileStore next(dir.string());
+    EXPECT_EQ(next.source(), StoreSource::StoreSource_Main);
+    EXPECT_EQ(next.getInteger(kKey), 7);
+    EXPECT_EQ(next.getInteger("lowest"), INT_MIN);
+    EXPECT_EQ(next.getInteger("highest"), INT_MAX);
+    EXPECT_EQ(next.getInteger("zero"), 0);
+    EXPECT_EQ(next.getInteger("never-set"), 0);
+    EXPECT_TRUE(errors.empty()) << errorText();
+    EXPECT_FALSE(fs::exists(file("store.dat.tmp")));
+}
+
+TEST_F(StoreTest, UnflushedValuesDoNotReachTheNextProcess) {
+    {
+        FileStore store(dir.string());
+        store.setInteger(kKey, 3);
+        ASSERT_TRUE(store.flush());
+        store.setInteger(kKey, 4);
+    }
+    EXPECT_EQ(FileStore(dir.string()).getInteger(kKey), 3);
+}
+
+TEST_F(StoreTest, EachFlushKeepsThePreviousFileAsTheBackup) {
+    flushOneThenTwo();
+    EXPECT_EQ(readBytes(file("store.dat")), fileWith(2));
+    EXPECT_EQ(readBytes(file("store.dat.bak")), fileWith(1));
+    EXPECT_FALSE(fs::exists(file("store.dat.bak.tmp")));
+}
+
+TEST_F(StoreTest, FileIsTheDocumentedTextWithAStandardCrc32) {
+    ASSERT_EQ(referenceCrc32("123456789"), 0xCBF43926u);
+    EXPECT_EQ(engine::encodeStoreFile({{"b", -5}, {kKey, 7}}),
+              withChecksum("ho-store 1\nCompleteLevel 7\nb -5\n"));
+    EXPECT_EQ(engine::encodeStoreFile({}), withChecksum("ho-store 1\n"));
+}
+
+TEST_F(StoreTest, BadKeysAreReportedAndIgnored) {
+    const std::string cases[] = {"", "two words", "tab\there", "line\nbreak", std::string(201, 'k'),
+                                 "del\x7f", "caf\xc3\xa9"};
+    for (const std::string& key : cases) {
+        SCOPED_TRACE(key);
+        FileStore store(dir.string());
+        errors.clear();
+        store.setInteger(key, 5);
+        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(store.values().empty());
+        engine::MemoryStore memory;
+        memory.setInteger(key, 5);
+        EXPECT_EQ(errors.size(), 2u);
+        EXPECT_TRUE(memory.values().empty());
+    }
+    FileStore store(dir.string());
+    store.setInteger(std::string(200, 'k'), 1);
+    store.setInteger("!~", 2);
+    EXPECT_EQ(store.values().size(), 2u) << "the longest key and the edge characters are fine";
+}
+
+// --- damaged files ---------------------------------------------------------------------
+
+struct Damage {
+    const char* name;
+    std::string bytes;
+};
+
+const std::string kGood = fileWith(9);
+
+std::vector<Damage> damages() {
+    std::string flipped = kGood;
+    flipped[flipped.find('9')] = '8';
+    std::string garbage;
+    std::mt19937 rng(1234);
+    for (int i = 0; i < 300; ++i) garbage += static_cast<char>(rng());
+    return {
+        {"empty", ""},
+        {"truncated in the middle", kGood.substr(0, kGood.size() / 2)},
+        {"last newline missing", kGood.substr(0, kGood.size() - 1)},
+        {"checksum line missing", "ho-store 1\nCompleteLevel 9\n"},
+        {"garbage", garbage},
+        {"value changed, checksum not", flipped},
+        {"unknown version", withChecksum("ho-store 2\nCompleteLevel 9\n")},
+        {"value above 32 bits", withChecksum("ho-store 1\nCompleteLevel 2147483648\n")},
+        {"value below 32 bits", withChecksum("ho-store 1\nCompleteLevel -2147483649\n")},
+        {"not a number", withChecksum("ho-store 1\nCompleteLevel nine\n")},
+        {"line without a value", withChecksum("ho-store 1\nCompleteLevel\n")},
+        {"key given twice", withChecksum("ho-store 1\nCompleteLevel 9\nCompleteLevel 1\n")},
+        {"bytes after the checksum", kGood + "x"},
+        {"carriage returns", withChecksum("ho-store 1\r\nCompleteLevel 9\r\n")},
+    };
+}
+
+TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheBackupUsed) {
+    for (const Damage& damage : damages()) {
+        SCOPED_TRACE(damage.name);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        writeBytes(file("store.dat"), damage.bytes);
+        writeBytes(file("store.dat.bak"), fileWith(5));
+        errors.clear();
+
+        FileStore store(dir.string());
+        EXPECT_EQ(store.source(), StoreSource::StoreSource_Backup);
+        EXPECT_EQ(store.getInteger(kKey), 5);
+        ASSERT_EQ(errors.size(), 1u) << errorText();
+        EXPECT_NE(errors[0].find("store.dat"), std::string::npos) << errors[0];
+        EXPECT_FALSE(fs::exists(file("store.dat")));
+        ASSERT_TRUE(fs::exists(file("store.dat.damaged-1")));
+        EXPECT_EQ(readBytes(file("store.dat.damaged-1")), damage.bytes) << "kept byte for byte";
+
+        // The next flush writes a good file and keeps the backup it came from.
+        store.setInteger(kKey, 6);
+        ASSERT_TRUE(store.flush()) << errorText();
+        EXPECT_EQ(FileStore(dir.string()).getInteger(kKey), 6);
+        EXPECT_EQ(readBytes(file("store.dat.bak")), fileWith(5));
+        EXPECT_EQ(readBytes(file("store.dat.damaged-1")), damage.bytes);
+    }
+}
+
+TEST_F(StoreTest, DecoderGivesAReasonForEveryDamage) {
+    for (const Damage& damage : damages()) {
+        std::map<std::string, std::int32_t> values{{"left", 1}};
+        std::string why;
+        EXPECT_FALSE(engine::decodeStoreFile(damage.bytes, values, why)) << damage.name;
+        EXPECT_FALSE(why.empty()) << damage.name;
+        EXPECT_TRUE(values.empty()) << damage.name;
+    }
+}
+
+TEST_F(StoreTest, DamagedFileWithoutBackupGivesDefaultsAndIsReported) {
+    writeBytes(file("store.dat"), "nonsense");
+    FileStore store(dir.string());
+    EXPECT_EQ(store.source(), StoreSource::StoreSource_Defaults);
+    EXPECT_EQ(store.getInteger(kKey), 0);
+    EXPECT_GE(errors.size(), 1u);
+    EXPECT_EQ(readBytes(file("store.dat.damaged-1")), "nonsense");
+}
+
+TEST_F(StoreTest, DamagedBackupIsKeptAsideToo) {
+    writeBytes(file("store.dat"), "bad main");
+    writeBytes(file("store.dat.bak"), "bad backup");
+    FileStore store(dir.string());
+    EXPECT_EQ(store.source(), StoreSource::StoreSource_Defaults);
+    EXPECT_EQ(readBytes(file("store.dat.damaged-1")), "bad main");
+    EXPECT_EQ(readBytes(file("store.dat.bak.damaged-1")), "bad backup");
+    store.setInteger(kKey, 1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readBytes(file("store.dat.bak.damaged-1")), "bad backup");
+}
+
+TEST_F(StoreTest, EarlierDamagedFilesAreNeverOverwritten) {
+    writeBytes(file("store.dat.damaged-1"), "first");
+    writeBytes(file("store.dat.damaged-2"), "second");
+    writeBytes(file("store.dat"), "third");
+    FileStore store(dir.string());
+    EXPECT_EQ(readBytes(file("store.dat.damaged-1")), "first");
+    EXPECT_EQ(readBytes(file("store.dat.damaged-2")), "second");
+    EXPECT_EQ(readBytes(file("store.dat.damaged-3")), "third");
+}
+
+TEST_F(StoreTest, MissingMainFileFallsBackToTheBackupQuietly) {
+    writeBytes(file("store.dat.bak"), fileWith(4));
+    FileStore store(dir.string());
+    EXPECT_EQ(store.source(), StoreSource::StoreSource_Backup);
+    EXPECT_EQ(store.getInteger(kKey), 4);
+    EXPECT_TRUE(errors.empty()) << errorText();
+}
+
+// --- a directory that cannot be written ----------------------------------------------
+
+struct ChildReport {
+    int loaded = -1;
+    int flushed = -1;
+    int errors = 0;
+    int afterFailedFlush = -1;
+    int nestedFlushed = -1;
+    int nestedErrors = 0;
+};
+
+// Runs fn in a child process without root's right to write anywhere, so a directory
+// without write permission is really read-only for it.
+ChildReport runUnprivileged(const std::function<ChildReport()>& fn) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        const ChildReport report = fn();
+        const bool sent = write(fds[1], &report, sizeof report) == sizeof report;
+        _exit(sent ? 0 : 3);
+    }
+    close(fds[1]);
+    ChildReport report;
+    const bool got = read(fds[0], &report, sizeof report) == sizeof report;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return report;
+}
+
+TEST_F(StoreTest, FlushIntoReadOnlyDirectoryFailsAndKeepsTheOldFile) {
+    flushOneThenTwo();
+    const std::string before = readBytes(file("store.dat"));
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+
+    const std::string path = dir.string();
+    const ChildReport child = runUnprivileged([&] {
+        ChildReport r;
+        int count = 0;
+        engine::log().setSink([&](engine::LogLevel level, const std::string&) {
+            if (level == engine::LogLevel::LogLevel_Error) ++count;
+        });
+        FileStore store(path);
+        r.loaded = store.getInteger(kKey);
+        store.setInteger(kKey, 3);
+        r.flushed = store.flush() ? 1 : 0;
+        r.errors = count;
+        r.afterFailedFlush = store.getInteger(kKey);
+        count = 0;
+        FileStore nested(path + "/sub");
+        nested.setInteger(kKey, 1);
+        r.nestedFlushed = nested.flush() ? 1 : 0;
+        r.nestedErrors = count;
+        return r;
+    });
+    EXPECT_EQ(child.loaded, 2);
+    EXPECT_EQ(child.flushed, 0);
+    EXPECT_GE(child.errors, 1);
+    EXPECT_EQ(child.afterFailedFlush, 3) << "the value stays in memory";
+    EXPECT_EQ(child.nestedFlushed, 0) << "a data directory that cannot be created";
+    EXPECT_GE(child.nestedErrors, 2) << "reported when made and when flushed";
+
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    EXPECT_EQ(readBytes(file("store.dat")), before);
+    EXPECT_FALSE(fs::exists(file("store.dat.tmp")));
+    FileStore next(dir.string());
+    EXPECT_EQ(next.getInteger(kKey), 2);
+    EXPECT_EQ(next.source(), StoreSource::StoreSource_Main);
+}
+
+// --- one failing file operation --------------------------------------------------------
+
+class StoreFaultTest : public StoreTest {
+protected:
+    // Operations one flush performs on a directory holding store.dat and its backup.
+    long operationsPerFlush() {
+        flushOneThenTwo();
+        FaultyFileOps counter(engine::posixFileOps());
+        FileStore store(dir.string(), counter);
+        store.setInteger(kKey, 3);
+        counter.clearFault();
+        EXPECT_TRUE(store.flush());
+        return counter.operationCount();
+    }
+    long operationsPerLoad() {
+        flushOneThenTwo();
+        FaultyFileOps counter(engine::posixFileOps());
+        FileStore store(dir.string(), counter);
+        return counter.operationCount();
+    }
+};
+
+struct Fault {
+    FaultMode mode;
+    int error;
+};
+
+const Fault kFaults[] = {
+    {FaultMode::FaultMode_Once, EIO},
+    {FaultMode::FaultMode_FromThen, EIO},
+    {FaultMode::FaultMode_Once, ENOSPC},
+    {FaultMode::FaultMode_FromThen, EROFS},
+};
+
+TEST_F(StoreFaultTest, EveryFailingFlushOperationIsReportedAndLosesNothing) {
+    const long total = operationsPerFlush();
+    ASSERT_GE(total, 8);
+    for (const Fault& fault : kFaults) {
+        for (long n = 1; n <= total; ++n) {
+            SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(total) +
+                         (fault.mode == FaultMode::FaultMode_Once ? ", once" : ", from then on") +
+                         ", error " + std::to_string(fault.error));
+            flushOneThenTwo();
+            FaultyFileOps faulty(engine::posixFileOps());
+            FileStore store(dir.string(), faulty);
+            store.setInteger(kKey, 3);
+            faulty.failAt(n, fault.mode, fault.error);
+
+            EXPECT_FALSE(store.flush());
+            EXPECT_GE(faulty.failuresInjected(), 1);
+            EXPECT_FALSE(errors.empty());
+            EXPECT_EQ(store.getInteger(kKey), 3) << "kept in memory";
+
+            errors.clear();
+            FileStore next(dir.string());
+            EXPECT_EQ(next.source(), StoreSource::StoreSource_Main);
+            EXPECT_TRUE(errors.empty()) << errorText();
+            // Only the last step, syncing the directory, comes after the new file is in
+            // place: the flush is then reported as failed although the new value is there.
+            EXPECT_EQ(next.getInteger(kKey), n == total ? 3 : 2);
+
+            faulty.clearFault();
+            EXPECT_TRUE(store.flush()) << "a later flush writes what was kept in memory";
+            EXPECT_EQ(FileStore(dir.string()).getInteger(kKey), 3);
+        }
+    }
+}
+
+TEST_F(StoreFaultTest, EveryFailingLoadOperationIsReportedAndLosesNothing) {
+    const long total = operationsPerLoad();
+    ASSERT_GE(total, 4);
+    for (const Fault& fault : kFaults) {
+        for (long n = 1; n <= total; ++n) {
+            SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(total) +
+                         (fault.mode == FaultMode::FaultMode_Once ? ", once" : ", from then on"));
+            flushOneThenTwo();
+            FaultyFileOps faulty(engine::posixFileOps());
+            faulty.failAt(n, fault.mode, fault.error);
+            FileStore store(dir.string(), faulty);
+            EXPECT_GE(faulty.failuresInjected(), 1);
+            EXPECT_FALSE(errors.empty());
+            const int value = store.getInteger(kKey);
+            if (fault.mode == FaultMode::FaultMode_Once) {
+                EXPECT_EQ(value, 2) << "a single failure is tried again";
+            } else {
+                EXPECT_TRUE(value == 2 || value == 0) << value;
+            }
+
+            errors.clear();
+            FileStore next(dir.string());
+            EXPECT_EQ(next.getInteger(kKey), 2);
+            EXPECT_EQ(next.source(), StoreSource::StoreSource_Main);
+            EXPECT_EQ(readBytes(file("store.dat.bak")), fileWith(1));
+            EXPECT_TRUE(errors.empty()) << errorText();
+        }
+    }
+}
+
+TEST_F(StoreFaultTest, StoreLoadedAfterAFailedReadNeverOverwritesTheUnreadFile) {
+    flushOneThenTwo();
+    FaultyFileOps faulty(engine::posixFileOps());
+    faulty.failAt(1, FaultMode::FaultMode_FromThen);
+    FileStore store(dir.string(), faulty);
+    ASSERT_EQ(store.getInteger(kKey), 0);
+    faulty.clearFault();
+    store.setInteger("other", 1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readBytes(file("store.dat.damaged-1")), fileWith(2)) << "moved aside first";
+}
+
+TEST_F(StoreFaultTest, ShortWritesAreFinished) {
+    FaultyFileOps faulty(engine::posixFileOps());
+    faulty.setShortWrites(true);
+    FileStore store(dir.string(), faulty);
+    store.setInteger(kKey, 123456);
+    store.setInteger("another-key-to-make-the-file-longer", -1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(FileStore(dir.string()).getInteger(kKey), 123456);
+    EXPECT_TRUE(errors.empty()) << errorText();
+}
+
+// Hard links refused, as on some removable media: the backup is a copy instead.
+class NoLinkOps : public FaultyFileOps {
+public:
+    NoLinkOps() : FaultyFileOps(engine::posixFileOps()) {}
+    int link(const std::string&, const std::string&) override { return -EPERM; }
+};
+
+TEST_F(StoreFaultTest, BackupIsCopiedWhereLinksAreRefused) {
+    NoLinkOps ops;
+    FileStore store(dir.string(), ops);
+    store.setInteger(kKey, 1);
+    ASSERT_TRUE(store.flush());
+    store.setInteger(kKey, 2);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readBytes(file("store.dat")), fileWith(2));
+    EXPECT_EQ(readBytes(file("store.dat.bak")), fileWith(1));
+    EXPECT_TRUE(errors.empty()) << errorText();
+}
+
+// --- SIGKILL during a flush ------------------------------------------------------------
+
+// Messages from the flushing child: 'B' before a flush of value, 'A' after it worked,
+// 'F' when it failed, 'E' for an error line.
+struct Message {
+    char tag = 0;
+    std::int32_t value = 0;
+};
+
+void send(int fd, char tag, std::int32_t value) {
+    const Message m{tag, value};
+    [[maybe_unused]] const auto n = write(fd, &m, sizeof m);
+}
+
+// Reads one message; false at the end of the pipe or after 30 s without one (a hung
+// child must fail the test, not hang it).
+bool receive(int fd, Message& m) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 30000) <= 0) return false;
+    return read(fd, &m, sizeof m) == sizeof m;
+}
+
+// Child: flushes value + 1, + 2, ... until it is killed (or orphaned).
+[[noreturn]] void flushForever(const std::string& dir, int fd, engine::FileOps& ops,
+                               std::function<void()> armed) {
+    engine::log().setSink([fd](engine::LogLevel level, const std::string&) {
+        if (level == engine::LogLevel::LogLevel_Error) send(fd, 'E', 0);
+    });
+    FileStore store(dir, ops);
+    std::int32_t value = store.getInteger(kKey);
+    if (armed) armed();
+    for (int i = 0; i < 100000 && getppid() != 1; ++i) {
+        store.setInteger(kKey, ++value);
+        send(fd, 'B', value);
+        send(fd, store.flush() ? 'A' : 'F', value);
+    }
+    _exit(0);
+}
+
+struct KillOutcome {
+    std::int32_t lastDone = 0;     // value of the last flush the child saw succeed
+    std::int32_t lastStarted = 0;  // value of the last flush it began
+    int childErrors = 0;
+};
+
+using NextMessage = std::function<bool(Message&)>;
+
+// Starts a child flushing in dir and calls stop(pid, next) to end it; next() reads the
+// child's messages one by one.
+KillOutcome runChild(const std::string& dir, std::int32_t startValue, engine::FileOps& ops,
+                     const std::function<void()>& armed,
+                     const std::function<void(pid_t, const NextMessage&)>& stop) {
+    KillOutcome outcome{startValue, startValue, 0};
+    int fds[2];
+    if (pipe(fds) != 0) return outcome;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        flushForever(dir, fds[1], ops, armed);
+    }
+    close(fds[1]);
+    const NextMessage next = [&](Message& m) {
+        if (!receive(fds[0], m)) return false;
+        if (m.tag == 'B') outcome.lastStarted = m.value;
+        if (m.tag == 'A') outcome.lastDone = m.value;
+        if (m.tag == 'E' || m.tag == 'F') ++outcome.childErrors;
+        return true;
+    };
+    stop(pid, next);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Message m;
+    while (next(m)) {
+    }
+    close(fds[0]);
+    return outcome;
+}
+
+// Reads what a kill left; true when it is the value before or after the last flush and
+// nothing was found damaged.
+bool expectOldOrNew(const fs::path& dir, const KillOutcome& o, std::vector<std::string>& errors,
+                    std::int32_t& value) {
+    errors.clear();
+    FileStore store(dir.string());
+    value = store.getInteger(kKey);
+    const bool oldOrNew = value == o.lastDone || (value == o.lastDone + 1 && o.lastStarted == value);
+    EXPECT_EQ(o.childErrors, 0);
+    EXPECT_EQ(store.source(), StoreSource::StoreSource_Main);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(oldOrNew) << "read " << value << ", last flushed " << o.lastDone << ", last begun "
+                          << o.lastStarted;
+    bool damaged = false;
+    for (const auto& entry : fs::directory_iterator(dir))
+        damaged = damaged || entry.path().filename().string().find("damaged") != std::string::npos;
+    EXPECT_FALSE(damaged);
+    return oldOrNew && !damaged && errors.empty() && o.childErrors == 0;
+}
+
+// Kills itself just before its Nth file operation once armed.
+class DyingFileOps : public FaultyFileOps {
+public:
+    DyingFileOps() : FaultyFileOps(engine::posixFileOps()) {}
+    void arm(long n) {
+        dieAt_ = n;
+        seen_ = 0;
+    }
+    int openRead(const std::string& p) override { return tick(), FaultyFileOps::openRead(p); }
+    int openWrite(const std::string& p) override { return tick(), FaultyFileOps::openWrite(p); }
+    long read(int fd, void* b, std::size_t n) override { return tick(), FaultyFileOps::read(fd, b, n); }
+    long write(int fd, const void* b, std::size_t n) override {
+        return tick(), FaultyFileOps::write(fd, b, n);
+    }
+    int fsync(int fd) override { return tick(), FaultyFileOps::fsync(fd); }
+    int close(int fd) override { return tick(), FaultyFileOps::close(fd); }
+    int rename(const std::string& f, const std::string& t) override {
+        return tick(), FaultyFileOps::rename(f, t);
+    }
+    int link(const std::string& f, const std::string& t) override {
+        return tick(), FaultyFileOps::link(f, t);
+    }
+    int unlink(const std::string& p) override { return tick(), FaultyFileOps::unlink(p); }
+    int fsyncDir(const std::string& d) override { return tick(), FaultyFileOps::fsyncDir(d); }
+    int makeDir(const std::string& d) override { return tick(), FaultyFileOps::makeDir(d); }
+    int exists(const std::string& p) override { return tick(), FaultyFileOps::exists(p); }
+
+private:
+    void tick() {
+        if (dieAt_ > 0 && ++seen_ == dieAt_) raise(SIGKILL);
+    }
+    long dieAt_ = 0;
+    long seen_ = 0;
+};
+
+TEST_F(StoreFaultTest, KilledBeforeAnyOperationOfAFlushLeavesTheOldOrTheNewValue) {
+    const long total = operationsPerFlush();
+    std::int32_t value = FileStore(dir.string()).getInteger(kKey);
+    bool sawNew = false;
+    for (long n = 1; n <= total; ++n) {
+        SCOPED_TRACE("killed before operation " + std::to_string(n));
+        DyingFileOps ops;
+        // The child kills itself; should it finish a flush instead, it is stopped.
+        const KillOutcome o = runChild(dir.string(), value, ops, [&] { ops.arm(n); },
+                                       [](pid_t pid, const NextMessage& next) {
+                                           Message m;
+                                           while (next(m) && m.tag != 'A') {
+                                           }
+                                           ::kill(pid, SIGKILL);
+                                       });
+        const std::int32_t before = value;
+        expectOldOrNew(dir, o, errors, value);
+        EXPECT_EQ(o.lastDone, before) << "the child died in its first flush";
+        // Once a kill leaves the new value, every later kill point does too.
+        if (sawNew) {
+            EXPECT_EQ(value, before + 1);
+        }
+        sawNew = value == before + 1;
+    }
+    EXPECT_TRUE(sawNew) << "a kill after the rename keeps the new value";
+}
+
+TEST_F(StoreFaultTest, RandomSigkillsDuringFlushesNeverLoseTheValue) {
+    int kills = kRandomKills;
+    if (const char* env = std::getenv("HO_STORE_KILLS")) kills = std::max(1, std::atoi(env));
+    flushOneThenTwo();
+
+    // Spread the kill moments over about two flushes: count busy-loop steps per flush once.
+    const auto start = std::chrono::steady_clock::now();
+    {
+        FileStore store(dir.string());
+        for (int i = 0; i < 5; ++i) store.flush();
+    }
+    const double flushSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 5.0;
+    volatile std::uint64_t sink = 0;
+    const auto spinStart = std::chrono::steady_clock::now();
+    for (std::uint64_t i = 0; i < 10000000; ++i) sink = sink + i;
+    const double spinSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - spinStart).count();
+    const auto stepsPerFlush = static_cast<std::uint64_t>(1e7 * flushSeconds / spinSeconds) + 1;
+
+    std::mt19937 rng(20261223);
+    std::int32_t value = FileStore(dir.string()).getInteger(kKey);
+    int keptNew = 0;
+    int lost = 0;
+    int tried = 0;
+    for (; tried < kills && !HasFailure(); ++tried) {
+        SCOPED_TRACE("kill " + std::to_string(tried));
+        const int flushesFirst = static_cast<int>(rng() % 3);
+        const std::uint64_t steps = rng() % (2 * stepsPerFlush);
+        const KillOutcome o = runChild(dir.string(), value, engine::posixFileOps(), {},
+                                       [&](pid_t pid, const NextMessage& next) {
+                                           Message m;
+                                           int begun = 0;
+                                           while (begun <= flushesFirst && next(m))
+                                               if (m.tag == 'B') ++begun;
+                                           for (std::uint64_t i = 0; i < steps; ++i) sink = sink + i;
+                                           ::kill(pid, SIGKILL);
+                                       });
+        if (!expectOldOrNew(dir, o, errors, value)) ++lost;
+        if (value == o.lastDone + 1) ++keptNew;
+    }
+    std::printf("[ figures  ] %d SIGKILLs during flushes (%.2f ms per flush): %d left the new value, "
+                "%d the old one, %d lost or damaged\n",
+                tried, flushSeconds * 1000.0, keptNew, tried - keptNew - lost, lost);
+}
+
+}  // namespace
