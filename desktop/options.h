@@ -31,6 +31,7 @@ struct ParseResult {
     std::string error;  // one line, when !ok
 };
 
+// args: the command-line arguments after the program name.
 ParseResult parseOptions(const std::vector<std::string>& args);
 // The usage text (the runner's synopsis).
 const char* usageText();

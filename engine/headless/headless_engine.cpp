@@ -7,14 +7,15 @@
 #include "engine/headless/traced_ad_plugin.h"
 #include "engine/headless/traced_host_bridge.h"
 #include "engine/headless/traced_store.h"
+#include "engine/file_store.h"
 #include "engine/label.h"
 #include "engine/log.h"
+#include "engine/memory_store.h"
 #include "engine/node.h"
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sdl/software_render.h"
 #include "engine/sprite.h"
-#include "memory_store.h"
 
 namespace engine::headless {
 
@@ -24,8 +25,10 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 // The longest single wait or drag a script may ask for (a day of virtual time).
 constexpr double kMaxAdvanceSeconds = 24.0 * 3600.0;
 
-std::unique_ptr<KeyValueStore> makeBackingStore(const std::string& /*dataDir*/) {
-    return std::make_unique<MemoryStore>();
+// The store in dataDir, or one that lives only as long as the run.
+std::unique_ptr<KeyValueStore> makeBackingStore(const std::string& dataDir) {
+    if (dataDir.empty()) return std::make_unique<MemoryStore>();
+    return std::make_unique<FileStore>(dataDir);
 }
 
 // Whole frames in seconds, rounded to the nearest; never negative.
@@ -111,11 +114,11 @@ struct HeadlessEngine::Impl {
 
 HeadlessEngine::HeadlessEngine(HeadlessOptions options) {
     trace_.setClock([this] { return time_; });
-    impl_ = std::make_unique<Impl>(options, trace_);
-
+    // First, so a damaged store file found while loading is in the trace.
     log().setSink([this](LogLevel level, const std::string& line) {
         trace_.emit(level == LogLevel::LogLevel_Error ? "error" : "log", {textField("text", line)});
     });
+    impl_ = std::make_unique<Impl>(options, trace_);
 
     // A fresh process as far as the engine can tell: nothing left from an earlier run.
     director().reset();

@@ -1,0 +1,293 @@
+// The real executable, run headless the way outside checks run it: its options, exit
+// statuses and the trace of a short run of the game, field by field.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "json_reader.h"
+#include "tests/support/game_harness.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ExecutableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(HO_EXECUTABLE)) GTEST_SKIP() << "no executable at " << HO_EXECUTABLE;
+    }
+    // The generated content when the build has made it; else an empty res/, where the
+    // game runs on placeholders (each missing file an error event) just the same.
+    std::string assetsRoot() {
+        if (fs::is_directory(fs::path(HO_RES_ROOT) / "res")) return HO_RES_ROOT;
+        fs::create_directories(bare_.path() / "res");
+        return bare_.str();
+    }
+
+    // Runs the executable with args; stdinText is its standard input.
+    RunResult run(const std::vector<std::string>& args, const std::string& stdinText = "") {
+        const fs::path in = tmp_.path() / "stdin.txt";
+        const fs::path out = tmp_.path() / "stdout.txt";
+        const fs::path err = tmp_.path() / "stderr.txt";
+        std::ofstream(in, std::ios::binary) << stdinText;
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> argv{HO_EXECUTABLE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (std::string& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+
+        RunResult r;
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, HO_EXECUTABLE, &actions, nullptr, cargv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << HO_EXECUTABLE;
+            return r;
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        r.out = readFile(out);
+        r.err = readFile(err);
+        return r;
+    }
+
+    // A headless run of script on the generated content with a fresh data directory.
+    RunResult runScript(const std::string& script, std::vector<std::string> extra = {}) {
+        const fs::path file = tmp_.path() / "script.txt";
+        std::ofstream(file) << script;
+        std::vector<std::string> args{"--headless", "--script", file.string(), "--assets", assetsRoot(),
+                                      "--data-dir", data_.str(), "--shots", (tmp_.path() / "shots").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args);
+    }
+
+    static std::vector<test_json::Value> events(const std::string& out) {
+        std::vector<test_json::Value> all;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) {
+            auto v = test_json::parse(line);
+            EXPECT_TRUE(v && v->type == test_json::Value::Type::Object) << "not a trace line: " << line;
+            if (!v) continue;
+            const auto keys = v->keys();
+            EXPECT_TRUE(keys.size() >= 2 && keys[0] == "t" && keys[1] == "ev") << line;
+            all.push_back(*v);
+        }
+        return all;
+    }
+    static std::vector<test_json::Value> ofKind(const std::string& out, const std::string& ev) {
+        std::vector<test_json::Value> r;
+        for (auto& v : events(out))
+            if (v.get("ev")->text == ev) r.push_back(v);
+        return r;
+    }
+    static std::string firstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+    test_support::TempDir tmp_;
+    test_support::TempDir data_;
+    test_support::TempDir bare_;
+};
+
+TEST_F(ExecutableTest, HelpPrintsTheUsageAndSucceeds) {
+    const RunResult r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("usage: hidden-objects [--headless] [--script FILE]", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ExecutableTest, BadOptionsGiveOneLineErrorTheUsageAndStatus2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--headless", "--window", "1024x0"},
+        {"--headless", "--seed", "minus"},
+        {"--headless", "--ads", "always"},
+        {"--script", "run.txt"},
+        {"--headless", "--script"},
+        {"--headless", "extra"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.back());
+        const RunResult r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("hidden-objects: ", 0), 0u) << r.err;
+        const std::string rest = r.err.substr(r.err.find('\n') + 1);
+        EXPECT_EQ(rest.rfind("usage: hidden-objects", 0), 0u) << r.err;
+    }
+}
+
+TEST_F(ExecutableTest, AMissingResDirectoryIsStatus1NamingWhereItLooked) {
+    const RunResult r = run({"--headless", "--assets", tmp_.str(), "--data-dir", data_.str()}, "frames 1\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find((tmp_.path() / "res").string()), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+}
+
+TEST_F(ExecutableTest, ABadScriptLineIsStatus2WithItsLineNumber) {
+    const RunResult r = runScript("frames 2\nstate\n# fine so far\ntap 1 2 3\nstate\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "line 4: tap: takes 2 arguments (X Y), got 3 arguments\n");
+    EXPECT_EQ(ofKind(r.out, "state").size(), 1u);  // the lines before it ran
+}
+
+TEST_F(ExecutableTest, AScriptThatCannotBeOpenedIsStatus2) {
+    const RunResult r = run({"--headless", "--script", (tmp_.path() / "none.txt").string(), "--assets",
+                             assetsRoot(), "--data-dir", data_.str()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("none.txt"), std::string::npos) << r.err;
+}
+
+TEST_F(ExecutableTest, TheScriptCanComeFromStandardInput) {
+    const RunResult r = run({"--headless", "--script", "-", "--assets", assetsRoot(), "--data-dir", data_.str()},
+                            "frames 1\nstate\nquit\nstate\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ofKind(r.out, "state").size(), 1u);
+}
+
+const std::set<std::string> kSceneNames = {"SplashScreen", "MainScreen", "LevelScreen", "PlayArea", "PuzzleView"};
+
+void expectNodeFields(const test_json::Value& node, const std::string& path) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(node.type, test_json::Value::Type::Object);
+    const std::string type = node.get("type") ? node.get("type")->text : "";
+    EXPECT_TRUE(type == "Scene" || type == "Layer" || type == "Sprite" || type == "Label" || type == "Particles")
+        << type;
+    for (const char* key : {"x", "y", "sx", "sy", "rot", "opacity", "z", "tag", "actions"}) {
+        ASSERT_TRUE(node.has(key)) << key;
+        EXPECT_EQ(node.get(key)->type, test_json::Value::Type::Number) << key;
+    }
+    ASSERT_TRUE(node.has("visible"));
+    EXPECT_EQ(node.get("visible")->type, test_json::Value::Type::Bool);
+    ASSERT_TRUE(node.has("box"));
+    ASSERT_EQ(node.get("box")->items.size(), 4u);
+    for (const auto& n : node.get("box")->items) EXPECT_EQ(n.type, test_json::Value::Type::Number);
+    if (node.has("name")) {
+        EXPECT_FALSE(node.get("name")->text.empty());
+    }
+    EXPECT_EQ(node.has("file"), type == "Sprite" || type == "Label" || type == "Particles");
+    EXPECT_EQ(node.has("text"), type == "Label");
+    EXPECT_EQ(node.has("emitting"), type == "Particles");
+    ASSERT_TRUE(node.has("children"));
+    const auto& kids = node.get("children")->items;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        expectNodeFields(kids[i], path + "/" + std::to_string(i));
+        if (i > 0) {  // drawing order: z-order never goes down
+            EXPECT_LE(kids[i - 1].get("z")->number, kids[i].get("z")->number);
+        }
+    }
+}
+
+TEST_F(ExecutableTest, AShortRunOfTheGameTracesScenesStateAndTree) {
+    const RunResult r = runScript("frames 1\nstate\ntree\nwait 1\nstate\nstore CompleteLevel 7\nstate\nshot menu\n",
+                                  {"--seed", "5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const auto all = events(r.out);
+    ASSERT_FALSE(all.empty());
+    for (const auto& e : all) {
+        const std::string& t = e.get("t")->text;
+        EXPECT_EQ(t.size() - t.find('.'), 4u) << "three decimals: " << t;
+    }
+    const auto scenes = ofKind(r.out, "scene");
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes[0].get("name")->text, "SplashScreen");
+    EXPECT_EQ(scenes[0].get("t")->text, "0.017");
+    for (const auto& s : scenes) EXPECT_TRUE(kSceneNames.count(s.get("name")->text)) << s.get("name")->text;
+
+    const auto states = ofKind(r.out, "state");
+    ASSERT_EQ(states.size(), 3u);
+    const std::vector<std::string> stateKeys = {"t",          "ev",        "scene", "WhichLevel",
+                                                "whichMapSelect", "isMusic", "isIphone5", "isFirstTime",
+                                                "Score",      "CompleteLevel", "musicVolume", "effectsVolume"};
+    for (const auto& s : states) {
+        EXPECT_EQ(s.keys(), stateKeys);
+        for (const char* k : {"WhichLevel", "whichMapSelect", "Score", "CompleteLevel", "musicVolume", "effectsVolume"})
+            EXPECT_EQ(s.get(k)->type, test_json::Value::Type::Number) << k;
+        for (const char* k : {"isMusic", "isIphone5", "isFirstTime"})
+            EXPECT_EQ(s.get(k)->type, test_json::Value::Type::Bool) << k;
+    }
+    EXPECT_EQ(states[0].get("scene")->text, "SplashScreen");
+    EXPECT_EQ(states[0].get("WhichLevel")->text, "1");
+    EXPECT_EQ(states[0].get("whichMapSelect")->text, "1");
+    EXPECT_EQ(states[0].get("isMusic")->boolean, true);
+    EXPECT_EQ(states[0].get("isIphone5")->boolean, false);  // 1024 x 768
+    EXPECT_EQ(states[0].get("Score")->text, "0");
+    EXPECT_EQ(states[0].get("CompleteLevel")->text, "0");  // a fresh data directory
+    EXPECT_EQ(states[2].get("CompleteLevel")->text, "7");
+    const auto stores = ofKind(r.out, "store");
+    ASSERT_EQ(stores.size(), 2u);
+    EXPECT_EQ(stores[0].get("op")->text, "set");
+    EXPECT_EQ(stores[0].get("key")->text, "CompleteLevel");
+    EXPECT_EQ(stores[0].get("value")->text, "7");
+    EXPECT_EQ(stores[1].get("op")->text, "flush");
+
+    const auto trees = ofKind(r.out, "tree");
+    ASSERT_EQ(trees.size(), 1u);
+    const test_json::Value* root = trees[0].get("root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->get("type")->text, "Scene");
+    ASSERT_FALSE(root->get("children")->items.empty());
+    EXPECT_EQ(root->get("children")->items[0].get("name")->text, "SplashScreen");
+    expectNodeFields(*root, "root");
+
+    EXPECT_TRUE(fs::exists(tmp_.path() / "shots" / "menu.png"));
+}
+
+TEST_F(ExecutableTest, StoredProgressOutlivesTheRun) {
+    ASSERT_EQ(runScript("store CompleteLevel 7\n").status, 0);
+    const RunResult second = runScript("frames 1\nstate\n");
+    ASSERT_EQ(second.status, 0) << second.err;
+    const auto states = ofKind(second.out, "state");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].get("CompleteLevel")->text, "7");
+}
+
+TEST_F(ExecutableTest, TheWindowSizeReachesTheGame) {
+    const RunResult r = runScript("frames 1\nstate\n", {"--window", "1280x800"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto states = ofKind(r.out, "state");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].get("isIphone5")->boolean, true);
+}
+
+TEST_F(ExecutableTest, TheSameSeedAndScriptGiveTheSameTrace) {
+    const std::string script = "wait 3\ntap 512 384\nwait 2\nstate\ntree\n";
+    const RunResult a = runScript(script, {"--seed", "42"});
+    const RunResult b = runScript(script, {"--seed", "42"});
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+}
+
+}  // namespace
