@@ -121,6 +121,23 @@ TEST_F(Scheduler, CallsMayScheduleAndUnscheduleFromInside) {
     EXPECT_EQ(node_->numberOfScheduledCalls(), 0);
 }
 
+// Actions run from a scheduled call start moving in the same frame; those run from a
+// touch (between frames) first move in the next one.
+TEST_F(Scheduler, ActionsRunFromACallAreSteppedInThatFrame) {
+    Node* added = nullptr;
+    node_->scheduleOnce(
+        [&] {
+            node_->runAction(actions::moveTo(1.0f, {60, 0}));
+            added = scene_->addChild(std::make_unique<Node>());
+            added->runAction(actions::moveTo(1.0f, {0, 60}));
+        },
+        0.0f, "go");
+    director().tick(kFrame);
+    EXPECT_NEAR(node_->position().x, 1.0f, 1e-4f);
+    ASSERT_NE(added, nullptr);
+    EXPECT_NEAR(added->position().y, 1.0f, 1e-4f);
+}
+
 TEST_F(Scheduler, CallsWaitUntilTheirSceneRuns) {
     int calls = 0;
     auto next = Scene::create();
