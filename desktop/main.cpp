@@ -1,0 +1,185 @@
+// The executable: reads the command line, finds the content and the data directory,
+// and runs the game in a window or headless under a script.
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/game_app.h"
+#include "app/globals.h"
+#include "desktop/data_paths.h"
+#include "desktop/desktop_bridge.h"
+#include "desktop/house_ads.h"
+#include "desktop/options.h"
+#include "desktop/window_host.h"
+#include "engine/ad_plugin.h"
+#include "engine/director.h"
+#include "engine/file_store.h"
+#include "engine/headless/headless_engine.h"
+#include "engine/headless/runner.h"
+#include "engine/services.h"
+
+#ifndef HO_INSTALL_DATA_DIR
+#define HO_INSTALL_DATA_DIR "/usr/local/share/hidden-objects"
+#endif
+
+namespace {
+
+constexpr const char* kProgram = "hidden-objects";
+
+int fail(int status, const std::string& message) {
+    std::cerr << kProgram << ": " << message << '\n';
+    return status;
+}
+
+// The game's globals, the stored progress and the volumes, for the script's `state`.
+std::vector<engine::headless::TraceField> gameState() {
+    using namespace engine::headless;
+    return {
+        intField("WhichLevel", WhichLevel),
+        intField("whichMapSelect", whichMapSelect),
+        boolField("isMusic", isMusic),
+        boolField("isIphone5", isIphone5),
+        boolField("isFirstTime", isFirstTime),
+        intField("Score", Score),
+        intField("CompleteLevel", engine::store().getInteger(kCompleteLevelKey)),
+        floatField("musicVolume", engine::audio().backgroundMusicVolume()),
+        floatField("effectsVolume", engine::audio().effectsVolume()),
+    };
+}
+
+// Headless, the house adverts put the app in the background and back through the
+// engine, so those lifecycle calls land in the trace like the script's own.
+class TracedLifecycle : public engine::Application {
+public:
+    void attach(engine::Application* app, engine::headless::HeadlessEngine* engine) {
+        app_ = app;
+        engine_ = engine;
+    }
+    bool onLaunchFinished() override { return true; }
+    void onEnteredBackground() override {
+        if (engine_) {
+            engine_->background();
+        } else if (app_) {
+            app_->onEnteredBackground();
+        }
+    }
+    void onWillEnterForeground() override {
+        if (engine_) {
+            engine_->foreground();
+        } else if (app_) {
+            app_->onWillEnterForeground();
+        }
+    }
+
+private:
+    engine::Application* app_ = nullptr;
+    engine::headless::HeadlessEngine* engine_ = nullptr;
+};
+
+int runHeadless(const DesktopOptions& options, const std::string& assetsRoot, const std::string& dataDir,
+                engine::Application& app, TracedLifecycle& lifecycle, engine::AdPlugin* ads,
+                engine::HostBridge& bridge) {
+    std::ifstream scriptFile;
+    std::istringstream noScript;
+    std::istream* script = &noScript;  // no --script: launch and stop
+    if (options.script == "-") {
+        script = &std::cin;
+    } else if (!options.script.empty()) {
+        scriptFile.open(options.script);
+        if (!scriptFile)
+            return fail(2, "cannot read the script " + options.script + ": " + std::strerror(errno));
+        script = &scriptFile;
+    }
+
+    engine::headless::HeadlessOptions h;
+    h.windowPixels = {static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)};
+    h.assetsRoot = assetsRoot;
+    h.dataDir = dataDir;
+    h.seed = options.seed;
+    h.ads = ads;
+    h.bridge = &bridge;
+    engine::headless::HeadlessEngine engine(h);
+    lifecycle.attach(&app, &engine);
+
+    engine::headless::RunnerOptions r;
+    r.shotsDir = options.shotsDir;
+    r.state = gameState;
+    engine::headless::ScriptRunner runner(engine, r, std::cout, std::cerr);
+    engine.launch(app);
+    const int status = runner.run(*script);
+    lifecycle.attach(&app, nullptr);
+    return status;
+}
+
+// The window host expects the store, the asset root and the seed to be in place.
+int runWindowed(const DesktopOptions& options, const std::string& assetsRoot, const std::string& dataDir,
+                engine::Application& app, engine::AdPlugin* houseAds, engine::HostBridge& bridge) {
+    engine::FileStore store(dataDir);
+    engine::installStore(&store);
+    engine::files().setRoot(assetsRoot);
+    engine::random().seed(options.seed);
+
+    DesktopOptions resolved = options;
+    resolved.assets = assetsRoot;
+    resolved.dataDir = dataDir;
+    engine::NoAdPlugin noAds;
+    const int status = runInWindow(resolved, app, houseAds ? houseAds : &noAds, &bridge);
+    // The scenes go while the store they may use is still there.
+    engine::director().reset();
+    engine::installStore(nullptr);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ParseResult parsed = parseOptions(args);
+    if (!parsed.ok) {
+        std::cerr << kProgram << ": " << parsed.error << '\n' << usageText();
+        return 2;
+    }
+    const DesktopOptions& options = parsed.options;
+    if (options.help) {
+        std::cout << usageText();
+        return 0;
+    }
+
+    const AssetsLookup assets = findAssetsRoot(options.assets, executableDir(), HO_INSTALL_DATA_DIR);
+    if (!assets.ok) return fail(1, assets.error);
+
+    const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    if (dataDir.empty()) return fail(1, "cannot find a data directory (no HOME); name one with --data-dir DIR");
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) return fail(1, "cannot create the data directory " + dataDir + ": " + ec.message());
+
+    // Made before the game's application object, which stays the instance the engine
+    // knows (the one constructed last).
+    TracedLifecycle lifecycle;
+    GameApp app;
+    lifecycle.attach(&app, nullptr);
+
+    DesktopBridge bridge(loadBridgeSettings(dataDir, BridgeSettings{options.shareUrl, options.rateUrl}),
+                         options.headless);
+    const AdsMode adsMode =
+        options.ads.value_or(options.headless ? AdsMode::AdsMode_Off : AdsMode::AdsMode_House);
+    std::unique_ptr<HouseAdPlugin> houseAds;
+    if (adsMode == AdsMode::AdsMode_House)
+        houseAds = std::make_unique<HouseAdPlugin>(options.headless ? static_cast<engine::Application*>(&lifecycle)
+                                                                    : &app);
+
+    if (options.headless)
+        return runHeadless(options, assets.root, dataDir, app, lifecycle, houseAds.get(), bridge);
+
+    return runWindowed(options, assets.root, dataDir, app, houseAds.get(), bridge);
+}
