@@ -14,6 +14,7 @@ PRAISES = {1: "Great job!", 2: "Well done!", 3: "Super!", 5: "You found it!", 7:
 
 
 def run(cmd):
+    # sox runs with -R (fixed seed) and -D (no dither), so its output repeats exactly
     subprocess.run(cmd, check=True, capture_output=True)
 
 
@@ -25,14 +26,14 @@ def mp3(wav, out, bitrate=96, mono=True):
 
 def even(src, dst, pad=(0.02, 0.08)):
     """Same sample format for every effect, peak levelled to -3 dBFS."""
-    run(["sox", src, "-r", str(RATE), "-c", "1", "-b", "16", dst, "pad", str(pad[0]), str(pad[1]),
+    run(["sox", "-R", "-D", src, "-r", str(RATE), "-c", "1", "-b", "16", dst, "pad", str(pad[0]), str(pad[1]),
          "gain", "-n", "-3"])
 
 
 def tone(tmp, name, seconds, wave, freq, fade_out=None, extra=()):
     path = os.path.join(tmp, name)
     fo = fade_out if fade_out is not None else seconds * 0.8
-    run(["sox", "-n", "-r", str(RATE), "-c", "1", "-b", "16", path, "synth", str(seconds), wave,
+    run(["sox", "-R", "-D", "-n", "-r", str(RATE), "-c", "1", "-b", "16", path, "synth", str(seconds), wave,
          str(freq), "fade", "h", "0.004", str(seconds), str(fo), *extra])
     return path
 
@@ -40,19 +41,19 @@ def tone(tmp, name, seconds, wave, freq, fade_out=None, extra=()):
 def make_effects(tmp, out):
     # soft tap: a short rounded blip
     tap = tone(tmp, "tap_raw.wav", 0.09, "sine", 880, 0.08, ("gain", "-6"))
-    run(["sox", tap, os.path.join(tmp, "tap_lp.wav"), "lowpass", "2500"])
+    run(["sox", "-R", "-D", tap, os.path.join(tmp, "tap_lp.wav"), "lowpass", "2500"])
     even(os.path.join(tmp, "tap_lp.wav"), os.path.join(tmp, "tap.wav"), (0.0, 0.05))
     mp3(os.path.join(tmp, "tap.wav"), os.path.join(out, "Tap Button.mp3"))
     # bright found-chime: a rising major arpeggio with a little echo
     notes = [tone(tmp, f"chime{i}.wav", dur, "sine", f, dur * 0.9)
              for i, (f, dur) in enumerate(((1046.5, 0.09), (1318.5, 0.09), (1568.0, 0.09), (2093.0, 0.35)))]
-    run(["sox", *notes, os.path.join(tmp, "chime_cat.wav"), "reverb", "35", "50", "60"])
+    run(["sox", "-R", "-D", *notes, os.path.join(tmp, "chime_cat.wav"), "reverb", "35", "50", "60"])
     even(os.path.join(tmp, "chime_cat.wav"), os.path.join(tmp, "chime.wav"))
     mp3(os.path.join(tmp, "chime.wav"), os.path.join(out, "ObjectTap.mp3"))
     # gentle wrong: two soft falling notes
     w1 = tone(tmp, "w1.wav", 0.16, "triangle", 392, 0.12)
     w2 = tone(tmp, "w2.wav", 0.32, "triangle", 311, 0.3)
-    run(["sox", w1, w2, os.path.join(tmp, "wrong_cat.wav"), "lowpass", "1800"])
+    run(["sox", "-R", "-D", w1, w2, os.path.join(tmp, "wrong_cat.wav"), "lowpass", "1800"])
     even(os.path.join(tmp, "wrong_cat.wav"), os.path.join(tmp, "wrong.wav"))
     mp3(os.path.join(tmp, "wrong.wav"), os.path.join(out, "wrong.mp3"))
 
@@ -147,7 +148,7 @@ def make_music(tmp, out):
     length = BARS * 4 * 60 / BPM
     wav = os.path.join(tmp, "music.wav")
     # cut at the loop length; the seam fades in and out so the loop never clicks
-    run(["sox", raw, "-r", str(RATE), "-b", "16", wav, "trim", "0", str(length),
+    run(["sox", "-R", "-D", raw, "-r", str(RATE), "-b", "16", wav, "trim", "0", str(length),
          "fade", "t", "0.03", str(length), "0.25", "gain", "-n", "-6"])
     mp3(wav, os.path.join(out, "BackgroundSound.mp3"), bitrate=112, mono=False)
 

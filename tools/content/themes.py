@@ -306,6 +306,7 @@ BORROW = {
 # The picture of each puzzle: a big stamp from the level's theme on its scene.
 PUZZLE_STAMP = {lv: t["objects"][0] for lv, t in THEMES.items()}
 PUZZLE_STAMP.update({
+    1: A + "birds/rooster", 5: V + "cycle/pink_tricycle",
     2: F + "fruit/pineapple", 6: M + "aquatic/dolphin", 8: M + "giraffe",
     9: A + "birds/owl", 10: "space/rocket1", 12: M + "bears/cartoon/teddy_bear",
     13: S + "winter/snowman", 16: "town/houses/cartoon/fairytale_castle",
