@@ -1,0 +1,273 @@
+// The host bridge's two methods go through the parental gate: only its right answer
+// shares or opens the page; wrong answers, the close button and the back key stop
+// there, and the game gets no input while the gate is up.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "desktop/desktop_bridge.h"
+#include "desktop/parental_gate.h"
+#include "engine/director.h"
+#include "engine/layer.h"
+#include "engine/scene.h"
+#include "sdl_fixture.h"
+
+namespace {
+
+// The running scene's layer; it counts whatever input reaches it.
+class CountingLayer : public engine::Layer {
+public:
+    bool init() override {
+        if (!Layer::init()) return false;
+        listenToTouches();
+        listenToKeys();
+        return true;
+    }
+    bool onTouchBegan(const engine::Touch&) override {
+        ++touches;
+        return true;
+    }
+    void onKeyReleased(engine::KeyCode) override { ++keys; }
+    int touches = 0;
+    int keys = 0;
+};
+
+struct Done {
+    HostAction action;
+    std::string detail;
+};
+
+class ParentalGateTest : public sdl_test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        useCanvas();
+        auto scene = engine::Scene::create();
+        game_ = scene->add(engine::create<CountingLayer>());
+        engine::director().runWithScene(std::move(scene));
+        frames(1);
+        bridge_.setActionHook([this](HostAction a, const std::string& d) { done_.push_back({a, d}); });
+    }
+
+    // Calls the method as the main menu does and returns the gate it put up.
+    ParentalGate* call(const std::string& method) {
+        const engine::HostMethodRef ref = bridge_.findStaticMethod("org/example/HostActivity", method, "()V");
+        EXPECT_TRUE(ref) << method;
+        bridge_.callStaticVoidMethod(ref);
+        bridge_.releaseClassRef(ref);
+        return bridge_.gate();
+    }
+
+    static int rightButton(const ParentalGate& gate) {
+        for (int i = 0; i < ParentalGate::kAnswerCount; ++i) {
+            if (gate.answerOn(i) == gate.firstNumber() + gate.secondNumber()) return i;
+        }
+        return -1;
+    }
+
+    DesktopBridge bridge_{BridgeSettings{"https://share.example/page", "https://store.example/app"}, true};
+    CountingLayer* game_ = nullptr;
+    std::vector<Done> done_;
+};
+
+TEST_F(ParentalGateTest, OnlyTheRightAnswerGoesOn) {
+    struct Case {
+        const char* method;
+        HostAction action;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"callShare", HostAction::HostAction_Share, "Come and find the hidden objects with me! https://share.example/page"},
+        {"openURL", HostAction::HostAction_OpenUrl, "https://store.example/app"},
+    };
+    for (const Case& c : cases) {
+        for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(std::string(c.method) + ", seed " + std::to_string(seed));
+            done_.clear();
+            engine::random().seed(seed);
+            ParentalGate* gate = call(c.method);
+            ASSERT_NE(gate, nullptr);
+            const int right = rightButton(*gate);
+            ASSERT_GE(right, 0) << "no button shows the sum";
+            std::set<int> shown;
+            for (int i = 0; i < ParentalGate::kAnswerCount; ++i) shown.insert(gate->answerOn(i));
+            EXPECT_EQ(shown.size(), 3u) << "the three answers must differ";
+
+            engine::director().keyReleased(engine::KeyCode::KeyCode_Back);
+
+            // Either wrong answer of a new gate closes it and does nothing.
+            for (int k = 1; k < ParentalGate::kAnswerCount; ++k) {
+                gate = call(c.method);
+                ASSERT_NE(gate, nullptr);
+                tapCanvas(gate->answerButtonCentre((rightButton(*gate) + k) % ParentalGate::kAnswerCount));
+                EXPECT_EQ(bridge_.gate(), nullptr) << "a wrong answer closes the gate";
+                EXPECT_TRUE(done_.empty()) << "a wrong answer went through";
+            }
+
+            engine::random().seed(seed);
+            gate = call(c.method);
+            tapCanvas(gate->answerButtonCentre(rightButton(*gate)));
+            EXPECT_EQ(bridge_.gate(), nullptr);
+            ASSERT_EQ(done_.size(), 1u);
+            EXPECT_EQ(done_[0].action, c.action);
+            EXPECT_EQ(done_[0].detail, c.detail);
+            frames(200);  // the share notice fades
+            ASSERT_FALSE(engine::director().hasOverlay());
+        }
+    }
+    EXPECT_EQ(game_->touches, 0);
+}
+
+TEST_F(ParentalGateTest, TheRightAnswerMovesBetweenButtonsWithTheSeed) {
+    std::set<int> positions;
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+        engine::random().seed(seed);
+        ParentalGate* gate = call("openURL");
+        positions.insert(rightButton(*gate));
+        engine::director().keyReleased(engine::KeyCode::KeyCode_Back);
+    }
+    EXPECT_EQ(positions, (std::set<int>{0, 1, 2}));
+
+    // The same seed asks the same sum.
+    engine::random().seed(7);
+    ParentalGate* gate = call("openURL");
+    const std::pair<int, int> first{gate->firstNumber(), gate->secondNumber()};
+    engine::director().keyReleased(engine::KeyCode::KeyCode_Back);
+    engine::random().seed(7);
+    gate = call("openURL");
+    EXPECT_EQ(first, std::make_pair(gate->firstNumber(), gate->secondNumber()));
+}
+
+TEST_F(ParentalGateTest, CloseButtonAndBackKeyCloseTheGateAndGoNoFurther) {
+    ParentalGate* gate = call("callShare");
+    tapCanvas(gate->closeButtonCentre());
+    EXPECT_EQ(bridge_.gate(), nullptr);
+
+    call("openURL");
+    engine::director().keyReleased(engine::KeyCode::KeyCode_Back);
+    EXPECT_EQ(bridge_.gate(), nullptr);
+    EXPECT_FALSE(engine::director().hasOverlay());
+
+    EXPECT_TRUE(done_.empty());
+    EXPECT_EQ(game_->keys, 0) << "the back key that closed the gate reached the game";
+    EXPECT_EQ(game_->touches, 0);
+}
+
+TEST_F(ParentalGateTest, TheGateTakesAllInputWhileItIsUp) {
+    call("callShare");
+    tapCanvas({20, 20});       // outside the panel
+    tapCanvas({512, 384});     // on the panel, between the buttons
+    tapCanvas({100, 700}, 3);  // a second finger
+    engine::director().keyReleased(engine::KeyCode::KeyCode_Other);
+    frames(600);  // it does not time out either
+    EXPECT_NE(bridge_.gate(), nullptr);
+    EXPECT_EQ(game_->touches, 0);
+    EXPECT_EQ(game_->keys, 0);
+    EXPECT_TRUE(done_.empty());
+
+    // A second call while it is up does not stack another gate.
+    ParentalGate* up = bridge_.gate();
+    call("openURL");
+    EXPECT_EQ(bridge_.gate(), up);
+
+    engine::director().keyReleased(engine::KeyCode::KeyCode_Back);
+    tapCanvas({20, 20});
+    EXPECT_EQ(game_->touches, 1) << "the game gets its touches back";
+}
+
+TEST_F(ParentalGateTest, TheShareNoticeFadesAwayByItself) {
+    ParentalGate* gate = call("callShare");
+    tapCanvas(gate->answerButtonCentre(rightButton(*gate)));
+    ASSERT_EQ(done_.size(), 1u);
+    EXPECT_TRUE(engine::director().hasOverlay()) << "the notice";
+    frames(60 * 2);
+    EXPECT_TRUE(engine::director().hasOverlay()) << "still up at 2 s";
+    frames(31);
+    EXPECT_FALSE(engine::director().hasOverlay()) << "faded out after 2.5 s";
+}
+
+TEST_F(ParentalGateTest, OnlyTheTwoMethodsAreFound) {
+    struct Case {
+        const char* name;
+        const char* signature;
+        bool found;
+    };
+    for (const Case c : {Case{"callShare", "()V", true}, Case{"openURL", "()V", true},
+                         Case{"callShare", "(Ljava/lang/String;)V", false}, Case{"openURL", "()I", false},
+                         Case{"exitGame", "()V", false}, Case{"", "", false}, Case{"callshare", "()V", false}}) {
+        const engine::HostMethodRef ref = bridge_.findStaticMethod("any/Class", c.name, c.signature);
+        EXPECT_EQ(static_cast<bool>(ref), c.found) << c.name << " " << c.signature;
+        bridge_.callStaticVoidMethod(ref);  // a failed look-up called anyway does nothing
+        if (!c.found) {
+            EXPECT_EQ(bridge_.gate(), nullptr);
+        }
+        engine::director().keyReleased(engine::KeyCode::KeyCode_Back);
+    }
+    EXPECT_TRUE(done_.empty());
+}
+
+TEST_F(ParentalGateTest, ADestroyedGateIsForgottenByTheBridge) {
+    call("callShare");
+    engine::director().reset();
+    EXPECT_EQ(bridge_.gate(), nullptr);
+    SetUp();
+    EXPECT_NE(call("openURL"), nullptr);
+}
+
+class BridgeSettingsTest : public sdl_test::EngineTest {
+protected:
+    void writeConfig(const std::string& text) { std::ofstream(dir_.path() / "host.conf") << text; }
+};
+
+TEST_F(BridgeSettingsTest, OptionsThenTheConfigFileThenTheDefaults) {
+    struct Case {
+        const char* what;
+        const char* config;  // null: no file
+        BridgeSettings options;
+        BridgeSettings expected;
+        int errors;
+    };
+    const Case cases[] = {
+        {"nothing set", nullptr, {}, {kDefaultShareUrl, kDefaultRateUrl}, 0},
+        {"file", "share_url=https://a.example/\n# comment\n\n  rate_url = http://b.example/r  \n", {},
+         {"https://a.example/", "http://b.example/r"}, 0},
+        {"options win", "share_url=https://a.example/\nrate_url=https://b.example/\n", {"https://o.example/", ""},
+         {"https://o.example/", "https://b.example/"}, 0},
+        {"bad lines skipped, good ones kept",
+         "rate_url=file:///etc/passwd\nshare_url https://x.example\ncolour=red\nshare_url=https://c.example/\n"
+         "rate_url=https://with space.example\nrate_url=javascript:alert(1)\nrate_url=https://\n",
+         {}, {"https://c.example/", kDefaultRateUrl}, 6},
+        {"windows line ends", "share_url=https://d.example/\r\nrate_url=https://e.example/\r\n", {},
+         {"https://d.example/", "https://e.example/"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors_.clear();
+        std::filesystem::remove(dir_.path() / "host.conf");
+        if (c.config) writeConfig(c.config);
+        const BridgeSettings s = loadBridgeSettings(dir_.str(), c.options);
+        EXPECT_EQ(s.shareUrl, c.expected.shareUrl);
+        EXPECT_EQ(s.rateUrl, c.expected.rateUrl);
+        EXPECT_EQ(static_cast<int>(errors_.size()), c.errors);
+    }
+}
+
+TEST_F(BridgeSettingsTest, ABadLineIsReportedWithItsLineNumber) {
+    writeConfig("share_url=https://a.example/\n\nrate_url=ftp://b.example/\n");
+    loadBridgeSettings(dir_.str(), {});
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("host.conf:3:"), std::string::npos) << errors_[0];
+}
+
+TEST_F(BridgeSettingsTest, TheBridgeNeverUsesAnAddressThatIsNotAWebPage) {
+    const DesktopBridge bridge(BridgeSettings{"file:///home", ""}, true);
+    EXPECT_EQ(bridge.settings().shareUrl, kDefaultShareUrl);
+    EXPECT_EQ(bridge.settings().rateUrl, kDefaultRateUrl);
+}
+
+}  // namespace
