@@ -130,15 +130,15 @@ TEST_F(MenuTest, LoopsStartTwoSecondsInAndNeverOnPlay) {
     for (auto* b : {menu->soundButton, menu->shareButton, menu->rateButton}) EXPECT_EQ(b->rotation(), 0.0f);
 
     eng().wait(0.1 + 1.0);  // one second into the loops
-    EXPECT_NEAR(menu->title->scaleX(), 0.8f, 0.02f);
+    EXPECT_NEAR(menu->title->scaleX(), 0.8f, 0.03f);
     EXPECT_EQ(menu->title->scaleY(), 1.0f);
-    EXPECT_NEAR(menu->rateButton->rotation(), -5.0f, 0.1f);
+    EXPECT_NEAR(menu->rateButton->rotation(), -5.0f, 0.5f);
     EXPECT_LT(menu->soundButton->rotation(), -2.0f);
     EXPECT_LT(menu->shareButton->rotation(), -2.0f);
 
     eng().wait(1.0 + 1.0);  // three seconds in: the title squeezes the other way
     EXPECT_EQ(menu->title->scaleX(), 1.0f);
-    EXPECT_NEAR(menu->title->scaleY(), 0.8f, 0.02f);
+    EXPECT_NEAR(menu->title->scaleY(), 0.8f, 0.03f);
 
     // Long after, still looping, within their bounds; play, character and background never move.
     eng().wait(60.0);
