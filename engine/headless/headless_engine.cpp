@@ -22,6 +22,11 @@ namespace engine::headless {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// The engine that installed the services last. A test that makes a new engine before
+// dropping the old one (assigning a fresh one to a unique_ptr) must keep the new one's
+// services, so only this engine puts the defaults back when it goes.
+HeadlessEngine* g_active = nullptr;
 // The longest single wait or drag a script may ask for (a day of virtual time).
 constexpr double kMaxAdvanceSeconds = 24.0 * 3600.0;
 
@@ -141,9 +146,16 @@ HeadlessEngine::HeadlessEngine(HeadlessOptions options) {
         trace_.emit("scene", {textField("name", sceneName(scene))});
     });
     director().setEndedHook([this] { trace_.emit("end"); });
+    g_active = this;
 }
 
 HeadlessEngine::~HeadlessEngine() {
+    if (g_active != this) {
+        // Superseded: a newer engine owns the director and the services now.
+        impl_.reset();
+        return;
+    }
+    g_active = nullptr;
     director().setSceneStartedHook({});
     director().setEndedHook({});
     // The scenes go while the services they may call on the way out still exist.

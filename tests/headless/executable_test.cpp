@@ -176,6 +176,34 @@ TEST_F(ExecutableTest, TheScriptCanComeFromStandardInput) {
     EXPECT_EQ(ofKind(r.out, "state").size(), 1u);
 }
 
+TEST_F(ExecutableTest, WithoutAScriptTheGameLaunchesAndTheRunEnds) {
+    const RunResult r = run({"--headless", "--assets", assetsRoot(), "--data-dir", data_.str()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto ads = ofKind(r.out, "ads");
+    ASSERT_FALSE(ads.empty());
+    EXPECT_EQ(ads[0].get("op")->text, "init");
+}
+
+TEST_F(ExecutableTest, AHouseAdvertPutsTheAppInTheBackgroundInTheTrace) {
+    const RunResult r = runScript("wait 5\n", {"--ads", "house"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto all = events(r.out);
+    bool presented = false;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto& e = all[i];
+        if (e.get("ev")->text != "ads" || !e.has("name") || e.get("name")->text != "adViewWillPresentScreen")
+            continue;
+        presented = true;
+        // The next lifecycle event is the background, at the same moment.
+        std::size_t j = i + 1;
+        while (j < all.size() && all[j].get("ev")->text != "lifecycle") ++j;
+        ASSERT_LT(j, all.size());
+        EXPECT_EQ(all[j].get("op")->text, "background");
+        EXPECT_EQ(all[j].get("t")->text, e.get("t")->text);
+    }
+    EXPECT_TRUE(presented) << "the main menu shows the home advert once it has loaded";
+}
+
 const std::set<std::string> kSceneNames = {"SplashScreen", "MainScreen", "LevelScreen", "PlayArea", "PuzzleView"};
 
 void expectNodeFields(const test_json::Value& node, const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include "engine/action.h"
 #include "engine/application.h"
+#include "engine/file_store.h"
 #include "engine/headless/recording_audio_engine.h"
 #include "engine/label.h"
 #include "engine/particle_system.h"
@@ -205,6 +206,35 @@ TEST_F(HeadlessEngineTest, StoreWritesAndFlushesAreTracedAndTheScriptsAreMarked)
         R"({"t":0.017,"ev":"store","op":"flush"})",
     };
     EXPECT_EQ(lines, want);
+}
+
+TEST_F(HeadlessEngineTest, TheStoreLivesInTheDataDirectoryAndItsProblemsAreErrorEvents) {
+    test_support::TempDir data;
+    {
+        HeadlessOptions o;
+        o.assetsRoot = assets_.root();
+        o.dataDir = data.str();
+        HeadlessEngine first(o);
+        engine::store().setInteger("CompleteLevel", 6);
+        engine::store().flush();
+        EXPECT_TRUE(first.trace().ofKind("error").empty());
+    }
+    {
+        HeadlessOptions o;
+        o.dataDir = data.str();
+        HeadlessEngine second(o);
+        EXPECT_EQ(engine::store().getInteger("CompleteLevel"), 6);
+    }
+    std::ofstream(data.path() / engine::kStoreFileName, std::ios::trunc) << "scribbled over";
+    std::filesystem::remove(data.path() / engine::kStoreBackupName);
+    HeadlessOptions o;
+    o.dataDir = data.str();
+    HeadlessEngine third(o);
+    EXPECT_EQ(engine::store().getInteger("CompleteLevel"), 0);
+    const auto errors = third.trace().ofKind("error");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].t, 0.0);
+    EXPECT_NE(errors[0].text("text").find(engine::kStoreFileName), std::string::npos) << errors[0].text("text");
 }
 
 // A game listener that asks the plugin again from inside a callback.
@@ -467,6 +497,20 @@ TEST_F(HeadlessEngineTest, TreeIsNullBeforeAnySceneRuns) {
     EXPECT_EQ(engine_->treeJson(), "null");
     EXPECT_EQ(engine_->sceneLayer(), nullptr);
     EXPECT_EQ(engine_->runningSceneName(), "");
+}
+
+TEST_F(HeadlessEngineTest, ANewEngineMadeBeforeTheOldOneGoesKeepsEverythingItSetUp) {
+    make({2048, 1536});
+    start(*engine_, recordingScene("First"));
+    make({1280, 800});  // the new engine is made, then the old one destroyed
+    EXPECT_EQ(engine::director().framePixelSize(), (engine::Size{1280, 800}));
+    EXPECT_NE(dynamic_cast<engine::headless::RecordingAudioEngine*>(&engine::audio()), nullptr);
+    start(*engine_, recordingScene("Second"));
+    engine::log().info("still traced");
+    ASSERT_EQ(events("scene").size(), 1u);
+    EXPECT_EQ(events("scene")[0].text("name"), "Second");
+    EXPECT_EQ(events("log").size(), 1u);
+    EXPECT_EQ(engine::files().searchPaths().size(), 1u);
 }
 
 TEST_F(HeadlessEngineTest, TheEngineGoingAwayRestoresEveryDefaultService) {
