@@ -1,10 +1,21 @@
+// Set-up of the puzzle scene: background and frame, the drag sprite, the pieces
+// (puzzle_layout.cpp) and the closed completion popup.
+
 #include "puzzle/puzzle_view.h"
 
+#include <cstddef>
+#include <string>
+
+#include "app/scaling.h"
 #include "engine/director.h"
-#include "levelmap/level_screen.h"
+#include "puzzle/puzzle_sprites.h"
+
+using puzzle::addRatioSprite;
+using puzzle::designPoint;
 
 std::unique_ptr<engine::Scene> PuzzleView::createScene() {
     auto scene = engine::Scene::create();
+    if (!scene) return nullptr;
     if (auto layer = create()) scene->add(std::move(layer));
     return scene;
 }
@@ -16,9 +27,48 @@ bool PuzzleView::init() {
     setName("PuzzleView");
     listenToTouches();
     listenToKeys();
+
+    const engine::Size win = engine::director().windowSize();
+    const engine::Vec2 centre{win.width / 2.0f, win.height / 2.0f};
+
+    backgroundSprite = addRatioSprite(*this, "Pv_Background.png", centre);
+    frameSprite = addRatioSprite(*this, "Pv_Frame.png", centre);
+    if (!backgroundSprite || !frameSprite) return false;
+
+    // The dragged copy keeps scale 1 whatever the window; its picture changes per piece.
+    auto drag = engine::Sprite::create("Puzzle1Part1.png");
+    if (!drag) return false;
+    drag->setPosition(kParkingPoint);
+    drag->setScale(1.0f);
+    dragSprite = add(std::move(drag), 2);
+    dragSprite->setVisible(false);
+
+    createPuzzle();
+    for (int i = 1; i <= pieceCount; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!itemSprite[k] || !partSprite[k] || (hasShadows && !shadowSprite[k])) return false;
+    }
+    if (!buildPopup()) return false;
+
+    scheduleOnce([this] { SetStartingPos(); }, kPreviewSeconds, "SetStartingPos");
     return true;
 }
 
-void PuzzleView::onKeyReleased(engine::KeyCode key) {
-    if (key == engine::KeyCode::KeyCode_Back) engine::director().replaceScene(LevelScreen::createScene());
+bool PuzzleView::buildPopup() {
+    auto layer = engine::Layer::create();
+    if (!layer) return false;
+    popupLayer = add(std::move(layer), 0);
+    popupLayer->setScale(0.0f);
+
+    const engine::Size win = engine::director().windowSize();
+    const engine::Vec2 centre{win.width / 2.0f, win.height / 2.0f};
+    popupShade = addRatioSprite(*popupLayer, "Ms_BlackBg.png", centre);
+    popupBackground = addRatioSprite(*popupLayer, "Hb_PopupBG.png", centre);
+    popupBanner = addRatioSprite(*popupLayer, "Hb_PopupCompete.png", designPoint(522.0f, 471.0f));
+    menuButton = addRatioSprite(*popupLayer, "Hb_MEnu.png", designPoint(694.5f, 271.5f));
+    replayButton = addRatioSprite(*popupLayer, "Hb_Replay.png", designPoint(522.5f, 271.5f));
+    homeButton = addRatioSprite(*popupLayer, "Hb_Home.png", designPoint(350.5f, 271.5f));
+    return popupShade && popupBackground && popupBanner && menuButton && replayButton && homeButton;
 }
+
+bool PuzzleView::isPopupOpen() const { return popupLayer && popupLayer->scaleX() > 0.0f; }

@@ -1,0 +1,173 @@
+// Play of the puzzle: picking a loose piece, dragging it, snapping it home, the
+// return of a dropped piece, completion with the stored progress, the popup buttons
+// and the back key.
+//
+// One finger drives a drag at a time: the touch that picked the piece. Other touches
+// pick nothing while it lasts, and a cancelled drag ends like a lifted finger, so a
+// piece can never be left hidden.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "app/globals.h"
+#include "app/scaling.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/services.h"
+#include "levelmap/level_screen.h"
+#include "menu/main_screen.h"
+#include "play/play_area.h"
+#include "puzzle/puzzle_sprites.h"
+#include "puzzle/puzzle_view.h"
+
+namespace {
+
+// Down to 0.9 of the design size and back.
+engine::ActionPtr buttonBounce() {
+    using namespace engine::actions;
+    return sequenceOf(scaleTo(PuzzleView::kBounceSeconds, SCALE_RATIO_X * 0.9f, SCALE_RATIO_Y * 0.9f),
+                      scaleTo(PuzzleView::kBounceSeconds, SCALE_RATIO_X, SCALE_RATIO_Y));
+}
+
+bool pressedOn(const engine::Sprite* button, engine::Vec2 point) {
+    return button && button->boundingBox().contains(point) && button->numberOfRunningActions() == 0;
+}
+
+engine::Vec2 boxCentre(const engine::Node& node) {
+    const engine::Rect box = node.boundingBox();
+    return {box.midX(), box.midY()};
+}
+
+}  // namespace
+
+void PuzzleView::recordTouch(const engine::Touch& touch) { touchPosition = convertToNodeSpace(touch.location); }
+
+bool PuzzleView::onTouchBegan(const engine::Touch& touch) {
+    recordTouch(touch);
+    // The system reused the dragging touch's id: that finger is gone.
+    if (isDragging && touch.id == dragTouchId) dropSelectedPiece();
+
+    if (isPopupOpen()) {
+        if (!isLeaving) pressPopupButton(popupLayer->convertToNodeSpace(touch.location));
+        return true;
+    }
+    if (isDragging || isLeaving) return true;
+    if (const int piece = pieceUnderTouch(); piece > 0) pickPiece(piece, touch.id);
+    return true;
+}
+
+void PuzzleView::onTouchMoved(const engine::Touch& touch) {
+    recordTouch(touch);
+    if (!isDragging || touch.id != dragTouchId) return;
+    dragSprite->setPosition(touchPosition);
+    trySnap();
+}
+
+void PuzzleView::onTouchEnded(const engine::Touch& touch) {
+    recordTouch(touch);
+    if (isDragging && touch.id == dragTouchId) dropSelectedPiece();
+}
+
+void PuzzleView::onTouchCancelled(const engine::Touch& touch) {
+    // The location of a cancelled touch means nothing, so touchPosition stays.
+    if (isDragging && touch.id == dragTouchId) dropSelectedPiece();
+}
+
+void PuzzleView::onKeyReleased(engine::KeyCode key) {
+    if (key != engine::KeyCode::KeyCode_Back || isLeaving) return;
+    leaveFor(LevelScreen::createScene(), kBackFadeSeconds);
+}
+
+int PuzzleView::pieceUnderTouch() const {
+    for (int i = pieceCount; i >= 1; --i) {
+        const engine::Sprite* item = itemSprite[static_cast<std::size_t>(i)];
+        if (item->isVisible() && item->boundingBox().contains(touchPosition)) return i;
+    }
+    return 0;
+}
+
+void PuzzleView::pickPiece(int piece, int touchId) {
+    puzzle::playTapSound();
+    isDragging = true;
+    selectedPiece = piece;
+    dragTouchId = touchId;
+    itemSprite[static_cast<std::size_t>(piece)]->setVisible(false);
+    dragSprite->setVisible(true);
+    dragSprite->setPosition(touchPosition);
+    dragSprite->setPicture("Puzzle" + std::to_string(WhichLevel) + "Part" + std::to_string(piece) + ".png");
+}
+
+void PuzzleView::trySnap() {
+    // Two 50 x 50 squares with their lower-left corners at the two box centres overlap
+    // or touch exactly when the centres are at most 50 apart on each axis.
+    const engine::Vec2 dragged = boxCentre(*dragSprite);
+    const engine::Vec2 home = boxCentre(*partSprite[static_cast<std::size_t>(selectedPiece)]);
+    if (std::fabs(dragged.x - home.x) <= kSnapSide && std::fabs(dragged.y - home.y) <= kSnapSide)
+        snapSelectedPiece();
+}
+
+void PuzzleView::snapSelectedPiece() {
+    const auto k = static_cast<std::size_t>(selectedPiece);
+    isDragging = false;
+    dragTouchId = kNoTouch;
+    // A piece picked while it still flew out would otherwise fly on from the parking point.
+    itemSprite[k]->stopAllActions();
+    itemSprite[k]->setVisible(false);
+    itemSprite[k]->setPosition(kParkingPoint);
+    partSprite[k]->setVisible(true);
+    partSprite[k]->setPosition(partPosition[k]);
+    parkDragSprite();
+    ++placedCount;
+    if (placedCount == pieceCount) scheduleOnce([this] { OpenPopup(); }, kCompletionDelaySeconds, "OpenPopup");
+}
+
+void PuzzleView::dropSelectedPiece() {
+    isDragging = false;
+    dragTouchId = kNoTouch;
+    itemSprite[static_cast<std::size_t>(selectedPiece)]->setVisible(true);
+    parkDragSprite();
+}
+
+void PuzzleView::parkDragSprite() {
+    dragSprite->setVisible(false);
+    dragSprite->setPosition(kParkingPoint);
+}
+
+void PuzzleView::OpenPopup() {
+    // Replaying an earlier level must not lock the levels after the best one reached.
+    engine::KeyValueStore& store = engine::store();
+    store.setInteger(kCompleteLevelKey, std::max(store.getInteger(kCompleteLevelKey), WhichLevel));
+    store.flush();
+
+    using namespace engine::actions;
+    popupLayer->runAction(sequenceOf(easeBackOut(scaleTo(kPopupSeconds, 1.0f))));
+}
+
+void PuzzleView::pressPopupButton(engine::Vec2 point) {
+    engine::Sprite* pressed = nullptr;
+    std::unique_ptr<engine::Scene> next;
+    float fadeSeconds = 0.0f;
+    if (pressedOn(menuButton, point)) {
+        pressed = menuButton;
+        next = LevelScreen::createScene();
+    } else if (pressedOn(homeButton, point)) {
+        pressed = homeButton;
+        next = MainScreen::createScene();
+    } else if (pressedOn(replayButton, point)) {
+        pressed = replayButton;
+        next = PlayArea::createScene();
+        fadeSeconds = kReplayFadeSeconds;
+    }
+    if (!pressed) return;
+    puzzle::playTapSound();
+    pressed->runAction(buttonBounce());
+    leaveFor(std::move(next), fadeSeconds);
+}
+
+void PuzzleView::leaveFor(std::unique_ptr<engine::Scene> next, float fadeSeconds) {
+    // A factory that failed leaves this scene running (the director reports it).
+    if (next) isLeaving = true;
+    engine::director().replaceScene(std::move(next), fadeSeconds);
+}
