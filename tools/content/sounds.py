@@ -1,5 +1,6 @@
 """Sound effects, voices and the background music, written as MP3."""
 
+import math
 import os
 import random
 import struct
@@ -24,10 +25,26 @@ def mp3(wav, out, bitrate=96, mono=True):
          wav, out])
 
 
+TARGET_RMS = 0.14     # every effect and voice is brought near this loudness
+
+
+def rms(path):
+    out = subprocess.run(["sox", path, "-n", "stat"], capture_output=True, text=True).stderr
+    for line in out.splitlines():
+        if line.startswith("RMS     amplitude"):
+            return float(line.split(":")[1])
+    return TARGET_RMS
+
+
 def even(src, dst, pad=(0.02, 0.08)):
-    """Same sample format for every effect, peak levelled to -3 dBFS."""
-    run(["sox", "-R", "-D", src, "-r", str(RATE), "-c", "1", "-b", "16", dst, "pad", str(pad[0]), str(pad[1]),
-         "gain", "-n", "-3"])
+    """Same sample format for every effect; peak levelled to -3 dBFS, then moved
+    towards the common loudness without letting the peak pass -0.5 dBFS."""
+    peaked = dst + ".peak.wav"
+    run(["sox", "-R", "-D", src, "-r", str(RATE), "-c", "1", "-b", "16", peaked, "pad", str(pad[0]),
+         str(pad[1]), "gain", "-n", "-3"])
+    gain = min(2.5, 20 * math.log10(TARGET_RMS / max(1e-6, rms(peaked))))
+    run(["sox", "-R", "-D", peaked, dst, "gain", f"{gain:.2f}"])
+    os.remove(peaked)
 
 
 def tone(tmp, name, seconds, wave, freq, fade_out=None, extra=()):

@@ -1,0 +1,239 @@
+// The generated res/ through the engine's own decoders: every file the game names
+// loads (pictures, sounds, particle files, the font), and the pictures keep the
+// sizes that make the screens work (fair touch targets, a panel that never
+// overlaps, puzzle pieces that leave the waiting columns clear, full backgrounds).
+
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/log.h"
+#include "engine/particle_system.h"
+#include "engine/sdl/mixer_audio_engine.h"
+#include "engine/sdl/sdl_decoder.h"
+#include "engine/sdl/software_render.h"
+#include "engine/services.h"
+
+namespace {
+
+std::vector<std::string> listedNames() {
+    std::vector<std::string> names;
+    std::ifstream in(HO_ASSET_LIST);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') names.push_back(line);
+    }
+    return names;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class ContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::is_directory(std::string(HO_RES_ROOT) + "/res"))
+            << "no generated res/ under " << HO_RES_ROOT << ": build the 'content' target first";
+        names_ = listedNames();
+        ASSERT_GT(names_.size(), 1000u) << "could not read " << HO_ASSET_LIST;
+        engine::files().clear();
+        engine::files().setRoot(HO_RES_ROOT);
+        engine::files().addSearchPath("res");
+        ASSERT_TRUE(engine::sdl::initDecoders());
+        engine::assets().setDecoder(&engine::sdl::decoder());
+        engine::assets().clearCache();
+        engine::log().setSink([this](engine::LogLevel level, const std::string& line) {
+            if (level == engine::LogLevel::LogLevel_Error) errors_.push_back(line);
+        });
+    }
+    void TearDown() override {
+        engine::assets().clearCache();
+        engine::files().clear();
+        engine::log().setSink({});
+    }
+
+    engine::Size size(const std::string& name) {
+        const engine::PictureInfo info = engine::assets().picture(name);
+        EXPECT_TRUE(info.ok) << name << " does not decode";
+        return info.size;
+    }
+
+    std::vector<std::string> matching(const std::string& pattern) const {
+        const std::regex re(pattern);
+        std::vector<std::string> out;
+        std::copy_if(names_.begin(), names_.end(), std::back_inserter(out),
+                     [&](const std::string& n) { return std::regex_match(n, re); });
+        return out;
+    }
+
+    std::string errors() const {
+        std::string all;
+        for (const auto& e : errors_) all += e + "\n";
+        return all;
+    }
+
+    std::vector<std::string> names_;
+    std::vector<std::string> errors_;
+};
+
+TEST_F(ContentTest, EveryPictureAndTheFontLoad) {
+    int pictures = 0;
+    for (const auto& name : names_) {
+        if (endsWith(name, ".png")) {
+            const engine::Size s = size(name);
+            EXPECT_GT(s.width, 0.0f) << name;
+            ++pictures;
+        }
+    }
+    EXPECT_EQ(pictures, 1007);
+
+    const std::optional<std::string> font = engine::assets().fontPath("Marker Felt.ttf");
+    ASSERT_TRUE(font.has_value());
+    TTF_Font* f = engine::sdl::sdlDecoder().font(*font, 20.0f);
+    ASSERT_NE(f, nullptr) << "the font does not open at size 20";
+    for (char c : std::string("0123456789:")) {
+        EXPECT_TRUE(TTF_GlyphIsProvided(f, static_cast<Uint16>(c))) << "no glyph for '" << c << "'";
+    }
+    int w = 0, h = 0;
+    ASSERT_EQ(TTF_SizeUTF8(f, "01:59", &w, &h), 0);
+    EXPECT_GT(w, 30);
+    EXPECT_GE(h, 18);
+    EXPECT_TRUE(errors_.empty()) << errors();
+}
+
+TEST_F(ContentTest, EverySoundDecodesAndTheMusicIsLongEnoughToLoop) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::sdl::MixerAudioEngine audio(4);
+    ASSERT_TRUE(audio.open()) << errors();
+    for (const auto& name : matching(R"(.*\.mp3)")) {
+        if (name == "BackgroundSound.mp3") continue;
+        const unsigned id = audio.playEffect(name);
+        EXPECT_TRUE(audio.isEffectPlaying(id)) << name << " is silent";
+        audio.stopEffect(id);
+    }
+    audio.playBackgroundMusic("BackgroundSound.mp3", true);
+    EXPECT_TRUE(errors_.empty()) << errors();
+
+    const std::optional<std::string> music = engine::files().resolve("BackgroundSound.mp3");
+    ASSERT_TRUE(music.has_value());
+    Mix_Music* m = Mix_LoadMUS(music->c_str());
+    ASSERT_NE(m, nullptr) << Mix_GetError();
+    EXPECT_GE(Mix_MusicDuration(m), 30.0);
+    Mix_FreeMusic(m);
+}
+
+TEST_F(ContentTest, ParticleFilesReadCleanlyAndTheirTexturesLoad) {
+    for (const auto& name : matching(R"(.*\.plist)")) {
+        const std::optional<std::string> path = engine::files().resolve(name);
+        ASSERT_TRUE(path.has_value()) << name;
+        engine::ParticleConfig config;
+        EXPECT_TRUE(engine::loadParticleConfig(*path, config)) << name;
+        ASSERT_FALSE(config.texture.empty()) << name << " names no texture";
+        EXPECT_TRUE(engine::assets().picture(config.texture).ok) << config.texture;
+        EXPECT_GT(config.duration, 0.0f) << name << " should be a burst, not endless";
+    }
+    EXPECT_EQ(matching(R"(.*\.plist)").size(), 3u);
+    EXPECT_TRUE(errors_.empty()) << "a key of the wrong type or a broken file:\n" << errors();
+}
+
+TEST_F(ContentTest, PicturesKeepTheirSizeRules) {
+    struct Rule {
+        const char* pattern;
+        const char* what;
+        bool (*holds)(engine::Size);
+    };
+    const Rule rules[] = {
+        {R"(HbObject_Item\d+_Number\d+\.png)", "object box at least 48 x 48",
+         [](engine::Size s) { return s.width >= 48 && s.height >= 48; }},
+        {R"(HbObject_Item\d+_Number\d+\.png)", "object longer side 56..120",
+         [](engine::Size s) { const float l = std::max(s.width, s.height); return l >= 56 && l <= 120; }},
+        {R"(HbPanel_Item\d+_Number\d+\.png)", "panel picture within 70 x 60",
+         [](engine::Size s) { return s.width <= 70 && s.height <= 60; }},
+        {R"(Puzzle(Item)?\d+(Part|Shadow)\d+\.png)", "piece at most 240 wide",
+         [](engine::Size s) { return s.width <= 240; }},
+        {R"(Hb_Background\d+\.png|SplashScreen\.png|MainBG\.png|LevelBG\.png|Pv_Background\.png)",
+         "full screen 1024 x 768", [](engine::Size s) { return s.width == 1024 && s.height == 768; }},
+    };
+    for (const Rule& rule : rules) {
+        const std::vector<std::string> names = matching(rule.pattern);
+        EXPECT_FALSE(names.empty()) << rule.pattern;
+        for (const auto& name : names) {
+            const engine::Size s = size(name);
+            EXPECT_TRUE(rule.holds(s)) << name << " (" << s.width << " x " << s.height << "): " << rule.what;
+        }
+    }
+    // Loose and placed pieces are the same picture size, and so are the shadows.
+    for (const auto& item : matching(R"(PuzzleItem\d+Part\d+\.png)")) {
+        const std::string placed = std::regex_replace(item, std::regex("PuzzleItem"), "Puzzle");
+        const engine::Size a = size(item), b = size(placed);
+        EXPECT_TRUE(a == b) << item << " differs from " << placed;
+    }
+}
+
+// Boxes in design units from a centre and a picture's size.
+struct Box {
+    float x0, y0, x1, y1;
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+};
+
+TEST_F(ContentTest, ButtonsDrawnOnThePopupAndTheMapClearEachOther) {
+    const auto at = [&](const std::string& name, float x, float y, float scale = 1.0f) {
+        const engine::Size s = size(name);
+        return Box{x - s.width * scale / 2, y - s.height * scale / 2, x + s.width * scale / 2,
+                   y + s.height * scale / 2};
+    };
+    // The quit popup's buttons are drawn on its panel, over the two touch boxes.
+    const Box popup = at("MainExitPopup.png", 512, 384);
+    const Box quit = at("MainScreenExit.png", 426, 330), keep = at("MainScreenKeepPlay.png", 599, 330);
+    EXPECT_TRUE(quit.inside(popup));
+    EXPECT_TRUE(keep.inside(popup));
+    EXPECT_FALSE(quit.overlaps(keep));
+    // Grown to 1.3 it still fits the window.
+    EXPECT_LE((popup.x1 - popup.x0) * 1.3f, 1024.0f);
+    EXPECT_LE((popup.y1 - popup.y0) * 1.3f, 768.0f);
+
+    // Main menu buttons, and each popup's buttons, at their places.
+    const std::vector<std::vector<Box>> screens = {
+        {at("Hb_Play.png", 767, 255), at("Hb_Share.png", 568.5, 163.5), at("Hb_SoundOn.png", 771.5, 71),
+         at("Hb_RateUs.png", 956.5, 156.5), at("MainTitle.png", 776, 542.5), at("MainChar.png", 340.5, 383)},
+        {at("Hb_Replay.png", 326.5, 270.5), at("Hb_MEnu.png", 694.5, 271.5), at("Hb_Play.png", 505.5, 406.5)},
+        {at("Hb_PopupFail.png", 522, 471), at("Hb_Replay.png", 326.5, 270.5), at("Hb_MEnu.png", 694.5, 271.5)},
+        {at("Hb_PopupReady.png", 518, 406.5), at("Hb_MEnu.png", 314, 257), at("Hb_Play.png", 698.5, 258, 0.5f)},
+        {at("Hb_PopupCompete.png", 522, 471), at("Hb_MEnu.png", 694.5, 271.5), at("Hb_Replay.png", 522.5, 271.5),
+         at("Hb_Home.png", 350.5, 271.5)},
+    };
+    for (size_t k = 0; k < screens.size(); ++k) {
+        for (size_t i = 0; i < screens[k].size(); ++i) {
+            for (size_t j = i + 1; j < screens[k].size(); ++j) {
+                EXPECT_FALSE(screens[k][i].overlaps(screens[k][j])) << "screen " << k << ": " << i << " and " << j;
+            }
+        }
+    }
+    // Map pages leave the arrows and the home button outside them.
+    const Box next = at("LevelNext.png", 943.5, 404.5), prev = at("LevelNext.png", 96.5, 398),
+              home = at("Hb_Home.png", 68.5, 606.5);
+    for (const auto& page : matching(R"(Level_Select\d+\.png)")) {
+        const Box p = at(page, 512, 384);
+        EXPECT_FALSE(p.overlaps(next) || p.overlaps(prev) || p.overlaps(home)) << page;
+        EXPECT_TRUE(p.inside(Box{0, 0, 1024, 768})) << page;
+    }
+    // The five panel slots never overlap, whatever picture stands in them.
+    const float slots[] = {363, 446, 525, 612.5, 694.5};
+    float widest = 0;
+    for (const auto& name : matching(R"(HbPanel_Item\d+_Number\d+\.png)")) widest = std::max(widest, size(name).width);
+    for (int i = 0; i + 1 < 5; ++i) EXPECT_LT(widest, slots[i + 1] - slots[i]) << "slots " << i + 1 << ", " << i + 2;
+}
+
+}  // namespace
