@@ -1,0 +1,160 @@
+// The whole game loop as a headless run of the real executable (tests/scripts/
+// whole_loop.txt): every scene switch, sound, store write and advert call, in order.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/headless/json_reader.h"
+#include "tests/support/game_harness.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Story = std::vector<std::string>;
+
+struct ScriptRun {
+    int status = -1;
+    std::vector<test_json::Value> events;
+    std::string err;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ScriptRun runScript(const fs::path& script, const test_support::TempDir& dir) {
+    const fs::path out = dir.path() / "stdout.txt";
+    const fs::path err = dir.path() / "stderr.txt";
+    std::vector<std::string> argv{HO_EXECUTABLE, "--headless", "--script", script.string(),
+                                  "--assets",    HO_RES_ROOT,  "--data-dir", (dir.path() / "data").string(),
+                                  "--shots",     (dir.path() / "shots").string()};
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ScriptRun r;
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, HO_EXECUTABLE, &actions, nullptr, cargv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return r;
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.err = readFile(err);
+    std::istringstream lines(readFile(out));
+    for (std::string line; std::getline(lines, line);) {
+        auto v = test_json::parse(line);
+        EXPECT_TRUE(v.has_value()) << "not a trace line: " << line;
+        if (v) r.events.push_back(std::move(*v));
+    }
+    return r;
+}
+
+std::string field(const test_json::Value& e, const char* key) {
+    const test_json::Value* v = e.get(key);
+    return v ? v->text : std::string();
+}
+
+// The trace told as a story: scenes, sounds, store writes and advert calls. The
+// praise voice is drawn at random, so its clips and their stops are left out.
+Story storyOf(const std::vector<test_json::Value>& events) {
+    Story s;
+    for (const auto& e : events) {
+        const std::string ev = field(e, "ev");
+        const std::string op = field(e, "op");
+        if (ev == "scene") {
+            s.push_back("scene " + field(e, "name"));
+        } else if (ev == "store") {
+            s.push_back(op == "set" ? "store " + field(e, "key") + "=" + field(e, "value") : "store " + op);
+        } else if (ev == "ads" && op != "callback") {
+            s.push_back("ads " + op + (e.has("placement") ? " " + field(e, "placement") : ""));
+        } else if (ev == "sound") {
+            if (op == "music") s.push_back("music " + field(e, "file"));
+            if (op == "effect" && field(e, "file").rfind("appriciate", 0) != 0)
+                s.push_back("effect " + field(e, "file"));
+            if (op == "volume")
+                s.push_back(e.has("music") ? "music volume " + field(e, "music")
+                                           : "effects volume " + field(e, "effects"));
+        } else if (ev == "end") {
+            s.push_back("end");
+        }
+    }
+    return s;
+}
+
+void append(Story& s, std::initializer_list<const char*> more) {
+    for (const char* m : more) s.emplace_back(m);
+}
+
+TEST(WholeLoop, LaunchToQuitTellsTheWholeStoryInOrder) {
+    if (!fs::exists(HO_EXECUTABLE)) GTEST_SKIP() << "no executable at " << HO_EXECUTABLE;
+    test_support::TempDir dir;
+    const ScriptRun run = runScript(fs::path(HO_SCRIPTS) / "whole_loop.txt", dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    Story expected;
+    append(expected, {"ads init", "scene SplashScreen",
+                      // The menu: the "home" request, the music once, the volumes.
+                      "ads cache home", "ads show home", "ads available home", "ads listener",
+                      "music BackgroundSound.mp3", "effects volume 1", "music volume 1", "scene MainScreen",
+                      // Play, and the map's "gameover" request 1.5 s in.
+                      "effect Tap Button.mp3", "scene LevelScreen", "ads cache gameover", "ads show gameover",
+                      "ads available gameover", "ads listener", "scene PlayArea"});
+    for (int i = 0; i < 10; ++i) expected.emplace_back("effect ObjectTap.mp3");
+    // The level-complete popup's Play fades into the puzzle without a sound.
+    expected.emplace_back("scene PuzzleView");
+    for (int i = 0; i < 5; ++i) expected.emplace_back("effect Tap Button.mp3");  // each piece picked up
+    append(expected, {"store CompleteLevel=1", "store flush", "effect Tap Button.mp3",
+                      // Back on the map, left within 1.5 s: no "gameover" this time.
+                      "scene LevelScreen", "ads cache home", "ads show home", "ads available home", "ads listener",
+                      "effects volume 1", "music volume 1", "scene MainScreen",
+                      // Sound off (tap first), then on (no tap).
+                      "effect Tap Button.mp3", "music volume 0", "effects volume 0", "music volume 1",
+                      "effects volume 1", "end"});
+    EXPECT_EQ(storyOf(run.events), expected);
+
+    // The map after the puzzle: level 2 open (opacity 255, lock hidden), level 3 locked.
+    const test_json::Value* tree = nullptr;
+    for (const auto& e : run.events)
+        if (field(e, "ev") == "tree") tree = e.get("root");
+    ASSERT_NE(tree, nullptr);
+    std::vector<const test_json::Value*> sprites;
+    const auto walk = [&](const auto& self, const test_json::Value& node) -> void {
+        if (field(node, "type") == "Sprite") sprites.push_back(&node);
+        if (const auto* children = node.get("children"))
+            for (const auto& c : children->items) self(self, c);
+    };
+    walk(walk, *tree);
+    const auto opacityOf = [&](const std::string& file) {
+        for (const auto* s : sprites)
+            if (field(*s, "file") == file) return field(*s, "opacity");
+        return std::string("missing");
+    };
+    EXPECT_EQ(opacityOf("LevelSub1.png"), "255");
+    EXPECT_EQ(opacityOf("LevelSub2.png"), "255");
+    EXPECT_EQ(opacityOf("LevelSub3.png"), "150");
+
+    for (const char* shot : {"menu", "map_page", "map_levels", "map_level2_open", "quit_popup"})
+        EXPECT_TRUE(fs::exists(dir.path() / "shots" / (std::string(shot) + ".png"))) << shot;
+}
+
+}  // namespace
