@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Starts the game in a real window under Xvfb, clicks into it, screenshots the window
+# and checks that the picture is not blank; then closes it and expects status 0.
+# usage: window_test.sh HIDDEN_OBJECTS WINDOW_PROBE ASSETS_ROOT
+set -uo pipefail
+
+exe=$1
+probe=$2
+assets=$3
+
+if [ "${4:-}" != "--inside" ]; then
+  if [ ! -x "$exe" ]; then
+    echo "SKIP: $exe is not built yet"
+    exit 77
+  fi
+  for tool in xvfb-run xdotool import; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh installs it)"; exit 1; }
+  done
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$exe" "$probe" "$assets" --inside
+fi
+
+work=$(mktemp -d)
+game=""
+cleanup() {
+  if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then kill -KILL "$game" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- game output:"
+  cat "$work/game.log" 2>/dev/null
+  exit 1
+}
+
+# Without generated content the game draws placeholders, which still is not blank.
+if [ ! -d "$assets/res" ]; then
+  mkdir -p "$work/assets/res"
+  assets="$work/assets"
+fi
+
+# No adverts: the menu, not a full-window advert, is what the screenshot shows.
+SDL_AUDIODRIVER=dummy "$exe" --assets "$assets" --data-dir "$work/data" --window 800x600 --ads off \
+  >"$work/game.log" 2>&1 &
+game=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "Hidden Objects" 2>/dev/null | head -n 1)
+[ -n "$window" ] || fail "no window appeared within 20 s"
+
+shows_something() {
+  for _ in $(seq 1 50); do
+    kill -0 "$game" 2>/dev/null || fail "the game exited early"
+    if import -window "$window" "$work/shot.png" 2>/dev/null && "$probe" "$work/shot.png"; then return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+
+shows_something || fail "the window stayed blank"
+xdotool mousemove --window "$window" 400 300 click 1 || fail "xdotool could not click"
+shows_something || fail "the window was blank after the click"
+
+# SDL turns SIGTERM into a quit request, as closing the window does.
+kill -TERM "$game"
+status=0
+wait "$game" || status=$?
+game=""
+[ "$status" -eq 0 ] || fail "the game exited with status $status after closing"
+echo "PASS: the window showed the game, took a click and closed with status 0"
