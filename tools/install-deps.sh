@@ -12,6 +12,8 @@ packages=(
   lame fluidsynth fluid-soundfont-gm librsvg2-bin python3 python3-pil python3-cairo
   # tests in a real window, fuzzing, plots
   xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev gnuplot-nox
+  # the render tests' label font
+  fonts-dejavu-core
 )
 
 sudo_cmd=()
