@@ -122,6 +122,7 @@ def draw_scene(scene, rng):
         for _ in range(5):
             cx, cy = rng.uniform(60, 960), rng.uniform(110, 260)
             for k in range(4):
+                ctx.new_sub_path()
                 ctx.arc(cx + k * 34 - 50, cy + (k % 2) * -14, 32 + (k % 2) * 10, 0, 2 * math.pi)
             ctx.set_source_rgba(1, 1, 1, 0.25 if night else 0.8)
             ctx.fill()

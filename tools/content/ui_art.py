@@ -83,6 +83,7 @@ def meadow_backdrop(seed):
         ctx.fill()
     for cx, cy in ((150, 120), (520, 90), (880, 150)):
         for k in range(4):
+            ctx.new_sub_path()
             ctx.arc(cx + k * 36 - 54, cy + (k % 2) * -14, 34 + (k % 2) * 10, 0, 2 * math.pi)
         ctx.set_source_rgba(1, 1, 1, 0.85)
         ctx.fill()
