@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ struct ProgressCase {
     int kept;
 };
 
+void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.name; }
+
 class ProgressTest : public CompletionTest, public ::testing::WithParamInterface<ProgressCase> {};
 
 TEST_P(ProgressTest, FinishingNeverLowersTheStoredLevelButAlwaysWritesAndFlushes) {
@@ -114,6 +117,8 @@ struct ExitCase {
     const char* nextScene;
     float fadeSeconds;
 };
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 class ExitTest : public CompletionTest, public ::testing::WithParamInterface<ExitCase> {
 protected:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ struct SnapCase {
     float dx, dy;
     bool snaps;
 };
+
+void PrintTo(const SnapCase& c, std::ostream* os) { *os << c.name; }
 
 class SnapEdgeTest : public PuzzleFixture, public ::testing::WithParamInterface<SnapCase> {};
 

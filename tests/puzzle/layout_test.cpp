@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct LayoutCase {
     std::vector<engine::Vec2> waiting;  // pieces 1..n
     std::vector<engine::Vec2> home;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "puzzle " << c.puzzle; }
 
 class LayoutTest : public PuzzleFixture, public ::testing::WithParamInterface<LayoutCase> {};
 
