@@ -194,6 +194,23 @@ TEST_F(MapTest, ChosenLevelIsSetBeforeThePlaySceneIsBuilt) {
     EXPECT_NE(eng().treeJson().find("\"Hb_Background7.png\""), std::string::npos);
 }
 
+// Once a level is chosen, nothing reaches the map: neither taps nor the back key.
+TEST_F(MapTest, NothingAnswersDuringTheFadeIntoPlay) {
+    open(30);
+    tap(map->mapPicture[10]);
+    const engine::Vec2 level29 = test_support::boxCentreOnCanvas(*map->levelButton[29]);
+    const engine::Vec2 home = test_support::boxCentreOnCanvas(*map->homeButton);
+    tap(map->levelButton[28]);
+    ASSERT_EQ(WhichLevel, 28);
+    eng().wait(0.3);
+    eng().tap(level29);
+    eng().tap(home);
+    eng().keyBack();
+    eng().wait(2.0);
+    EXPECT_EQ(WhichLevel, 28);
+    EXPECT_EQ(sceneNames(eng().trace()), (std::vector<std::string>{"LevelScreen", "PlayArea"}));
+}
+
 TEST_F(MapTest, LevelsOfOtherPagesAreNeverHit) {
     open(30);
     tap(map->mapPicture[10]);
