@@ -189,7 +189,12 @@ bool parseParticleConfig(const std::string& xml, const std::string& name, Partic
     ConfigReader reader(name, config);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (std::string_view(items[i].name()) != "key") {
-            reader.problem("<" + std::string(items[i].name()) + "> found where a <key> belongs");
+            // Appended piece by piece: "<" + std::string(...) trips GCC 12's -Wrestrict
+            // false positive in optimised builds.
+            std::string message = "<";
+            message += items[i].name();
+            message += "> found where a <key> belongs";
+            reader.problem(message);
             continue;
         }
         const std::string key(trimmed(items[i].child_value()));

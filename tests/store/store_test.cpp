@@ -671,6 +671,13 @@ TEST_F(StoreFaultTest, KilledBeforeAnyOperationOfAFlushLeavesTheOldOrTheNewValue
 TEST_F(StoreFaultTest, RandomSigkillsDuringFlushesNeverLoseTheValue) {
     int kills = kRandomKills;
     if (const char* env = std::getenv("HO_STORE_KILLS")) kills = std::max(1, std::atoi(env));
+    // A killed process leaves the page cache behind, so syncing adds nothing to what this
+    // shows; in memory, where syncs are free, the run does not wait on a busy disk.
+    std::string pattern = "/dev/shm/store-kill-XXXXXX";
+    if (fs::is_directory("/dev/shm") && mkdtemp(pattern.data()) != nullptr) {
+        fs::remove_all(dir);
+        dir = pattern;
+    }
     flushOneThenTwo();
 
     // Spread the kill moments over about two flushes: count busy-loop steps per flush once.
