@@ -40,7 +40,14 @@ std::optional<long long> parseInteger(std::string_view s) {
     return v;
 }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Appended rather than "'" + std::string: that form trips GCC 12's -Wrestrict false
+// positive in optimised builds.
+std::string quoted(std::string_view s) {
+    std::string text = "'";
+    text += s;
+    text += '\'';
+    return text;
+}
 
 // Parses the arguments of one command; on the first bad one it records why.
 class ArgReader {

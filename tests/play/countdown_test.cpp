@@ -14,9 +14,16 @@ class CountdownTest : public PlayFixture {};
 // "01:58" ... "01:01", "00:59" ... "00:00": what each tick shows.
 std::vector<std::string> expectedTicks() {
     std::vector<std::string> out;
-    const auto two = [](int s) { return (s <= 9 ? "0" : "") + std::to_string(s); };
-    for (int s = 58; s >= 1; --s) out.push_back("01:" + two(s));
-    for (int s = 59; s >= 0; --s) out.push_back("00:" + two(s));
+    // Appended piece by piece: "literal" + std::string trips GCC 12's -Wrestrict false
+    // positive in optimised builds.
+    const auto tick = [](const char* minutes, int s) {
+        std::string text = minutes;
+        if (s <= 9) text += '0';
+        text += std::to_string(s);
+        return text;
+    };
+    for (int s = 58; s >= 1; --s) out.push_back(tick("01:", s));
+    for (int s = 59; s >= 0; --s) out.push_back(tick("00:", s));
     return out;
 }
 

@@ -25,7 +25,8 @@ public:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = "ho-test-";
         if (info) name += std::string(info->test_suite_name()) + "-" + info->name();
-        name += "-" + std::to_string(++counter);
+        name += '-';  // not "-" + std::to_string(): GCC 12 -Wrestrict false positive
+        name += std::to_string(++counter);
         for (char& c : name)
             if (c == '/') c = '_';
         path_ = std::filesystem::temp_directory_path() / name;
