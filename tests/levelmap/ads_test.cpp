@@ -68,7 +68,7 @@ TEST_F(MapTest, MenuAsksForHomeWithTheSameFourCallsBeforeAnythingElse) {
         return o;
     }());
     eng().trace().clear();
-    harness->startWith(MainScreen::createScene());
+    harness->startWith(&MainScreen::createScene);
     EXPECT_EQ(ads.calls, (Calls{"cache home", "show home", "available home", "listener"}));
 
     // The ad step comes before the music and the volumes.

@@ -46,7 +46,7 @@ protected:
         options.ads = &ads;
         harness = std::make_unique<GameHarness>(options);
         if (stored) engine::store().setInteger(kCompleteLevelKey, *stored);
-        harness->startWith(LevelScreen::createScene());
+        harness->startWith(&LevelScreen::createScene);
         map = eng().layerAs<LevelScreen>();
         ASSERT_NE(map, nullptr);
     }

@@ -45,7 +45,7 @@ TEST_F(PopupTest, IsBuiltClosedWithInvisibleButtonBoxes) {
 TEST_F(PopupTest, WideWindowGetsANarrowerPanel) {
     makeHarness();
     isIphone5 = true;
-    harness->startWith(MainScreen::createScene());
+    harness->startWith(&MainScreen::createScene);
     menu = eng().layerAs<MainScreen>();
     ASSERT_NE(menu, nullptr);
     EXPECT_FLOAT_EQ(menu->popupBackground->scaleX(), 0.8f);

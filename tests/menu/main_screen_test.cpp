@@ -115,7 +115,7 @@ TEST_F(MenuTest, VisitWithTheSoundOffLeavesTheVolumesAlone) {
     makeHarness();
     isMusic = false;
     isFirstTime = true;  // a later visit of the process
-    harness->startWith(MainScreen::createScene());
+    harness->startWith(&MainScreen::createScene);
     menu = eng().layerAs<MainScreen>();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(audioCalls().empty());

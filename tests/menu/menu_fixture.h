@@ -24,7 +24,7 @@ class MenuTest : public ::testing::Test {
 protected:
     void open(HarnessOptions options = {}) {
         makeHarness(options);
-        harness->startWith(MainScreen::createScene());
+        harness->startWith(&MainScreen::createScene);
         menu = eng().layerAs<MainScreen>();
         ASSERT_NE(menu, nullptr);
     }

@@ -40,11 +40,7 @@ protected:
             ASSERT_TRUE(engine().storeSet(kCompleteLevelKey, storedProgress));
         }
         WhichLevel = level;
-        // The scene is built before startWith runs, so the canvas it reads (res/ on the
-        // search path, the 1024 x 768 design window) is set up first.
-        engine::files().addSearchPath("res");
-        engine::director().setDesignResolution({1024, 768}, engine::ResolutionPolicy::ResolutionPolicy_ExactFit);
-        harness_->startWith(PuzzleView::createScene());
+        harness_->startWith(&PuzzleView::createScene);
         view = engine().layerAs<PuzzleView>();
         ASSERT_NE(view, nullptr);
     }

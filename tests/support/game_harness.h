@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "app/globals.h"
 #include "engine/director.h"
@@ -66,13 +67,23 @@ public:
         engine_ = std::make_unique<engine::headless::HeadlessEngine>(options);
     }
 
-    // Does what the app's launch does for the canvas (search path, design resolution)
-    // and runs `scene` as the first scene; it starts running on the next frame.
-    void startWith(std::unique_ptr<engine::Scene> scene) {
+    // Does what the app's launch does for the canvas: "res" on the search path and the
+    // 1024 x 768 design resolution. Done once; startWith calls it.
+    void prepareCanvas() {
+        if (canvasReady_) return;
         engine::files().addSearchPath("res");
         engine::director().setDesignResolution({1024, 768},
                                                engine::ResolutionPolicy::ResolutionPolicy_ExactFit);
-        engine::director().runWithScene(std::move(scene));
+        canvasReady_ = true;
+    }
+
+    // Prepares the canvas, then builds the first scene with `factory` (so the scene sees
+    // the design window and finds its pictures) and runs one frame: the scene is running.
+    template <class Factory>
+        requires std::is_invocable_r_v<std::unique_ptr<engine::Scene>, Factory>
+    void startWith(Factory factory) {
+        prepareCanvas();
+        engine::director().runWithScene(factory());
         engine_->frames(1);
     }
 
@@ -82,6 +93,7 @@ public:
 
 private:
     TempDir data_;
+    bool canvasReady_ = false;
     std::unique_ptr<engine::headless::HeadlessEngine> engine_;
 };
 
