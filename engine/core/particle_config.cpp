@@ -118,8 +118,8 @@ public:
             if (type == "integer" && parseInteger(text, n) && n >= 0 && n <= kMaxParticlesLimit)
                 config_.maxParticles = static_cast<int>(n);
             else wrong(key, "an integer from 0 to " + std::to_string(kMaxParticlesLimit));
-        } else if (const RealKey* spec = realKey(key)) {
-            readReal(*spec, type, text);
+        } else if (const RealKey* entry = realKey(key)) {
+            readReal(*entry, type, text);
         }
     }
 
@@ -129,25 +129,25 @@ public:
 
 private:
     static const RealKey* realKey(std::string_view key) {
-        for (const RealKey& spec : kRealKeys)
-            if (spec.name == key) return &spec;
+        for (const RealKey& entry : kRealKeys)
+            if (entry.name == key) return &entry;
         return nullptr;
     }
 
-    void readReal(const RealKey& spec, std::string_view type, std::string_view text) {
+    void readReal(const RealKey& entry, std::string_view type, std::string_view text) {
         float value = 0.0f;
         const bool number = (type == "real" || type == "integer") && parseReal(text, value);
-        const bool allowed = spec.rule == RealRule::RealRule_Any ||
-                             (spec.rule == RealRule::RealRule_NotNegative && value >= 0.0f) ||
-                             (spec.rule == RealRule::RealRule_Positive && value > 0.0f);
+        const bool allowed = entry.rule == RealRule::RealRule_Any ||
+                             (entry.rule == RealRule::RealRule_NotNegative && value >= 0.0f) ||
+                             (entry.rule == RealRule::RealRule_Positive && value > 0.0f);
         if (number && allowed) {
-            spec.field(config_) = value;
+            entry.field(config_) = value;
             return;
         }
-        const char* range = spec.rule == RealRule::RealRule_Positive      ? " above 0"
-                            : spec.rule == RealRule::RealRule_NotNegative ? " of 0 or more"
+        const char* range = entry.rule == RealRule::RealRule_Positive      ? " above 0"
+                            : entry.rule == RealRule::RealRule_NotNegative ? " of 0 or more"
                                                                           : "";
-        wrong(spec.name, std::string("a number") + range + " within +-1000000");
+        wrong(entry.name, std::string("a number") + range + " within +-1000000");
     }
 
     void wrong(std::string_view key, const std::string& expected) {
