@@ -63,6 +63,8 @@ public:
     // Deferred to the start of the next frame; fadeSeconds 0 switches directly.
     void replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds = 0.0f);
     Scene* runningScene() const { return running_.get(); }
+    // True from replaceScene() until the frame that applies it.
+    bool hasPendingScene() const { return hasPending_; }
     // Stop/start of the frame loop: while stopped, tick() does nothing.
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
