@@ -1,0 +1,208 @@
+#pragma once
+// The game's five screens on the headless engine with the generated res/, each driven
+// into its busiest state and kept there: the splash; the menu with its rocking loops and
+// the sparkle burst; the level map's level view; a play scene with one object in its
+// find flight, the found burst of the one before it and the hint marker; a puzzle with a
+// piece being dragged. frame() is one frame of logic (the drag's touch move included);
+// keepBusy() re-arms, between timed frames, whatever would otherwise run out.
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "app/globals.h"
+#include "app/splash_screen.h"
+#include "engine/director.h"
+#include "engine/headless/headless_engine.h"
+#include "engine/scene.h"
+#include "engine/services.h"
+#include "levelmap/level_screen.h"
+#include "menu/main_screen.h"
+#include "play/play_area.h"
+#include "puzzle/puzzle_view.h"
+
+namespace bench {
+
+inline constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+enum class Screen { Splash, Menu, LevelView, Play, Puzzle };
+
+inline const char* screenName(Screen s) {
+    switch (s) {
+        case Screen::Splash: return "splash";
+        case Screen::Menu: return "menu";
+        case Screen::LevelView: return "map_levels";
+        case Screen::Play: return "play";
+        case Screen::Puzzle: return "puzzle";
+    }
+    return "?";
+}
+
+// The level the play and puzzle screens use: level 18 hides the most objects (11);
+// puzzle 1 has five pieces, the most any puzzle has.
+inline constexpr int kPlayLevel = 18;
+inline constexpr int kPuzzleLevel = 1;
+
+// A headless engine over the build's res/ with the canvas the launch sets up.
+inline std::unique_ptr<engine::headless::HeadlessEngine> makeEngine(engine::Size pixels) {
+    resetGlobals();
+    engine::headless::HeadlessOptions options;
+    options.windowPixels = pixels;
+    options.assetsRoot = HO_RES_ROOT;
+    auto headless = std::make_unique<engine::headless::HeadlessEngine>(options);
+    engine::files().addSearchPath("res");
+    engine::director().setDesignResolution({1024, 768}, engine::ResolutionPolicy::ResolutionPolicy_ExactFit);
+    return headless;
+}
+
+// A new scene of the screen's type (the globals it reads already set).
+inline std::unique_ptr<engine::Scene> createScreenScene(Screen s) {
+    switch (s) {
+        case Screen::Splash: return SplashScreen::createScene();
+        case Screen::Menu: return MainScreen::createScene();
+        case Screen::LevelView: return LevelScreen::createScene();
+        case Screen::Play:
+            WhichLevel = kPlayLevel;
+            return PlayArea::createScene();
+        case Screen::Puzzle:
+            WhichLevel = kPuzzleLevel;
+            return PuzzleView::createScene();
+    }
+    return nullptr;
+}
+
+class BusyScreen {
+public:
+    BusyScreen(Screen screen, engine::Size pixels) : screen_(screen), engine_(makeEngine(pixels)) {
+        start();
+    }
+    ~BusyScreen() { engine_.reset(); }
+
+    // Empty when the screen reached its busy state; else what went wrong.
+    const std::string& error() const { return error_; }
+    engine::headless::HeadlessEngine& engine() { return *engine_; }
+
+    // One frame of the screen's logic.
+    void frame() {
+        if (screen_ == Screen::Puzzle) {
+            // The finger moves every frame, back and forth well away from the snap square.
+            const engine::Vec2 at = (frames_ % 2 == 0) ? dragFrom_ : engine::Vec2{dragFrom_.x + 40.0f, dragFrom_.y - 30.0f};
+            engine_->move(at);
+        }
+        engine::director().tick(kFrameSeconds);
+        ++frames_;
+    }
+
+    // Untimed upkeep between frames.
+    void keepBusy() {
+        engine_->trace().clear();  // the recording audio engine would grow it without end
+        switch (screen_) {
+            case Screen::Splash:
+                // The splash hands over to the menu after 0.5 s: start a new one before that.
+                if (frames_ >= 25) start();
+                break;
+            case Screen::Menu: {
+                auto* menu = engine_->layerAs<MainScreen>();
+                if (menu && menu->sparkles && !menu->sparkles->isEmitting()) menu->sparkles->restart();
+                break;
+            }
+            case Screen::LevelView: break;
+            case Screen::Play: {
+                auto* play = engine_->layerAs<PlayArea>();
+                if (!play) break;
+                if (frames_ % kFramesPerFind == 0) sendFlying(*play);
+                if (!play->hintParticle->isEmitting()) play->hintParticle->restart();
+                // The countdown must never run out during a long measurement.
+                play->timerMinutes = PlayArea::kStartMinutes;
+                play->timerSeconds = PlayArea::kStartSeconds;
+                break;
+            }
+            case Screen::Puzzle: break;
+        }
+    }
+
+private:
+    // A find flight lasts 0.8 s; the next object leaves 0.9 s after the last, while the
+    // found burst of the last arrival is still on screen.
+    static constexpr int kFramesPerFind = 54;
+
+    void start() {
+        frames_ = 0;
+        engine::director().replaceScene(createScreenScene(screen_));
+        engine_->frames(1);
+        if (!engine_->sceneLayer()) {
+            error_ = std::string("no ") + screenName(screen_) + " scene";
+            return;
+        }
+        switch (screen_) {
+            case Screen::Splash: break;
+            case Screen::Menu: {
+                // Past the slide-ins and the 2 s wait: the title and buttons rock.
+                engine_->wait(2.2);
+                auto* menu = engine_->layerAs<MainScreen>();
+                if (!menu || !menu->sparkles) {
+                    error_ = "the menu has no sparkles";
+                    return;
+                }
+                menu->sparkles->setPosition(menu->playButton->position());
+                menu->sparkles->restart();
+                break;
+            }
+            case Screen::LevelView: {
+                auto* map = engine_->layerAs<LevelScreen>();
+                engine_->tap({512.0f, 384.0f});  // the page picture opens its level view
+                if (!map || map->levelLayer->scale() != 1.0f) error_ = "the level view did not open";
+                break;
+            }
+            case Screen::Play: {
+                auto* play = engine_->layerAs<PlayArea>();
+                if (!play) return;
+                play->setHint();  // the hint marker runs for 1.6 s
+                next_ = 1;
+                sendFlying(*play);
+                engine_->wait(0.3);
+                break;
+            }
+            case Screen::Puzzle: {
+                auto* view = engine_->layerAs<PuzzleView>();
+                engine_->wait(1.7);  // the pieces have flown out to their waiting places
+                if (!view) return;
+                dragFrom_ = view->itemPosition[1];
+                engine_->down(dragFrom_);
+                engine_->frames(1);
+                if (!view->isDragging) error_ = "no piece is being dragged";
+                break;
+            }
+        }
+    }
+
+    // Sends the next object on its find flight, putting it back first if it flew before.
+    void sendFlying(PlayArea& play) {
+        if (next_ > play.objectCount) next_ = 1;
+        const auto k = static_cast<std::size_t>(next_);
+        engine::Sprite* object = play.objectSprite[k];
+        object->stopAllActions();
+        object->setVisible(true);
+        object->setRotation(0.0f);
+        object->setPosition(play.objectPosition[k]);
+        play.panelSprite[k]->setVisible(true);
+        play.objectFound[k] = false;
+        play.findObject(next_);
+        ++next_;
+    }
+
+    Screen screen_;
+    std::unique_ptr<engine::headless::HeadlessEngine> engine_;
+    std::string error_;
+    long frames_ = 0;
+    int next_ = 1;
+    engine::Vec2 dragFrom_;
+};
+
+// Seconds since start, for benchmarks that time part of an iteration by hand.
+inline double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace bench
