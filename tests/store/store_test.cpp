@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,9 +15,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <random>
@@ -71,6 +74,15 @@ std::string withChecksum(const std::string& body) {
 }
 
 std::string fileWith(int value) { return engine::encodeStoreFile({{kKey, value}}); }
+
+// Flushes each value in turn in dir, as play does.
+void flushInTurn(const fs::path& dir, std::initializer_list<int> values) {
+    FileStore store(dir.string());
+    for (const int v : values) {
+        store.setInteger(kKey, v);
+        ASSERT_TRUE(store.flush());
+    }
+}
 
 // A fresh data directory and a log sink that keeps every error line.
 class StoreTest : public ::testing::Test {
@@ -368,10 +380,63 @@ TEST_F(StoreTest, FlushIntoReadOnlyDirectoryFailsAndKeepsTheOldFile) {
     EXPECT_EQ(next.source(), StoreSource::StoreSource_Main);
 }
 
+// A small tmpfs of its own, unmounted when the test ends; needs the right to mount.
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& at) : at_(at) {
+        fs::create_directories(at_);
+        mounted_ = mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    // Writes a filler file until the disk is full.
+    void fill() {
+        const int fd = open((at_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::vector<char> block(4096, 'x');
+        while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+        }
+        if (fd >= 0) close(fd);
+    }
+    void makeRoom() { fs::remove(at_ / "filler"); }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+TEST_F(StoreTest, FlushOnAFullDiskFailsAndKeepsTheOldFile) {
+    SmallDisk disk(dir / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root): " << std::strerror(errno);
+    const fs::path data = dir / "disk";
+    flushInTurn(data, {1, 2});
+    const std::string before = readBytes(data / "store.dat");
+    disk.fill();
+    errors.clear();
+
+    FileStore store(data.string());
+    store.setInteger(kKey, 3);
+    EXPECT_FALSE(store.flush());
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errorText().find("No space left on device"), std::string::npos) << errorText();
+    EXPECT_EQ(store.getInteger(kKey), 3) << "kept in memory";
+
+    errors.clear();
+    EXPECT_EQ(readBytes(data / "store.dat"), before);
+    EXPECT_EQ(FileStore(data.string()).getInteger(kKey), 2) << "the next process reads the previous value";
+    EXPECT_TRUE(errors.empty()) << errorText();
+
+    disk.makeRoom();
+    EXPECT_TRUE(store.flush()) << "once there is room again the kept value is written";
+    EXPECT_EQ(FileStore(data.string()).getInteger(kKey), 3);
+}
+
 // --- one failing file operation --------------------------------------------------------
 
 class StoreFaultTest : public StoreTest {
 protected:
+    void resetDir(const struct StartingState& state);
     // Operations one flush performs on a directory holding store.dat and its backup.
     long operationsPerFlush() {
         flushOneThenTwo();
@@ -476,6 +541,138 @@ TEST_F(StoreFaultTest, StoreLoadedAfterAFailedReadNeverOverwritesTheUnreadFile) 
     store.setInteger("other", 1);
     ASSERT_TRUE(store.flush());
     EXPECT_EQ(readBytes(file("store.dat.damaged-1")), fileWith(2)) << "moved aside first";
+}
+
+// Files in the data directory before a load, each with the value a clean load reads.
+struct StartingState {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    int expected;
+    bool damaged = false;
+};
+
+const StartingState kStartingStates[] = {
+    {"store and backup", [](const fs::path& d) { flushInTurn(d, {1, 2}); }, 2},
+    {"backup only",
+     [](const fs::path& d) {
+         flushInTurn(d, {1, 2});
+         fs::remove(d / "store.dat");
+     },
+     1},
+    {"damaged store, good backup",
+     [](const fs::path& d) {
+         flushInTurn(d, {1, 2});
+         writeBytes(d / "store.dat", "ho-store 1\nCompleteLevel 9\ncrc32 00000000\n");
+     },
+     1, true},
+    {"store without backup", [](const fs::path& d) { flushInTurn(d, {4}); }, 4},
+    {"nothing yet", [](const fs::path&) {}, 0},
+};
+
+void StoreFaultTest::resetDir(const StartingState& state) {
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    state.make(dir);
+    errors.clear();
+}
+
+// A load, a write and a flush in one process, with the Nth file operation of the whole
+// session failing, from every starting state: a failure is always reported, a flush
+// that met one never reports success, and the next process reads the value flushed
+// last (the new one only if the flush got as far as putting it in place).
+TEST_F(StoreFaultTest, EveryFailingOperationOfALoadAndFlushLosesNothing) {
+    long sessions = 0;
+    for (const StartingState& state : kStartingStates) {
+        resetDir(state);
+        long total = 0;
+        {
+            FaultyFileOps counter(engine::posixFileOps());
+            FileStore store(dir.string(), counter);
+            ASSERT_EQ(store.getInteger(kKey), state.expected) << state.name;
+            store.setInteger(kKey, 3);
+            ASSERT_TRUE(store.flush()) << state.name;
+            total = counter.operationCount();
+        }
+        for (const Fault& fault : kFaults) {
+            for (long n = 1; n <= total; ++n) {
+                SCOPED_TRACE(std::string(state.name) + ": operation " + std::to_string(n) + " of " +
+                             std::to_string(total) +
+                             (fault.mode == FaultMode::FaultMode_Once ? ", once" : ", from then on"));
+                resetDir(state);
+                ++sessions;
+                FaultyFileOps faulty(engine::posixFileOps());
+                faulty.failAt(n, fault.mode, fault.error);
+                FileStore store(dir.string(), faulty);
+                const int loaded = store.getInteger(kKey);
+                EXPECT_TRUE(loaded == state.expected || loaded == 0) << "loaded " << loaded;
+                const long loadOps = faulty.operationCount();
+                const long failedInLoad = faulty.failuresInjected();
+                store.setInteger(kKey, 3);
+                const bool flushed = store.flush();
+                const bool failedInFlush = faulty.failuresInjected() > failedInLoad;
+                ASSERT_GE(faulty.failuresInjected(), 1);
+                EXPECT_FALSE(errors.empty()) << "every failure is reported";
+                if (failedInFlush) {
+                    EXPECT_FALSE(flushed) << "a failure is never taken for success";
+                }
+                if (n > loadOps) {
+                    EXPECT_TRUE(failedInFlush);
+                }
+
+                errors.clear();
+                FileStore next(dir.string());
+                const int read = next.getInteger(kKey);
+                if (flushed) {
+                    EXPECT_EQ(read, 3);
+                } else {
+                    EXPECT_TRUE(read == state.expected || read == 3) << "read " << read;
+                }
+                // A damaged file that the faulty session could not move aside is reported again.
+                if (!state.damaged) {
+                    EXPECT_TRUE(errors.empty()) << errorText();
+                }
+            }
+        }
+    }
+    std::printf("[ figures  ] %ld load-and-flush sessions with one failing operation: %s\n", sessions,
+                HasFailure() ? "SOME LOST OR MISREPORTED A VALUE" : "none lost a value");
+}
+
+// The load of each starting state with its Nth operation failing: what the faulty load
+// reads is the stored value or the defaults, and a clean load afterwards still finds
+// the stored value (a file that could not be read is kept, never destroyed).
+TEST_F(StoreFaultTest, EveryFailingLoadOperationFromEveryStartingStateKeepsTheFiles) {
+    for (const StartingState& state : kStartingStates) {
+        resetDir(state);
+        long total = 0;
+        {
+            FaultyFileOps counter(engine::posixFileOps());
+            FileStore store(dir.string(), counter);
+            total = counter.operationCount();
+        }
+        for (const Fault& fault : kFaults) {
+            for (long n = 1; n <= total; ++n) {
+                SCOPED_TRACE(std::string(state.name) + ": operation " + std::to_string(n) + " of " +
+                             std::to_string(total) +
+                             (fault.mode == FaultMode::FaultMode_Once ? ", once" : ", from then on"));
+                resetDir(state);
+                FaultyFileOps faulty(engine::posixFileOps());
+                faulty.failAt(n, fault.mode, fault.error);
+                FileStore store(dir.string(), faulty);
+                const int loaded = store.getInteger(kKey);
+                EXPECT_TRUE(loaded == state.expected || loaded == 0) << "loaded " << loaded;
+                EXPECT_GE(faulty.failuresInjected(), 1);
+                EXPECT_FALSE(errors.empty());
+                if (fault.mode == FaultMode::FaultMode_Once) {
+                    EXPECT_EQ(loaded, state.expected) << "a single failure is tried again";
+                }
+
+                errors.clear();
+                FileStore next(dir.string());
+                EXPECT_EQ(next.getInteger(kKey), state.expected);
+            }
+        }
+    }
 }
 
 TEST_F(StoreFaultTest, ShortWritesAreFinished) {
