@@ -1,0 +1,88 @@
+#pragma once
+// Runs the game's executable headless under a script and keeps its trace lines, for
+// tests that need a real process (a data directory it may not write, a full disk).
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace reliability {
+
+struct GameRun {
+    int status = -1;  // exit status; -1 when it did not exit normally (a crash)
+    std::vector<std::string> lines;  // the trace, one JSON object a line
+    std::string errors;              // standard error
+
+    // Trace lines of one kind ("scene", "error", ...).
+    std::vector<std::string> events(const std::string& ev) const {
+        std::vector<std::string> out;
+        const std::string tag = "\"ev\":\"" + ev + "\"";
+        for (const auto& line : lines)
+            if (line.find(tag) != std::string::npos) out.push_back(line);
+        return out;
+    }
+    // Names of the scenes in the order they started.
+    std::vector<std::string> scenes() const {
+        std::vector<std::string> out;
+        for (const auto& line : events("scene")) {
+            const auto at = line.find("\"name\":\"");
+            if (at == std::string::npos) continue;
+            const auto start = at + 8;
+            out.push_back(line.substr(start, line.find('"', start) - start));
+        }
+        return out;
+    }
+    // The last `state` line, or empty.
+    std::string lastState() const {
+        const auto states = events("state");
+        return states.empty() ? std::string() : states.back();
+    }
+};
+
+// Runs `hidden-objects --headless --script SCRIPT --data-dir DATA --shots OUT
+// [--assets ASSETS]`, with the trace and standard error kept in OUT.
+// As root, unprivileged runs as the user nobody, so file permissions hold for it.
+inline GameRun runGame(const std::string& script, const std::string& dataDir, const std::string& assets,
+                       const std::string& outDir, bool unprivileged = false) {
+    const std::string out = outDir + "/trace.jsonl";
+    const std::string err = outDir + "/stderr.txt";
+    GameRun run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(120);
+        if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(121);
+        std::vector<std::string> args = {HO_EXECUTABLE, "--headless", "--script", script,
+                                         "--data-dir", dataDir, "--shots", outDir};
+        if (!assets.empty()) {
+            args.push_back("--assets");
+            args.push_back(assets);
+        }
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(122);
+    }
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    std::ifstream trace(out);
+    for (std::string line; std::getline(trace, line);) run.lines.push_back(line);
+    std::ifstream errors(err);
+    for (std::string line; std::getline(errors, line);) run.errors += line + "\n";
+    return run;
+}
+
+// A script file written from text, in dir.
+inline std::string writeScript(const std::string& dir, const std::string& name, const std::string& text) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+}  // namespace reliability
