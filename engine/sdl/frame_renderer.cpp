@@ -59,7 +59,10 @@ SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture) {
     SDL_Texture* texture = nullptr;
     const PictureInfo info = assets().picture(picture);
     if (info.ok) {
-        if (SDL_Surface* s = sdlDecoder().surface(info.path)) {
+        SDL_Surface* s = sdlDecoder().surface(info.path);
+        // The size came from the file's header; the pixels may still turn out unreadable.
+        if (!s) assets().reportBroken(picture, "cannot decode picture: " + info.path);
+        if (s) {
             texture = SDL_CreateTextureFromSurface(renderer_, s);
             if (texture) {
                 SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -116,6 +119,9 @@ void FrameRenderer::drawPicture(const std::string& picture, Size size, const Aff
                                 float opacity, bool placeholder) {
     const Uint8 alpha = toByte(opacity);
     if (alpha == 0 || !(size.width > 0.0f) || !(size.height > 0.0f)) return;
+    // A node at scale 0 covers no pixel: its picture is neither decoded nor drawn (the
+    // level map keeps most of its pictures that way).
+    if (!(std::fabs(world.determinant()) > 0.0f)) return;
     SDL_Texture* texture = placeholder ? nullptr : pictureTexture(picture);
     if (!texture) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

@@ -3,7 +3,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/sdl/software_render.h"
 
@@ -16,6 +19,56 @@ int wholePoints(float pointSize) {
     return static_cast<int>(std::clamp(std::lround(pointSize), 1L, 2000L));
 }
 
+Uint32 bigEndian32(const unsigned char* p) {
+    return (Uint32{p[0]} << 24) | (Uint32{p[1]} << 16) | (Uint32{p[2]} << 8) | Uint32{p[3]};
+}
+
+Uint32 chunkCrc(const unsigned char* bytes, std::size_t n) {
+    static const auto table = [] {
+        std::array<Uint32, 256> t{};
+        for (Uint32 i = 0; i < 256; ++i) {
+            Uint32 c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    Uint32 c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) c = table[(c ^ bytes[i]) & 0xFFu] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+// The size of a PNG whose chunks are all present, from IHDR to IEND, each with a good
+// checksum: read without inflating the pixels. nullopt for anything else (not a PNG,
+// cut short, damaged), which the full decode then judges and reports.
+std::optional<Size> checkedPngSize(const std::string& path) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return std::nullopt;
+    const Sint64 size = SDL_RWsize(file);
+    std::vector<unsigned char> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    const bool read = !bytes.empty() && SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
+    SDL_RWclose(file);
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!read || bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return std::nullopt;
+    std::optional<Size> found;
+    for (std::size_t at = 8; at + 12 <= bytes.size();) {
+        const unsigned char* chunk = bytes.data() + at;
+        const std::size_t length = bigEndian32(chunk);
+        if (length > bytes.size() - at - 12) return std::nullopt;
+        if (chunkCrc(chunk + 4, length + 4) != bigEndian32(chunk + 8 + length)) return std::nullopt;
+        if (at == 8) {
+            if (length != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) return std::nullopt;
+            const Uint32 w = bigEndian32(chunk + 8);
+            const Uint32 h = bigEndian32(chunk + 12);
+            if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return std::nullopt;
+            found = Size{static_cast<float>(w), static_cast<float>(h)};
+        }
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0) return found;
+        at += length + 12;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 SdlDecoder::~SdlDecoder() { clear(); }
@@ -23,6 +76,7 @@ SdlDecoder::~SdlDecoder() { clear(); }
 void SdlDecoder::clear() {
     for (auto& [path, s] : surfaces_) SDL_FreeSurface(s);
     surfaces_.clear();
+    headerSizes_.clear();
     // Fonts can only be closed while the font library is still up.
     if (TTF_WasInit()) {
         for (auto& [key, f] : fonts_) {
@@ -46,6 +100,13 @@ SDL_Surface* SdlDecoder::surface(const std::string& path) {
 }
 
 std::optional<Size> SdlDecoder::pictureSize(const std::string& path) {
+    if (auto it = headerSizes_.find(path); it != headerSizes_.end()) return it->second;
+    if (!surfaces_.count(path)) {
+        if (const std::optional<Size> size = checkedPngSize(path)) {
+            headerSizes_[path] = *size;
+            return size;
+        }
+    }
     SDL_Surface* s = surface(path);
     if (!s) return std::nullopt;
     return Size{static_cast<float>(s->w), static_cast<float>(s->h)};

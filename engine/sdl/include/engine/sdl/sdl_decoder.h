@@ -1,7 +1,11 @@
 #pragma once
-// Pictures and fonts through SDL2_image and SDL2_ttf. Each picture file is decoded
-// once per process into a surface kept until clear(); a file that cannot be decoded
-// is remembered as such and not tried again. Fonts are opened once per (path, size).
+// Pictures and fonts through SDL2_image and SDL2_ttf. A PNG's size is read from its
+// header once its chunks are checked whole (lengths and checksums, no inflating), so
+// building a scene decodes nothing; the pixels are decoded on first use (the first
+// draw), once per process, into a surface kept until clear(). A file that fails the
+// check is decoded at once, so a cut or damaged file is reported when it is loaded.
+// A file that cannot be decoded is remembered as such and not tried again. Fonts are
+// opened once per (path, size).
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -39,6 +43,7 @@ public:
 
 private:
     std::unordered_map<std::string, SDL_Surface*> surfaces_;
+    std::unordered_map<std::string, Size> headerSizes_;  // checked PNGs not decoded yet
     std::unordered_map<std::string, TTF_Font*> fonts_;
     int decodes_ = 0;
 };
