@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Plays from launch to the first level in a real window under Xvfb, clicking from
+# outside the game with xdotool: play on the main menu, the page picture on the level
+# map, level 1's button. Each screen is recognised by comparing a screenshot of the
+# window with the same screen rendered headless by the same taps; a click is repeated
+# only while the window still shows the screen it was meant for.
+# usage: window_play_test.sh HIDDEN_OBJECTS SHOT_COMPARE ASSETS_ROOT OUT_DIR
+# OUT_DIR keeps the references and the window's screenshots for a look afterwards.
+set -uo pipefail
+
+exe=$1
+compare=$2
+assets=$3
+out=$4
+
+if [ "${5:-}" != "--inside" ]; then
+  if [ ! -x "$exe" ]; then
+    echo "SKIP: $exe is not built yet"
+    exit 77
+  fi
+  if [ ! -d "$assets/res" ]; then
+    # Placeholders look alike on every screen, so there is nothing to tell apart.
+    echo "SKIP: no generated content in $assets/res (HO_BUILD_CONTENT is off)"
+    exit 77
+  fi
+  for tool in xvfb-run xdotool import; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh installs it)"; exit 1; }
+  done
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$exe" "$compare" "$assets" "$out" --inside
+fi
+
+readonly W=1024
+readonly H=768
+
+# CTest stops the run at 60 s; the test gives up before that and cleans up.
+readonly give_up=$((SECONDS + 50))
+
+work=$(mktemp -d)
+game=""
+cleanup() {
+  if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then kill -KILL "$game" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- game output:"
+  cat "$work/game.log" 2>/dev/null
+  exit 1
+}
+
+rm -rf "$out"
+mkdir -p "$out" || fail "cannot make $out"
+
+# The references: the same taps on a fresh install, headless, on a surface the size
+# of the window. Each shot is taken once its screen has settled.
+cat >"$work/reference.txt" <<'EOF'
+wait 1.6
+shot menu
+tap 767 255
+wait 2.2
+shot map
+tap 512 384
+wait 0.2
+shot levels
+tap 295 509.5
+wait 2
+shot play
+EOF
+"$exe" --headless --script "$work/reference.txt" --assets "$assets" --data-dir "$work/reference-data" \
+  --window "${W}x${H}" --ads off --shots "$out" >"$work/reference.log" 2>&1 ||
+  { cat "$work/reference.log"; fail "the headless reference run failed"; }
+refs=("$out/menu.png" "$out/map.png" "$out/levels.png" "$out/play.png")
+for r in "${refs[@]}"; do [ -f "$r" ] || fail "the headless run wrote no $r"; done
+
+# No adverts, a fresh store, a fixed size: the screens are those of the references.
+SDL_AUDIODRIVER=dummy "$exe" --assets "$assets" --data-dir "$work/data" --window "${W}x${H}" --ads off \
+  >"$work/game.log" 2>&1 &
+game=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Hidden Objects$" 2>/dev/null | head -n 1)
+[ -n "$window" ] || fail "no window appeared within 20 s"
+
+# Prints which reference the window looks like within LIMIT, or nothing.
+shown=""
+look() {
+  local limit=$1
+  kill -0 "$game" 2>/dev/null || fail "the game exited early"
+  shown=""
+  import -window "$window" "$work/now.png" 2>/dev/null || return 0
+  local status=0
+  shown=$("$compare" "$work/now.png" "$limit" "${refs[@]}" 2>"$work/compare.log") || status=$?
+  [ "$status" -le 1 ] || { cat "$work/compare.log"; fail "cannot compare the screenshot with the references"; }
+}
+
+# Waits up to SECS seconds for the window to show REF within LIMIT; keeps the screenshot
+# as OUT_DIR/window_NAME.png.
+wait_for() {
+  local ref=$1 limit=$2 secs=$3
+  local deadline=$((SECONDS + secs))
+  [ "$deadline" -le "$give_up" ] || deadline=$give_up
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    look "$limit"
+    if [ "$shown" = "$ref" ]; then
+      cp "$work/now.png" "$out/window_$(basename "$ref")"
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
+# Clicks design point (X, Y) while the window shows FROM, until it shows TO.
+click_until() {
+  local x=$1 y=$2 from=$3 to=$4 limit=$5
+  local px=$x py
+  py=$(awk -v h="$H" -v y="$y" 'BEGIN { printf "%d", h - y }')
+  for attempt in 1 2 3; do
+    xdotool mousemove --window "$window" "$px" "$py" click 1 || fail "xdotool could not click"
+    wait_for "$to" "$limit" 8 && return 0
+    # Clicking again is safe only where the click plainly did not land.
+    look "$limit"
+    [ "$shown" = "$from" ] || break
+    echo "note: click $attempt at ($x, $y) left the window on $(basename "$from")"
+  done
+  cp "$work/now.png" "$out/window_failed.png" 2>/dev/null
+  tail -n 5 "$work/compare.log"
+  fail "the click at ($x, $y) did not lead from $(basename "$from") to $(basename "$to")"
+}
+
+# Limits, in mean difference per channel: the settled menu stays within 5.4 of its
+# reference while the title and three buttons rock, its slide-in frames are 12 or more
+# away. The other screens are still (0.2 to 0.4 here); at 3 the fade into play is over.
+wait_for "${refs[0]}" 8 20 || { tail -n 5 "$work/compare.log"; fail "the main menu did not appear"; }
+click_until 767 255 "${refs[0]}" "${refs[1]}" 5
+click_until 512 384 "${refs[1]}" "${refs[2]}" 5
+click_until 295 509.5 "${refs[2]}" "${refs[3]}" 3
+tail -n 4 "$work/compare.log"
+
+# SDL turns SIGTERM into a quit request, as closing the window does.
+kill -TERM "$game"
+status=0
+wait "$game" || status=$?
+game=""
+[ "$status" -eq 0 ] || fail "the game exited with status $status after closing"
+echo "PASS: clicked from the main menu through the level map into level 1; the window shows the play scene"
