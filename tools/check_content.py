@@ -17,11 +17,12 @@ except ImportError:
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
 
 import argparse
+import math
 import plistlib
 import re
 import subprocess
 
-from PIL import Image, ImageFont
+from PIL import Image, ImageChops, ImageFilter, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -33,6 +34,9 @@ FULL_SCREEN = ["SplashScreen.png", "MainBG.png", "LevelBG.png", "Pv_Background.p
 EXTRA = ["HouseAd_home.png", "HouseAd_gameover.png", "HouseAd_Close.png", "Gate_Panel.png",
          "Gate_Button.png", "Gate_Close.png", "CREDITS"]
 MAX_RES_BYTES = 80 * 1024 * 1024
+WINDOW_MARGIN = 6          # loose pieces keep this far inside the window
+MAX_COLUMN_OVERLAP = 0.02  # of the smaller piece's opaque pixels
+MAX_FRAME_GAP = 16         # the frame's inner edge to the nearest picture
 
 
 class Checker:
@@ -126,6 +130,95 @@ class Checker:
                 if p >= 25 and self.size(names[2]) != self.size(names[0]):
                     self.fault(f"{names[2]}: not the size of {names[0]}")
 
+    def opaque_at(self, name, x, y):
+        """The picture's opaque pixels on a window-sized canvas, centred at design (x, y)."""
+        with Image.open(os.path.join(self.res, name)) as im:
+            a = im.convert("RGBA").getchannel("A").point(lambda v: 255 if v > 32 else 0)
+        canvas = Image.new("L", (1024 + 2 * 400, 768 + 2 * 400), 0)
+        canvas.paste(a, (400 + int(math.floor(x - a.width / 2)), 400 + int(math.floor(768 - y - a.height / 2))))
+        return canvas
+
+    @staticmethod
+    def count(mask):
+        return mask.histogram()[255]
+
+    def waiting(self):
+        """Loose pieces at their waiting places: inside the window with a margin, and
+        clear of the other loose pieces of their column."""
+        for p, homes in T.PIECE_HOMES.items():
+            waits = T.wait_places(p)
+            shown = {}
+            for i in range(1, len(homes) + 1):
+                n = f"PuzzleItem{p}Part{i}.png"
+                x0, y0, x1, y1 = self.box(n, *waits[i - 1])
+                m = WINDOW_MARGIN
+                if x0 < m or y0 < m or x1 > 1024 - m or y1 > 768 - m:
+                    self.fault(f"{n}: at its waiting place {waits[i - 1]} it reaches "
+                               f"({x0:.1f}, {y0:.1f})-({x1:.1f}, {y1:.1f}), outside the window less {m} px")
+                shown[i] = self.opaque_at(n, *waits[i - 1])
+            for a in shown:
+                for b in shown:
+                    if a < b and (waits[a - 1][0] < 512) == (waits[b - 1][0] < 512):
+                        both = self.count(ImageChops.multiply(shown[a], shown[b]))
+                        least = min(self.count(shown[a]), self.count(shown[b]))
+                        if both > MAX_COLUMN_OVERLAP * least:
+                            self.fault(f"puzzle {p}: loose pieces {a} and {b} overlap by {both} px in their column")
+
+    def joining(self):
+        """Placed pieces at their home places make one picture: centred on whole
+        pixels, not covering each other, and (puzzles 1..24) each touching another."""
+        bounds = None
+        for p, homes in T.PIECE_HOMES.items():
+            shown = []
+            for i, (hx, hy) in enumerate(homes, start=1):
+                n = f"Puzzle{p}Part{i}.png"
+                w, h = self.size(n)
+                if (hx - w / 2) % 1 or (hy - h / 2) % 1:
+                    self.fault(f"{n}: {w}x{h} centred on ({hx}, {hy}) falls between pixels")
+                shown.append(self.opaque_at(n, hx, hy))
+            for a in range(len(shown)):
+                for b in range(a + 1, len(shown)):
+                    both = self.count(ImageChops.multiply(shown[a], shown[b]))
+                    if both > 0.01 * min(self.count(shown[a]), self.count(shown[b])):
+                        self.fault(f"puzzle {p}: placed pieces {a + 1} and {b + 1} cover each other ({both} px)")
+            if p <= 24:
+                grown = [m.filter(ImageFilter.MaxFilter(3)) for m in shown]
+                linked, todo = {0}, [0]
+                while todo:
+                    a = todo.pop()
+                    for b in range(len(shown)):
+                        if b not in linked and self.count(ImageChops.multiply(grown[a], shown[b])) > 20:
+                            linked.add(b)
+                            todo.append(b)
+                if len(linked) != len(shown):
+                    self.fault(f"puzzle {p}: pieces {sorted(set(range(1, len(shown) + 1)) - {k + 1 for k in linked})} "
+                               "do not join the rest of the picture")
+            for m in shown:
+                b = m.getbbox()
+                if b:
+                    bounds = b if bounds is None else (min(bounds[0], b[0]), min(bounds[1], b[1]),
+                                                       max(bounds[2], b[2]), max(bounds[3], b[3]))
+        self.frame_holds(tuple(v - 400 for v in bounds))
+
+    def frame_holds(self, pictures):
+        """Pv_Frame.png's opaque border runs round the pictures, close to them."""
+        with Image.open(os.path.join(self.res, "Pv_Frame.png")) as im:
+            a = im.convert("RGBA").getchannel("A")
+        cx, cy = (pictures[0] + pictures[2]) // 2, (pictures[1] + pictures[3]) // 2
+        def edge(dx, dy):
+            x, y = cx, cy
+            while 0 <= x < 1024 and 0 <= y < 768 and a.getpixel((x, y)) < 250:
+                x, y = x + dx, y + dy
+            return x if dx else y
+        inner = (edge(-1, 0) + 1, edge(0, -1) + 1, edge(1, 0), edge(0, 1))
+        names = ("left", "top", "right", "bottom")
+        for k in range(4):
+            gap = (pictures[k] - inner[k]) if k < 2 else (inner[k] - pictures[k])
+            if gap < 0:
+                self.fault(f"Pv_Frame.png: its {names[k]} side cuts into the puzzle pictures")
+            elif gap > MAX_FRAME_GAP:
+                self.fault(f"Pv_Frame.png: its {names[k]} side stands {gap} px off the pictures")
+
     def apart(self, title, placed):
         """No two pictures of one screen overlap at their places."""
         boxes = [(n, self.box(n, x, y, s)) for n, x, y, s in placed]
@@ -208,6 +301,8 @@ def main():
         c.objects()
         c.backgrounds()
         c.pieces()
+        c.waiting()
+        c.joining()
         c.layout()
         c.particle_textures()
     c.total_size()

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +235,102 @@ TEST_F(ContentTest, ButtonsDrawnOnThePopupAndTheMapClearEachOther) {
     float widest = 0;
     for (const auto& name : matching(R"(HbPanel_Item\d+_Number\d+\.png)")) widest = std::max(widest, size(name).width);
     for (int i = 0; i + 1 < 5; ++i) EXPECT_LT(widest, slots[i + 1] - slots[i]) << "slots " << i + 1 << ", " << i + 2;
+}
+
+// Opaque pixels (alpha above 32) of a picture, decoded by the engine, centred at a
+// design point; rows run downwards from the window's top.
+struct Placed {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<bool> opaque;
+    int count = 0;
+    bool at(int x, int y) const {
+        const int u = x - left, v = y - top;
+        return u >= 0 && v >= 0 && u < width && v < height && opaque[static_cast<size_t>(v * width + u)];
+    }
+};
+
+Placed placeAt(const std::string& name, float x, float y) {
+    Placed p;
+    const std::optional<std::string> path = engine::files().resolve(name);
+    if (!path) return p;
+    SDL_Surface* s = engine::sdl::sdlDecoder().surface(*path);
+    if (!s) return p;
+    p.width = s->w;
+    p.height = s->h;
+    p.left = static_cast<int>(std::floor(x - s->w / 2.0f));
+    p.top = static_cast<int>(std::floor(768.0f - y - s->h / 2.0f));
+    p.opaque.resize(static_cast<size_t>(s->w * s->h));
+    const auto* rows = static_cast<const unsigned char*>(s->pixels);
+    for (int v = 0; v < s->h; ++v) {
+        for (int u = 0; u < s->w; ++u) {
+            const bool on = rows[v * s->pitch + u * 4 + 3] > 32;  // RGBA32: alpha is the fourth byte
+            p.opaque[static_cast<size_t>(v * s->w + u)] = on;
+            p.count += on ? 1 : 0;
+        }
+    }
+    return p;
+}
+
+int overlap(const Placed& a, const Placed& b) {
+    int both = 0;
+    for (int v = 0; v < a.height; ++v) {
+        for (int u = 0; u < a.width; ++u) {
+            if (a.opaque[static_cast<size_t>(v * a.width + u)] && b.at(a.left + u, a.top + v)) ++both;
+        }
+    }
+    return both;
+}
+
+struct Point {
+    float x, y;
+};
+
+// Loose pieces wait in two columns beside the picture, drawn at scale 1 on the
+// 1024 x 768 window: each stays inside the window with a margin, and the pieces of
+// one column do not lie on each other.
+TEST_F(ContentTest, LoosePiecesStayOnScreenAndApartAtTheirWaitingPlaces) {
+    struct WaitingSet {
+        const char* what;
+        std::vector<int> puzzles;
+        std::vector<Point> places;
+    };
+    std::vector<int> odd, even, quad;
+    for (int p = 1; p <= 24; ++p) (p % 2 ? odd : even).push_back(p);
+    for (int p = 25; p <= 30; ++p) quad.push_back(p);
+    const WaitingSet sets[] = {
+        {"odd puzzles 1..23", odd, {{121, 553.5f}, {113, 243.5f}, {910.5f, 611}, {917.5f, 387.5f}, {908, 189}}},
+        {"even puzzles 2..24", even, {{118.5f, 596.5f}, {103.5f, 396}, {905.5f, 588}, {113.5f, 208.5f}, {915.5f, 289.5f}}},
+        {"puzzles 25..30", quad, {{122.5f, 596}, {909.5f, 262}, {907, 572}, {101.5f, 285.5f}}},
+    };
+    constexpr float kMargin = 6;
+    constexpr float kMostOverlap = 0.02f;  // of the smaller piece's opaque pixels
+    for (const WaitingSet& set : sets) {
+        SCOPED_TRACE(set.what);
+        for (int p : set.puzzles) {
+            std::vector<Placed> shown;
+            for (size_t i = 0; i < set.places.size(); ++i) {
+                const std::string name = "PuzzleItem" + std::to_string(p) + "Part" + std::to_string(i + 1) + ".png";
+                const Point at = set.places[i];
+                const engine::Size s = size(name);
+                EXPECT_GE(at.x - s.width / 2, kMargin) << name << " leaves the window on the left";
+                EXPECT_LE(at.x + s.width / 2, 1024 - kMargin) << name << " leaves the window on the right";
+                EXPECT_GE(at.y - s.height / 2, kMargin) << name << " leaves the window at the bottom";
+                EXPECT_LE(at.y + s.height / 2, 768 - kMargin) << name << " leaves the window at the top";
+                shown.push_back(placeAt(name, at.x, at.y));
+                EXPECT_GT(shown.back().count, 0) << name << " shows nothing";
+            }
+            for (size_t a = 0; a < shown.size(); ++a) {
+                for (size_t b = a + 1; b < shown.size(); ++b) {
+                    if ((set.places[a].x < 512) != (set.places[b].x < 512)) continue;
+                    const int both = overlap(shown[a], shown[b]);
+                    EXPECT_LE(both, kMostOverlap * std::min(shown[a].count, shown[b].count))
+                        << "puzzle " << p << ": loose pieces " << a + 1 << " and " << b + 1 << " overlap by " << both
+                        << " px";
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(errors_.empty()) << errors();
 }
 
 }  // namespace

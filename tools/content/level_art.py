@@ -5,7 +5,7 @@ import os
 import random
 
 import cairo
-from PIL import Image, ImageFilter
+from PIL import Image, ImageFilter, ImageStat
 
 from . import draw as d
 from . import stamps
@@ -211,10 +211,47 @@ def object_long_side(img):
     return int(max(70, min(116, round(84 * math.sqrt(a)))))
 
 
-def object_picture(stamp, x, y):
+GLOW_PAD = 4
+
+
+def luma(img, mask=None):
+    r, g, b = ImageStat.Stat(img.convert("RGB"), mask).mean
+    return 0.299 * r + 0.587 * g + 0.114 * b
+
+
+def hard_to_see(img, bg, cx, cy):
+    """A dark stamp on a dark patch of scene (centre in picture pixels)."""
+    a = img.getchannel("A").point(lambda v: 255 if v > 100 else 0)
+    if not a.getbbox():
+        return False
+    x0, y0 = int(cx - img.width / 2), int(cy - img.height / 2)
+    patch = bg.crop((max(0, x0), max(0, y0), min(W, x0 + img.width), min(H, y0 + img.height)))
+    if patch.width < 4 or patch.height < 4:
+        return False
+    fg = luma(img, a)
+    return fg < 95 and abs(fg - luma(patch)) < 75
+
+
+def with_glow(img, pad=GLOW_PAD):
+    """The stamp on a soft light halo, so that it reads on a dark scene."""
+    out = Image.new("RGBA", (img.width + 2 * pad, img.height + 2 * pad), (0, 0, 0, 0))
+    a = Image.new("L", out.size, 0)
+    a.paste(img.getchannel("A"), (pad, pad))
+    halo = a.filter(ImageFilter.MaxFilter(2 * pad - 1)).filter(ImageFilter.GaussianBlur(pad / 2))
+    light = Image.new("RGBA", out.size, (255, 244, 190, 0))
+    light.putalpha(halo.point(lambda v: min(255, v * 230 // 255 * 3 // 2)))
+    out.alpha_composite(light)
+    out.alpha_composite(img, (pad, pad))
+    return out
+
+
+def object_picture(stamp, x, y, bg=None):
     """A hidden object: longer side 56..120, box at least 48 x 48, padded so
-    that its centre falls on a pixel grid line or centre as its place needs."""
+    that its centre falls on a pixel grid line or centre as its place needs.
+    A dark object on a dark part of the scene gets a light halo."""
     img = stamps.fit(stamps.load(stamp), object_long_side(stamps.load(stamp)))
+    if bg is not None and hard_to_see(img, bg, x, H - y):
+        img = with_glow(stamps.fit(stamps.load(stamp), max(img.size) - 2 * GLOW_PAD))
     w = max(48, img.width)
     h = max(48, img.height)
     # a place at a half unit needs an odd size to sit on whole pixels
@@ -251,11 +288,13 @@ def make_level(args):
         if rng.random() < 0.5:
             img = img.transpose(Image.FLIP_LEFT_RIGHT)
         img = img.rotate(rng.uniform(-18, 18), resample=Image.BICUBIC, expand=True)
+        if hard_to_see(img, bg, x, y):
+            img = with_glow(img)   # the crowd reads as well as the hidden objects
         d.paste_centre(bg, img, x, y)
     bg.convert("RGB").save(os.path.join(out_dir, f"Hb_Background{level}.png"), optimize=False,
                            compress_level=9)
     for i, (x, y) in enumerate(OBJECT_PLACES[level], start=1):
         stamp = t["objects"][i - 1]
-        d.save(object_picture(stamp, x, y), os.path.join(out_dir, f"HbObject_Item{level}_Number{i}.png"))
+        d.save(object_picture(stamp, x, y, bg), os.path.join(out_dir, f"HbObject_Item{level}_Number{i}.png"))
         d.save(panel_picture(stamp), os.path.join(out_dir, f"HbPanel_Item{level}_Number{i}.png"))
     return level

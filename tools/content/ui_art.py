@@ -24,7 +24,7 @@ SIZES = {
     "MainScreenExit.png": (150, 90), "MainScreenKeepPlay.png": (150, 90),
     "Hb_PopupBG.png": (660, 460), "Hb_PopupReady.png": (440, 150), "Hb_PopupFail.png": (440, 150),
     "Hb_PopupCompete.png": (440, 150), "Level_Select": (680, 520), "LevelSub": (200, 200),
-    "Level_Lock.png": (84, 92), "LevelNext.png": (110, 130), "Hb_ScorePanel.png": (1024, 95),
+    "LevelNext.png": (110, 130), "Hb_ScorePanel.png": (1024, 95),
     "Hb_BottomPanel.png": (1000, 86), "hintdummy.png": (84, 84),
 }
 
@@ -292,17 +292,25 @@ def top_bar():
 
 
 def lock():
-    w, h = SIZES["Level_Lock.png"]
+    """The size of a level button and clear but for a padlock badge on its upper
+    right rim, so a locked button still shows its number and its picture."""
+    w, h = SIZES["LevelSub"]
     s, ctx = d.surface(w, h)
-    ctx.arc(w / 2, 38, 23, math.pi, 0)
-    ctx.line_to(w / 2 + 23, 50); ctx.move_to(w / 2 - 23, 38); ctx.line_to(w / 2 - 23, 50)
-    ctx.set_source_rgba(*d.rgb("#8a8f99")); ctx.set_line_width(11); ctx.stroke()
-    d.rounded_rect(ctx, 9, 44, w - 18, h - 48, 12); ctx.set_source_rgba(0, 0, 0, 0.25); ctx.fill()
-    d.rounded_rect(ctx, 7, 40, w - 14, h - 48, 12)
-    d.vgrad(ctx, 40, h - 8, d.rgb("#ffd34d"), d.rgb("#e0a200")); ctx.fill_preserve()
-    ctx.set_source_rgba(*d.rgb("#a87400")); ctx.set_line_width(3); ctx.stroke()
-    ctx.arc(w / 2, 62, 8, 0, 2 * math.pi); ctx.set_source_rgba(0.35, 0.25, 0.05, 1); ctx.fill()
-    ctx.rectangle(w / 2 - 3.5, 65, 7, 13); ctx.fill()
+    bx, by, r = 158, 44, 34
+    ctx.arc(bx + 1, by + 4, r, 0, 2 * math.pi); ctx.set_source_rgba(0, 0, 0, 0.28); ctx.fill()
+    ctx.arc(bx, by, r, 0, 2 * math.pi); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
+    ctx.arc(bx, by, r - 4, 0, 2 * math.pi)
+    d.vgrad(ctx, by - r, by + r, d.rgb("#7d8796"), d.rgb("#4f5866")); ctx.fill()
+    # the padlock: shackle, then body with a keyhole
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.arc(bx, by - 5, 10, math.pi, 0)
+    ctx.line_to(bx + 10, by + 2); ctx.move_to(bx - 10, by - 5); ctx.line_to(bx - 10, by + 2)
+    ctx.set_source_rgba(*d.rgb("#e9edf2")); ctx.set_line_width(5.5); ctx.stroke()
+    d.rounded_rect(ctx, bx - 16, by - 1, 32, 25, 6)
+    d.vgrad(ctx, by - 1, by + 24, d.rgb("#ffd34d"), d.rgb("#e0a200")); ctx.fill_preserve()
+    ctx.set_source_rgba(*d.rgb("#a87400")); ctx.set_line_width(2); ctx.stroke()
+    ctx.arc(bx, by + 9, 3.6, 0, 2 * math.pi); ctx.set_source_rgba(0.35, 0.25, 0.05, 1); ctx.fill()
+    ctx.rectangle(bx - 1.6, by + 10, 3.2, 8); ctx.fill()
     return d.to_pil(s)
 
 
@@ -453,21 +461,26 @@ def make_ui(args):
     return "ui"
 
 
-# The picture area of the puzzles, in design units, and the frame around it.
-PICTURE_X0, PICTURE_X1 = 250, 776
-PICTURE_Y0, PICTURE_Y1 = 100, 684
-FRAME_W = 16
+FRAME_W = 14
+FRAME_PAD = 6     # paper between the pictures and the frame
 
 
 def puzzle_frame():
+    """A wooden-gold frame around the box that holds every puzzle's picture, with
+    a pale paper inside it; the same frame serves all thirty puzzles."""
+    from .puzzle_layout import picture_bounds
+    bx0, by0, bx1, by1 = picture_bounds()
+    x0, x1 = bx0 - FRAME_PAD, bx1 + FRAME_PAD
+    top, bottom = 768 - by1 - FRAME_PAD, 768 - by0 + FRAME_PAD
     s, ctx = d.surface(1024, 768)
-    x0, x1 = PICTURE_X0, PICTURE_X1
-    top, bottom = 768 - PICTURE_Y1, 768 - PICTURE_Y0
     d.rounded_rect(ctx, x0, top, x1 - x0, bottom - top, 18)
-    ctx.set_source_rgba(1, 1, 1, 0.55); ctx.fill()
-    d.rounded_rect(ctx, x0 - FRAME_W / 2, top - FRAME_W / 2, x1 - x0 + FRAME_W, bottom - top + FRAME_W, 24)
+    ctx.set_source_rgba(1, 0.99, 0.96, 0.7); ctx.fill()
+    outer = (x0 - FRAME_W / 2, top - FRAME_W / 2, x1 - x0 + FRAME_W, bottom - top + FRAME_W)
+    d.rounded_rect(ctx, outer[0] + 2, outer[1] + 5, outer[2], outer[3], 24)
+    ctx.set_source_rgba(0, 0, 0, 0.18); ctx.set_line_width(FRAME_W); ctx.stroke()
+    d.rounded_rect(ctx, *outer, 24)
     ctx.set_source_rgba(*d.rgb("#e8a23a")); ctx.set_line_width(FRAME_W); ctx.stroke()
-    d.rounded_rect(ctx, x0 - FRAME_W / 2, top - FRAME_W / 2, x1 - x0 + FRAME_W, bottom - top + FRAME_W, 24)
+    d.rounded_rect(ctx, *outer, 24)
     ctx.set_source_rgba(1, 1, 1, 0.5); ctx.set_line_width(3); ctx.stroke()
     return d.to_pil(s)
 
