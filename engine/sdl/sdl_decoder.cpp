@@ -1,9 +1,9 @@
 #include "engine/sdl/sdl_decoder.h"
 
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -23,23 +23,9 @@ Uint32 bigEndian32(const unsigned char* p) {
     return (Uint32{p[0]} << 24) | (Uint32{p[1]} << 16) | (Uint32{p[2]} << 8) | Uint32{p[3]};
 }
 
-Uint32 chunkCrc(const unsigned char* bytes, std::size_t n) {
-    static const auto table = [] {
-        std::array<Uint32, 256> t{};
-        for (Uint32 i = 0; i < 256; ++i) {
-            Uint32 c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    Uint32 c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i) c = table[(c ^ bytes[i]) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
 // The size of a PNG whose chunks are all present, from IHDR to IEND, each with a good
-// checksum: read without inflating the pixels. nullopt for anything else (not a PNG,
+// checksum (zlib's CRC-32): the container is checked without inflating the pixels,
+// which SDL_image does later, when the picture is first drawn. nullopt for anything else (not a PNG,
 // cut short, damaged), which the full decode then judges and reports.
 std::optional<Size> checkedPngSize(const std::string& path) {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
@@ -55,7 +41,8 @@ std::optional<Size> checkedPngSize(const std::string& path) {
         const unsigned char* chunk = bytes.data() + at;
         const std::size_t length = bigEndian32(chunk);
         if (length > bytes.size() - at - 12) return std::nullopt;
-        if (chunkCrc(chunk + 4, length + 4) != bigEndian32(chunk + 8 + length)) return std::nullopt;
+        const auto crc = crc32(0L, chunk + 4, static_cast<uInt>(length + 4));
+        if (crc != bigEndian32(chunk + 8 + length)) return std::nullopt;
         if (at == 8) {
             if (length != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) return std::nullopt;
             const Uint32 w = bigEndian32(chunk + 8);
