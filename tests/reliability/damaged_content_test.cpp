@@ -20,7 +20,7 @@
 #include "engine/sdl/mixer_audio_engine.h"
 #include "engine/services.h"
 #include "tests/reliability/game_process.h"
-#include "tests/support/game_harness.h"
+#include "tests/reliability/scratch_dir.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ protected:
         }
     }
 
-    test_support::TempDir work;
+    reliability::ScratchDir work;
     fs::path res;
 };
 

@@ -12,12 +12,12 @@
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "tests/reliability/monkey.h"
-#include "tests/support/game_harness.h"
+#include "tests/reliability/scratch_dir.h"
 
 namespace {
 
 reliability::MonkeyReport shortRun(std::uint64_t seed, long events, std::function<void(long)> afterEvent = {}) {
-    test_support::TempDir data;
+    reliability::ScratchDir data;
     reliability::MonkeyOptions options;
     options.seed = seed;
     options.events = events;
@@ -75,7 +75,7 @@ TEST(MonkeyTest, EveryInvariantCatchesAPlantedFault) {
         });
         stray.reset();
         if (!fault.expected) {
-            EXPECT_TRUE(report.violation.empty()) << "a call held by a node of the scene is the scene's own";
+            EXPECT_TRUE(report.violation.empty()) << "a call held by a node of the scene is the scene's own: " << report.violation;
             continue;
         }
         EXPECT_EQ(report.events, at + 1);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/reliability/game_process.h"
-#include "tests/support/game_harness.h"
+#include "tests/reliability/scratch_dir.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ protected:
         EXPECT_TRUE(next.events("error").empty()) << next.events("error").front();
     }
 
-    test_support::TempDir work;
+    reliability::ScratchDir work;
     fs::path data;
     std::string before;
 };
