@@ -3,6 +3,7 @@
 // res/ of the build, a fresh data directory and fresh globals for every test.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
