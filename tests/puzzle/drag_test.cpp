@@ -47,23 +47,14 @@ TEST_F(DragTest, PickingHidesTheLoosePieceAndShowsItsPictureUnderTheFinger) {
 TEST_F(DragTest, WhereLoosePiecesOverlapTheHighestNumberIsTaken) {
     startPuzzle(1);
     scatter();
-    // Pieces 3, 4 and 5 wait in the right-hand column, close enough to overlap when
-    // the pictures are tall; find a point in two boxes.
-    std::optional<std::pair<int, engine::Vec2>> shared;
-    for (int lower = 1; lower <= 5 && !shared; ++lower)
-        for (int upper = lower + 1; upper <= 5 && !shared; ++upper) {
-            const engine::Rect a = item(lower)->boundingBox();
-            const engine::Rect b = item(upper)->boundingBox();
-            const float x0 = std::max(a.minX(), b.minX()), x1 = std::min(a.maxX(), b.maxX());
-            const float y0 = std::max(a.minY(), b.minY()), y1 = std::min(a.maxY(), b.maxY());
-            if (x0 < x1 && y0 < y1) shared = {upper, {(x0 + x1) / 2, (y0 + y1) / 2}};
-        }
-    if (!shared) GTEST_SKIP() << "the loose pieces' pictures do not overlap";
-    const auto [upper, at] = *shared;
-    for (int j = upper + 1; j <= 5; ++j) ASSERT_FALSE(item(j)->boundingBox().contains(at));
+    // Piece 4 is laid over piece 2, so the point is in both boxes whatever the art.
+    item(4)->setPosition(item(2)->position());
+    const engine::Vec2 at = item(2)->position();
+    ASSERT_TRUE(item(2)->boundingBox().contains(at));
+    ASSERT_FALSE(item(5)->boundingBox().contains(at));
     engine().down(at);
-    EXPECT_EQ(view->selectedPiece, upper);
-    for (int j = 1; j <= 5; ++j) EXPECT_EQ(item(j)->isVisible(), j != upper) << j;
+    EXPECT_EQ(view->selectedPiece, 4);
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(item(j)->isVisible(), j != 4) << j;
     engine().up(at);
 }
 
