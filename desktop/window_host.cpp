@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "desktop/house_ads.h"
 #include "engine/director.h"
@@ -23,6 +24,15 @@ void reportNoWindow(const char* what) {
                  "hidden-objects: cannot open a window (%s: %s); is there a display? "
                  "Use --headless to run without one.\n",
                  what, SDL_GetError());
+}
+
+bool windowIsInvisible() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return true;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return !(asked && name == asked);
 }
 
 class WindowLoop {
@@ -235,6 +245,14 @@ int runInWindow(const DesktopOptions& options, engine::Application& app, engine:
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         reportNoWindow("no video");
+        return 1;
+    }
+    // With no display SDL falls back to drivers that show nothing; a window nobody can
+    // see is a failure unless the user asked for such a driver by name.
+    if (windowIsInvisible()) {
+        SDL_SetError("only the '%s' video driver is available", SDL_GetCurrentVideoDriver());
+        reportNoWindow("no display");
+        SDL_Quit();
         return 1;
     }
 

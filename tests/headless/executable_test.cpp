@@ -154,6 +154,16 @@ TEST_F(ExecutableTest, AMissingResDirectoryIsStatus1NamingWhereItLooked) {
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
 }
 
+TEST_F(ExecutableTest, AWindowWithNoDisplayIsStatus1SuggestingHeadless) {
+    // Only this test process loses its display; SDL would otherwise fall back to a
+    // driver that shows nothing and the game would run unseen.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const RunResult r = run({"--assets", assetsRoot(), "--data-dir", data_.str(), "--ads", "off"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
 TEST_F(ExecutableTest, ABadScriptLineIsStatus2WithItsLineNumber) {
     const RunResult r = runScript("frames 2\nstate\n# fine so far\ntap 1 2 3\nstate\n");
     EXPECT_EQ(r.status, 2);
