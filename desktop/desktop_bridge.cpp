@@ -25,22 +25,6 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
-bool isWebAddress(const std::string& text) {
-    std::size_t scheme = 0;
-    if (text.rfind("https://", 0) == 0) {
-        scheme = 8;
-    } else if (text.rfind("http://", 0) == 0) {
-        scheme = 7;
-    } else {
-        return false;
-    }
-    if (text.size() <= scheme) return false;
-    for (unsigned char c : text) {
-        if (c <= ' ' || c == 0x7f) return false;
-    }
-    return true;
-}
-
 BridgeSettings loadBridgeSettings(const std::string& dataDir, BridgeSettings fromOptions) {
     BridgeSettings fromFile;
     if (!dataDir.empty()) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "desktop/web_address.h"
 #include "engine/host_bridge.h"
 
 class ParentalGate;
@@ -20,10 +21,6 @@ struct BridgeSettings {
     std::string shareUrl;
     std::string rateUrl;
 };
-
-// True for an http:// or https:// address with something after the scheme and no
-// spaces or control characters.
-bool isWebAddress(const std::string& text);
 
 // The addresses to use: those given on the command line, else those of
 // <dataDir>/host.conf (lines share_url=... and rate_url=...; # starts a comment), else

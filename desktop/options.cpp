@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "desktop/web_address.h"
+
 namespace {
 
 constexpr int kMaxWindowSide = 16384;
@@ -29,12 +31,6 @@ bool parseWindow(std::string_view s, int& w, int& h) {
     if (x == std::string_view::npos) return false;
     return parseWhole(s.substr(0, x), w) && parseWhole(s.substr(x + 1), h) && w > 0 && h > 0 &&
            w <= kMaxWindowSide && h <= kMaxWindowSide;
-}
-
-bool isWebAddress(std::string_view s) {
-    for (std::string_view scheme : {"http://", "https://"})
-        if (s.size() > scheme.size() && s.substr(0, scheme.size()) == scheme) return true;
-    return false;
 }
 
 ParseResult failure(ParseResult r, std::string error) {

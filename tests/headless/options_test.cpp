@@ -110,6 +110,9 @@ TEST(DesktopOptions, BadArgumentsGiveOneLineErrors) {
         {{"--data-dir", ""}, "--data-dir needs a non-empty value"},
         {{"--share-url", "example.org"}, "bad value 'example.org' for --share-url"},
         {{"--rate-url", "https://"}, "bad value"},
+        // The bridge would drop these for its defaults without a word.
+        {{"--share-url", "https://example.org/a page"}, "bad value"},
+        {{"--rate-url", "https://example.org/\tr"}, "bad value"},
     };
     for (const Case& c : cases) {
         const ParseResult r = parseOptions(c.args);
