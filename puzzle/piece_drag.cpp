@@ -146,24 +146,30 @@ void PuzzleView::OpenPopup() {
 }
 
 void PuzzleView::pressPopupButton(engine::Vec2 point) {
+    enum class Target { None, LevelMap, MainMenu, Replay };
     engine::Sprite* pressed = nullptr;
-    std::unique_ptr<engine::Scene> next;
-    float fadeSeconds = 0.0f;
+    Target target = Target::None;
     if (pressedOn(menuButton, point)) {
         pressed = menuButton;
-        next = LevelScreen::createScene();
+        target = Target::LevelMap;
     } else if (pressedOn(homeButton, point)) {
         pressed = homeButton;
-        next = MainScreen::createScene();
+        target = Target::MainMenu;
     } else if (pressedOn(replayButton, point)) {
         pressed = replayButton;
-        next = PlayArea::createScene();
-        fadeSeconds = kReplayFadeSeconds;
+        target = Target::Replay;
     }
     if (!pressed) return;
     puzzle::playTapSound();
     pressed->runAction(buttonBounce());
-    leaveFor(std::move(next), fadeSeconds);
+    // The next scene is built only now: its set-up (the menu's advert and music among
+    // it) comes after the press has been heard.
+    switch (target) {
+        case Target::LevelMap: leaveFor(LevelScreen::createScene(), 0.0f); break;
+        case Target::MainMenu: leaveFor(MainScreen::createScene(), 0.0f); break;
+        case Target::Replay: leaveFor(PlayArea::createScene(), kReplayFadeSeconds); break;
+        case Target::None: break;
+    }
 }
 
 void PuzzleView::leaveFor(std::unique_ptr<engine::Scene> next, float fadeSeconds) {

@@ -219,4 +219,30 @@ TEST_F(CompletionTest, WithThePopupOpenTheBoardAndOtherKeysDoNothing) {
         EXPECT_EQ(b->numberOfRunningActions(), 0);
 }
 
+// The press is heard before the next scene is built: the main menu's set-up asks for
+// its advert and starts the music, and both must come after the tap.
+TEST_F(CompletionTest, APopupButtonSoundsBeforeTheNextSceneIsBuilt) {
+    startPuzzle(3);
+    snapLastPiece();
+    engine().up(home(5));
+    engine().wait(PuzzleView::kCompletionDelaySeconds + PuzzleView::kPopupSeconds);
+    ASSERT_FALSE(isFirstTime);
+    const std::size_t mark = traceMark();
+    engine().down(view->popupLayer->convertToWorldSpace(view->homeButton->position()));
+
+    std::vector<std::string> order;
+    const auto& events = engine().trace().events();
+    for (std::size_t n = mark; n < events.size(); ++n) {
+        const auto& e = events[n];
+        if (e.ev == "sound" && (e.text("op") == "effect" || e.text("op") == "music"))
+            order.push_back(e.text("op") + " " + e.text("file"));
+        else if (e.ev == "ads")
+            order.push_back("ads " + e.text("op"));
+    }
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), "effect Tap Button.mp3");
+    EXPECT_NE(std::find(order.begin(), order.end(), "ads cache"), order.end());
+    EXPECT_NE(std::find(order.begin(), order.end(), "music BackgroundSound.mp3"), order.end());
+}
+
 }  // namespace
