@@ -4,6 +4,7 @@
 #include "engine/director.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/layer.h"
 #include "engine/node.h"
@@ -86,6 +87,14 @@ Vec2 Director::canvasToPixel(Vec2 canvas) const {
     return {p.x, framePixels_.height - p.y};
 }
 
+void Director::setFrameInterval(float seconds) {
+    if (!std::isfinite(seconds) || !(seconds > 0.0f)) {
+        log().error("ignored frame interval " + std::to_string(seconds) + ": it must be a finite number above 0");
+        return;
+    }
+    frameInterval_ = seconds;
+}
+
 // --- scenes -----------------------------------------------------------------------
 
 void Director::runWithScene(std::unique_ptr<Scene> scene) { replaceScene(std::move(scene), 0.0f); }
@@ -144,8 +153,15 @@ void Director::end() {
 
 // --- the frame --------------------------------------------------------------------
 
+float Director::checkedFrameTime(float dt, const char* where) const {
+    if (std::isfinite(dt) && dt >= 0.0f) return dt;
+    log().error(std::string(where) + ": ignored frame time " + std::to_string(dt) + ", stepped as 0");
+    return 0.0f;
+}
+
 void Director::tick(float dt) {
     if (!animating_) return;
+    dt = checkedFrameTime(dt, "tick");
     beginDispatch();
     applyPendingScene();
     if (!paused_) {
@@ -210,6 +226,7 @@ void Director::removeOverlay(Layer* overlay) {
 
 void Director::tickOverlays(float dt) {
     if (overlays_.empty()) return;
+    dt = checkedFrameTime(dt, "tickOverlays");
     beginDispatch();
     std::vector<Node*> nodes;
     for (const auto& o : overlays_) gatherNodes(*o, nodes);

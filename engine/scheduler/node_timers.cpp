@@ -1,6 +1,7 @@
 // The node's scheduled calls: one-shot and repeating, keyed, stepped by running time.
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/director.h"
 #include "engine/node.h"
@@ -12,6 +13,9 @@ namespace {
 // Calls are due when their accumulated time reaches the delay within this much, so
 // 60 frames of 1/60 s make one second even after float rounding.
 constexpr double kDueSlack = 1e-6;
+// Bounds the catching up of one huge step: past this many calls the backlog is dropped
+// (the rhythm's phase kept), since subtracting an interval from a huge sum may change nothing.
+constexpr int kMaxCallsPerStep = 10000;
 
 }  // namespace
 
@@ -84,7 +88,12 @@ void Node::stepTimers(float dt) {
             continue;
         }
         // Subtracting the interval (not zeroing) keeps the rhythm; a long frame catches up.
+        int calls = 0;
         while (!stopped() && !timers_[i].removed && timers_[i].elapsed + kDueSlack >= interval) {
+            if (++calls > kMaxCallsPerStep) {
+                timers_[i].elapsed = std::fmod(timers_[i].elapsed, interval);
+                break;
+            }
             timers_[i].elapsed -= interval;
             std::function<void()> fn = timers_[i].fn;
             fn();

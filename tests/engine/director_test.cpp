@@ -273,6 +273,41 @@ TEST_F(DirectorLoop, ResetRestoresTheDefaults) {
     EXPECT_EQ(director().runningScene(), nullptr);  // the pending scene went too
 }
 
+TEST_F(DirectorLoop, NonsenseFrameTimesStepNothingAndAreReported) {
+    const float bad[] = {std::nanf(""), INFINITY, -INFINITY, -1.0f};
+    for (const float dt : bad) {
+        director().reset();
+        start(Scene::create());
+        int calls = 0;
+        auto incoming = Scene::create();
+        incoming->schedule([&] { ++calls; }, 0.1f, "tick");
+        director().pushOverlay(Layer::create());
+        director().replaceScene(std::move(incoming), 1.0f);
+        director().tick(kFrame);
+        ASSERT_TRUE(director().isInFade());
+        const float darkness = director().fadeDarkness();
+        const std::size_t errorsBefore = errors().size();
+        director().tick(dt);
+        director().tickOverlays(dt);
+        EXPECT_FLOAT_EQ(director().fadeDarkness(), darkness) << dt;
+        EXPECT_EQ(calls, 0) << dt;
+        EXPECT_EQ(errors().size(), errorsBefore + 2) << dt;
+        // Good frames afterwards still finish the fade, so input is not blocked for ever.
+        frames(60);
+        EXPECT_FALSE(director().isInFade()) << dt;
+    }
+}
+
+TEST_F(DirectorLoop, NonsenseFrameIntervalIsReportedAndIgnored) {
+    for (const float interval : {0.0f, -1.0f, std::nanf(""), INFINITY}) {
+        director().setFrameInterval(interval);
+        EXPECT_FLOAT_EQ(director().frameInterval(), 1.0f / 60.0f) << interval;
+    }
+    EXPECT_EQ(errors().size(), 4u);
+    director().setFrameInterval(1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(director().frameInterval(), 1.0f / 30.0f);
+}
+
 using DirectorCanvas = EngineTest;
 
 TEST_F(DirectorCanvas, PixelsMapOntoTheCanvasByExactFit) {

@@ -65,6 +65,19 @@ TEST_F(Scheduler, RepeatingCallAtFrameRateCountsSeconds) {
     EXPECT_EQ(calls, 119);
 }
 
+TEST_F(Scheduler, HugeFrameCatchesUpABoundedNumberOfCalls) {
+    // 1e30 s minus one interval is 1e30 s again: catching up call by call never ends.
+    int calls = 0;
+    node_->schedule([&] { ++calls; }, 0.01f, "tick");
+    director().tick(1e30f);
+    EXPECT_GT(calls, 0);
+    EXPECT_LE(calls, 10000);
+    EXPECT_TRUE(node_->isScheduled("tick"));
+    const int afterHugeFrame = calls;
+    frames(60);
+    EXPECT_NEAR(calls - afterHugeFrame, 100, 1);
+}
+
 TEST_F(Scheduler, PausedDirectorHoldsCallsAndActions) {
     int once = 0, repeating = 0;
     node_->scheduleOnce([&] { ++once; }, 1.0f, "once");

@@ -57,7 +57,8 @@ public:
     const SurfaceAttributes& surfaceAttributes() const { return surface_; }
 
     // --- frame loop ---------------------------------------------------------------
-    void setFrameInterval(float seconds) { frameInterval_ = seconds; }
+    // Seconds per frame; anything but a finite positive number is reported and ignored.
+    void setFrameInterval(float seconds);
     float frameInterval() const { return frameInterval_; }
     void runWithScene(std::unique_ptr<Scene> scene);
     // Deferred to the start of the next frame; fadeSeconds 0 switches directly.
@@ -76,7 +77,8 @@ public:
     // Ends the run: the host closes the app after the current frame.
     void end();
     bool hasEnded() const { return ended_; }
-    // One frame of dt seconds.
+    // One frame of dt seconds. A negative or non-finite dt is reported and stepped as 0,
+    // so it can neither freeze a fade nor send the timers round for ever.
     void tick(float dt);
     // Draws the current frame into sink (running scene or fade).
     void draw(RenderSink& sink) const;
@@ -129,6 +131,8 @@ private:
     void collectListeners(Node& node, std::vector<Layer*>& out, bool touch) const;
     void flushGraveyard();
     bool inputBlocked() const;
+    // dt when it is a finite number >= 0; else an error line and 0.
+    float checkedFrameTime(float dt, const char* where) const;
     // The layer that claimed touch id if it may receive input now, else null;
     // finishes: the touch is over, so the claim is dropped either way.
     Layer* takeClaimer(int id, bool finishes);
