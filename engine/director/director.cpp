@@ -174,23 +174,7 @@ void Director::tick(float dt) {
                 fadeElapsed_ = 0.0f;
             }
         }
-        if (running_) {
-            frameNodes_.clear();
-            gatherNodes(*running_, frameNodes_);
-            for (Node* n : frameNodes_) {
-                if (n->isRunning()) n->stepTimers(dt);
-            }
-            // Again: a call of the timers pass may have added nodes with actions.
-            frameNodes_.clear();
-            if (running_) gatherNodes(*running_, frameNodes_);
-            for (Node* n : frameNodes_) {
-                if (n->isRunning()) n->stepActions(dt);
-            }
-            for (Node* n : frameNodes_) {
-                if (n->isRunning()) n->update(dt);
-            }
-            frameNodes_.clear();
-        }
+        stepTrees(Trees::Trees_Scene, dt);
     }
     endDispatch();
 }
@@ -228,20 +212,35 @@ void Director::tickOverlays(float dt) {
     if (overlays_.empty()) return;
     dt = checkedFrameTime(dt, "tickOverlays");
     beginDispatch();
-    std::vector<Node*> nodes;
-    for (const auto& o : overlays_) gatherNodes(*o, nodes);
+    stepTrees(Trees::Trees_Overlays, dt);
+    endDispatch();
+}
+
+void Director::gatherTrees(Trees trees, std::vector<Node*>& out) const {
+    out.clear();
+    if (trees == Trees::Trees_Overlays) {
+        for (const auto& o : overlays_) gatherNodes(*o, out);
+    } else if (running_) {
+        gatherNodes(*running_, out);
+    }
+}
+
+void Director::stepTrees(Trees trees, float dt) {
+    // The overlays have a list of their own: they are stepped apart from the scene.
+    std::vector<Node*>& nodes = trees == Trees::Trees_Overlays ? overlayNodes_ : frameNodes_;
+    gatherTrees(trees, nodes);
     for (Node* n : nodes) {
         if (n->isRunning()) n->stepTimers(dt);
     }
-    nodes.clear();
-    for (const auto& o : overlays_) gatherNodes(*o, nodes);
+    // Again: a call of the timers pass may have added nodes with actions.
+    gatherTrees(trees, nodes);
     for (Node* n : nodes) {
         if (n->isRunning()) n->stepActions(dt);
     }
     for (Node* n : nodes) {
         if (n->isRunning()) n->update(dt);
     }
-    endDispatch();
+    nodes.clear();
 }
 
 // --- lifetime ---------------------------------------------------------------------
@@ -297,6 +296,7 @@ void Director::reset() {
     keyListeners_.clear();
     claims_.clear();
     frameNodes_.clear();
+    overlayNodes_.clear();
     framePixels_ = Size{1024, 768};
     design_ = Size{1024, 768};
     hasDesign_ = false;

@@ -127,7 +127,13 @@ public:
     bool inDispatch() const { return dispatchDepth_ > 0; }
 
 private:
+    enum class Trees { Trees_Scene, Trees_Overlays };
+
     void applyPendingScene();
+    // Every node of the running scene's tree, or of every overlay's, into out.
+    void gatherTrees(Trees trees, std::vector<Node*>& out) const;
+    // The timers, actions and update passes of one frame over those nodes.
+    void stepTrees(Trees trees, float dt);
     void collectListeners(Node& node, std::vector<Layer*>& out, bool touch) const;
     void flushGraveyard();
     bool inputBlocked() const;
@@ -161,7 +167,8 @@ private:
     std::vector<Layer*> keyListeners_;
     std::map<int, Layer*> claims_;  // touch id -> claiming layer
     std::vector<std::unique_ptr<Node>> graveyard_;
-    std::vector<Node*> frameNodes_;  // reused every frame
+    std::vector<Node*> frameNodes_;    // reused every frame
+    std::vector<Node*> overlayNodes_;  // the same for the overlays
 
     std::function<void(Scene&)> sceneStarted_;
     std::function<void()> endedHook_;
