@@ -28,14 +28,8 @@ void Layer::onTouchEnded(const Touch&) {}
 void Layer::onTouchCancelled(const Touch&) {}
 void Layer::onKeyReleased(KeyCode) {}
 
-void Layer::listenToTouches() {
-    hasTouchListener_ = true;
-    director().addTouchListener(this);
-}
+void Layer::listenToTouches() { hasTouchListener_ = true; }
 
-void Layer::listenToKeys() {
-    hasKeyListener_ = true;
-    director().addKeyListener(this);
-}
+void Layer::listenToKeys() { hasKeyListener_ = true; }
 
 }  // namespace engine

@@ -278,8 +278,8 @@ int Director::pendingCallsAndActions() const {
 }
 
 void Director::reset() {
-    // Nodes unregister their listeners while being destroyed, so the registries must
-    // still be there; they are cleared afterwards.
+    // Nodes drop their touch claims while being destroyed, so the claims are cleared
+    // afterwards.
     dispatchDepth_ = 0;
     std::unique_ptr<Scene> running = std::move(running_);
     std::unique_ptr<Scene> pending = std::move(pending_);
@@ -292,8 +292,6 @@ void Director::reset() {
     overlays.clear();
     flushGraveyard();
 
-    touchListeners_.clear();
-    keyListeners_.clear();
     claims_.clear();
     frameNodes_.clear();
     overlayNodes_.clear();

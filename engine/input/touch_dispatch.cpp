@@ -10,22 +10,10 @@
 
 namespace engine {
 
-void Director::addTouchListener(Layer* layer) {
-    if (layer && std::find(touchListeners_.begin(), touchListeners_.end(), layer) == touchListeners_.end())
-        touchListeners_.push_back(layer);
-}
-
-void Director::addKeyListener(Layer* layer) {
-    if (layer && std::find(keyListeners_.begin(), keyListeners_.end(), layer) == keyListeners_.end())
-        keyListeners_.push_back(layer);
-}
-
 void Director::removeListeners(Node* node) {
+    // Listeners are found by walking the tree; only a claim can outlive its layer.
     if (!node) return;
-    auto same = [node](Layer* l) { return static_cast<Node*>(l) == node; };
-    std::erase_if(touchListeners_, same);
-    std::erase_if(keyListeners_, same);
-    std::erase_if(claims_, [&](const auto& claim) { return same(claim.second); });
+    std::erase_if(claims_, [node](const auto& claim) { return static_cast<Node*>(claim.second) == node; });
 }
 
 void Director::collectListeners(Node& node, std::vector<Layer*>& out, bool touch) const {

@@ -114,9 +114,7 @@ public:
     // Destroys every scene and resets to the state after construction (tests).
     void reset();
 
-    // Registry used by Layer::listenToTouches/listenToKeys and node destruction.
-    void addTouchListener(Layer* layer);
-    void addKeyListener(Layer* layer);
+    // Node destruction: drops the touch claims the node holds.
     void removeListeners(Node* node);
     // Keeps node alive until the current dispatch or frame is over.
     void deferDestroy(std::unique_ptr<Node> node);
@@ -163,8 +161,6 @@ private:
     int dispatchDepth_ = 0;
 
     std::vector<std::unique_ptr<Layer>> overlays_;
-    std::vector<Layer*> touchListeners_;
-    std::vector<Layer*> keyListeners_;
     std::map<int, Layer*> claims_;  // touch id -> claiming layer
     std::vector<std::unique_ptr<Node>> graveyard_;
     std::vector<Node*> frameNodes_;    // reused every frame

@@ -130,7 +130,7 @@ public:
     static long liveCount();
 
 protected:
-    // Listener bookkeeping lives in the director; nodes only say they have one.
+    // Set by Layer::listenToTouches/listenToKeys; input finds listeners by walking the tree.
     bool hasTouchListener_ = false;
     bool hasKeyListener_ = false;
 
