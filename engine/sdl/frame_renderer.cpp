@@ -140,11 +140,12 @@ void FrameRenderer::drawLabel(const Label& label, const Affine& world, float opa
     LabelTexture& entry = labels_[&label];
     entry.lastFrame = frame_;
     // The text is compared as well as the revision: a new label may reuse a dead one's address.
-    const bool stale = !entry.texture || entry.revision != label.revision() || entry.text != label.text() ||
+    const bool stale = !entry.rendered || entry.revision != label.revision() || entry.text != label.text() ||
                        entry.font != label.font() || entry.size != label.fontSize();
     if (stale) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
         entry.texture = nullptr;
+        entry.rendered = true;
         entry.revision = label.revision();
         entry.text = label.text();
         entry.font = label.font();

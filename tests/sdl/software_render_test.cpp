@@ -164,6 +164,23 @@ TEST_F(SoftwareFrameTest, BrokenAndMissingPicturesAreReportedOnceAndDrawnAsPlace
     EXPECT_EQ(errorsMentioning("nowhere.png"), 1);
 }
 
+TEST_F(SoftwareFrameTest, LabelWithAMissingFontIsTriedOnceNotEveryFrame) {
+    useCanvas();
+    auto scene = engine::Scene::create();
+    auto layer = engine::Layer::create();
+    auto label = engine::Label::create("hello", "nowhere.ttf", 32);
+    ASSERT_TRUE(label);
+    label->setPosition(512, 384);
+    layer->add(std::move(label));
+    scene->add(std::move(layer));
+    engine::director().runWithScene(std::move(scene));
+    frames(1);
+    engine::sdl::SoftwareFrame frame({1024, 768});
+    for (int i = 0; i < 3; ++i) frame.draw(engine::director());
+    EXPECT_EQ(frame.frameRenderer()->stats().labelRenders, 1);
+    EXPECT_EQ(errorsMentioning("nowhere.ttf"), 1);
+}
+
 TEST_F(SoftwareFrameTest, AnUnwritablePathFailsWithoutLogging) {
     useCanvas();
     const std::string path = (dir_.path() / "no-such-dir" / "shot.png").string();

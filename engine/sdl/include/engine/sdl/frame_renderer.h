@@ -45,7 +45,8 @@ public:
 
 private:
     struct LabelTexture {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // null when the text could not be rendered
+        bool rendered = false;           // tried for this text: a missing font is not retried every frame
         unsigned revision = 0;
         std::string text;
         std::string font;
