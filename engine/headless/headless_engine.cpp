@@ -81,15 +81,13 @@ void appendNodeJson(std::string& out, const Node& node) {
     if (particles) out += std::string(",\"emitting\":") + (particles->isEmitting() ? "true" : "false");
     if (sprite) out += std::string(",\"flipX\":") + (sprite->flipX() ? "true" : "false");
 
-    // Drawing order is (z-order, order of adding); a stable sort keeps the adding order.
-    std::vector<const Node*> children;
-    for (const auto& child : node.children()) children.push_back(child.get());
-    std::stable_sort(children.begin(), children.end(),
-                     [](const Node* a, const Node* b) { return a->zOrder() < b->zOrder(); });
+    // The node keeps its children in drawing order already.
     out += ",\"children\":[";
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        if (i) out += ',';
-        appendNodeJson(out, *children[i]);
+    bool first = true;
+    for (const auto& child : node.children()) {
+        if (!first) out += ',';
+        first = false;
+        appendNodeJson(out, *child);
     }
     out += "]}";
 }
