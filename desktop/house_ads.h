@@ -16,13 +16,17 @@
 
 class HouseAdOverlay;
 
+// A house advert "loads" quickly, so the menu's advert appears while the menu is still
+// up rather than later over whatever screen the child has moved on to.
+inline constexpr float kHouseAdLoadSeconds = 0.5f;
+
 class HouseAdPlugin : public engine::AdPlugin {
 public:
     static constexpr float kCloseDelaySeconds = 1.0f;
 
     // app (not owned, may be null) gets the background/foreground calls while an
     // advert is up. loadSeconds: how long a request takes to fill.
-    explicit HouseAdPlugin(engine::Application* app, float loadSeconds = 2.0f);
+    explicit HouseAdPlugin(engine::Application* app, float loadSeconds = kHouseAdLoadSeconds);
     ~HouseAdPlugin() override;
     HouseAdPlugin(const HouseAdPlugin&) = delete;
     HouseAdPlugin& operator=(const HouseAdPlugin&) = delete;
@@ -54,7 +58,7 @@ private:
     void overlayGone();
 
     engine::Application* app_ = nullptr;
-    double loadSeconds_ = 2.0;
+    double loadSeconds_ = kHouseAdLoadSeconds;
     engine::AdListener* listener_ = nullptr;
     std::vector<Load> loading_;
     std::set<std::string> loaded_;
