@@ -192,6 +192,7 @@ void Director::draw(RenderSink& sink) const {
 
 Layer* Director::pushOverlay(std::unique_ptr<Layer> overlay) {
     if (!overlay) return nullptr;
+    cancelClaimedTouches();
     Layer* raw = overlay.get();
     overlays_.push_back(std::move(overlay));
     raw->setRunningRecursive(true);

@@ -94,6 +94,20 @@ void Director::touchCancelled(int id) {
     if (Layer* l = takeClaimer(id, true)) l->onTouchCancelled(Touch{id, {}});
 }
 
+void Director::cancelClaimedTouches() {
+    if (claims_.empty()) return;
+    std::vector<int> ids;
+    for (const auto& claim : claims_) ids.push_back(claim.first);
+    DispatchScope scope(*this);
+    for (int id : ids) {
+        auto it = claims_.find(id);
+        if (it == claims_.end()) continue;  // a cancel callback may have ended it
+        Layer* claimer = it->second;
+        claims_.erase(it);
+        if (claimer->isRunning()) claimer->onTouchCancelled(Touch{id, {}});
+    }
+}
+
 void Director::keyReleased(KeyCode key) {
     DispatchScope scope(*this);
     if (!overlays_.empty()) {

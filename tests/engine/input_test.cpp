@@ -209,7 +209,8 @@ TEST_F(Input, OverlaysTakeAllInput) {
     director().touchEnded(1, px(4, 4));
     director().touchEnded(0, px(2, 2));
     director().keyReleased(KeyCode::KeyCode_Back);
-    EXPECT_EQ(take(), (Events{"upper:began:1", "upper:moved:1", "upper:ended:1", "upper:key:6"}));
+    EXPECT_EQ(take(), (Events{"scene:cancelled:0", "upper:began:1", "upper:moved:1", "upper:ended:1",
+                              "upper:key:6"}));
 
     // Still the overlay's during a fade of the scene underneath.
     director().replaceScene(Scene::create(), 1.0f);

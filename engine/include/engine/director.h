@@ -96,7 +96,8 @@ public:
 
     // --- host overlays ------------------------------------------------------------
     // A host overlay (an advert, a parental gate) is a layer drawn above everything.
-    // While any is up, the topmost takes every touch and key; the scene gets none.
+    // While any is up, the topmost takes every touch and key; the scene gets none, and
+    // the touches it held when the overlay appeared are cancelled.
     // Overlays are stepped by tickOverlays(), which runs even while the frame loop is
     // stopped (an advert keeps its own clock while the game is in the background).
     Layer* pushOverlay(std::unique_ptr<Layer> overlay);
@@ -128,6 +129,8 @@ private:
     enum class Trees { Trees_Scene, Trees_Overlays };
 
     void applyPendingScene();
+    // The system takes the screen: every claimed touch gets its cancel, once.
+    void cancelClaimedTouches();
     // Every node of the running scene's tree, or of every overlay's, into out.
     void gatherTrees(Trees trees, std::vector<Node*>& out) const;
     // The timers, actions and update passes of one frame over those nodes.
