@@ -22,7 +22,7 @@ import plistlib
 import re
 import subprocess
 
-from PIL import Image, ImageChops, ImageFilter, ImageFont
+from PIL import Image, ImageChops, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -36,7 +36,13 @@ EXTRA = ["HouseAd_home.png", "HouseAd_gameover.png", "HouseAd_Close.png", "Gate_
 MAX_RES_BYTES = 80 * 1024 * 1024
 WINDOW_MARGIN = 6          # loose pieces keep this far inside the window
 MAX_COLUMN_OVERLAP = 0.02  # of the smaller piece's opaque pixels
-MAX_FRAME_GAP = 16         # the frame's inner edge to the nearest picture
+MAX_FRAME_GAP = 40         # the frame's inner edge to the nearest picture
+OBJECT_MARGIN = 3          # hidden objects keep this far inside the window and off the bars
+HINT_SCALE = 1.5           # the play scene scales the hint effect by this at 1024 x 768
+HINT_CLEAR = 45            # px: the hint's rings leave at least this radius clear at first
+MAX_STICKER_OFF_CENTRE = 3  # a sticker's opaque box centre to its home place
+MIN_PIECE_SIDE = 88         # longer side of a piece's opaque pixels
+MIN_STICKER_SHOWING = 0.5   # of a sticker's pixels not hidden by later pieces
 
 
 class Checker:
@@ -111,6 +117,90 @@ class Checker:
             if os.path.exists(os.path.join(self.res, n)):
                 self.fault(f"{n}: level {lv} has only {len(places)} objects")
 
+    def bar_edges(self):
+        """Design y of the top bar's lower opaque edge and the score panel's upper one."""
+        def rows(name):
+            with Image.open(os.path.join(self.res, name)) as im:
+                a = im.convert("RGBA").getchannel("A").point(lambda v: 255 if v > 32 else 0)
+            return a.getbbox(), a.height
+        (_, _, _, bar_bottom), bar_h = rows("Hb_BottomPanel.png")
+        (_, panel_top, _, _), panel_h = rows("Hb_ScorePanel.png")
+        top = T.TOP_BAR_AT[1] + bar_h / 2 - bar_bottom
+        bottom = T.SCORE_PANEL_AT[1] + panel_h / 2 - panel_top
+        return top, bottom
+
+    def objects_in_view(self):
+        """The visible part of every hidden object lies inside the window, below the
+        top bar and above the score panel; its picture (the touch box) covers it."""
+        top, bottom = self.bar_edges()
+        m = OBJECT_MARGIN
+        for lv, places in T.OBJECT_PLACES.items():
+            for i, (x, y) in enumerate(places, start=1):
+                n = f"HbObject_Item{lv}_Number{i}.png"
+                with Image.open(os.path.join(self.res, n)) as im:
+                    a = im.convert("RGBA").getchannel("A").point(lambda v: 255 if v > 32 else 0)
+                b = a.getbbox()
+                if not b:
+                    self.fault(f"{n}: shows nothing")
+                    continue
+                left, right = x - a.width / 2 + b[0], x - a.width / 2 + b[2]
+                high, low = y + a.height / 2 - b[1], y + a.height / 2 - b[3]
+                where = f"at ({x}, {y}) it shows x {left:.1f}..{right:.1f}, y {low:.1f}..{high:.1f}"
+                if left < m or right > 1024 - m:
+                    self.fault(f"{n}: {where}, past the window's side")
+                if high > top - m:
+                    self.fault(f"{n}: {where}, under the top bar (lower edge y {top:.1f})")
+                if low < bottom + m:
+                    self.fault(f"{n}: {where}, under the score panel (upper edge y {bottom:.1f})")
+
+    def kinds(self):
+        """A level's hidden objects are all of different kinds, and none of its
+        background's distractors is of the kind of one of them."""
+        from content import level_art, themes
+        for lv in T.OBJECT_PLACES:
+            hidden = level_art.hidden_objects(lv)
+            seen = {}
+            for i, st in enumerate(hidden, start=1):
+                k = themes.kind(st)
+                if k in seen:
+                    self.fault(f"level {lv}: objects {seen[k]} and {i} are both a {k} ({hidden[seen[k] - 1]}, {st})")
+                seen.setdefault(k, i)
+            pool = level_art.distractor_pool(lv)
+            for st in pool:
+                if themes.kind(st) in seen:
+                    self.fault(f"level {lv}: distractor {st} is a {themes.kind(st)}, like object {seen[themes.kind(st)]}")
+            if len(pool) < 6:
+                self.fault(f"level {lv}: only {len(pool)} distractor stamps to crowd the background")
+
+    def hint_glow(self):
+        """The hint marks the object without hiding it: an additive burst of 1.5..2.5 s
+        whose texture is clear in the middle, so that at the scene's scale the rings
+        start round an object rather than on it."""
+        path = os.path.join(self.res, "hint.plist")
+        with open(path, "rb") as fh:
+            cfg = plistlib.load(fh)
+        if cfg.get("additive") is not True:
+            self.fault("hint.plist: not additive, so it paints over the object")
+        shown = cfg.get("duration", 0) + cfg.get("life", 0) + cfg.get("life_var", 0)
+        if not 1.5 <= shown <= 2.5:
+            self.fault(f"hint.plist: shows for {shown:.2f} s, not 1.5..2.5 s")
+        if abs(cfg.get("spread_x", 0)) > 6 or abs(cfg.get("spread_y", 0)) > 6 or abs(cfg.get("speed", 0)) > 10:
+            self.fault("hint.plist: its particles wander off the hinted object")
+        with Image.open(os.path.join(self.res, cfg.get("texture", ""))) as im:
+            a = im.convert("RGBA").getchannel("A")
+        c = (a.width / 2, a.height / 2)
+        clear = min((math.hypot(u + 0.5 - c[0], v + 0.5 - c[1]) for v in range(a.height)
+                     for u in range(a.width) if a.getpixel((u, v)) > 24), default=0)
+        if clear < 0.3 * a.width:
+            self.fault(f"{cfg['texture']}: opaque {clear:.0f} px from its centre; the hint would hide the object")
+        smallest = cfg.get("size_start", 0) - abs(cfg.get("size_start_var", 0))
+        clear_px = clear / a.width * smallest * HINT_SCALE
+        if clear_px < HINT_CLEAR:
+            self.fault(f"hint.plist: its first rings are clear only {clear_px:.0f} px round the object, "
+                       f"needs {HINT_CLEAR}")
+        if max(cfg.get("size_start", 0), cfg.get("size_end", 0)) * HINT_SCALE > 300:
+            self.fault("hint.plist: its rings grow past 300 px, far from the object")
+
     def backgrounds(self):
         for n in [f"Hb_Background{lv}.png" for lv in range(1, 31)] + FULL_SCREEN:
             if self.size(n) != (1024, 768):
@@ -166,7 +256,9 @@ class Checker:
 
     def joining(self):
         """Placed pieces at their home places make one picture: centred on whole
-        pixels, not covering each other, and (puzzles 1..24) each touching another."""
+        pixels and inside the frame. Puzzles 1..24 are stickers: each one's opaque
+        pixels centred on its home, big enough to grab, and mostly showing under
+        the later ones. Puzzles 25..30 are four equal tiles not covering each other."""
         bounds = None
         for p, homes in T.PIECE_HOMES.items():
             shown = []
@@ -176,29 +268,40 @@ class Checker:
                 if (hx - w / 2) % 1 or (hy - h / 2) % 1:
                     self.fault(f"{n}: {w}x{h} centred on ({hx}, {hy}) falls between pixels")
                 shown.append(self.opaque_at(n, hx, hy))
-            for a in range(len(shown)):
-                for b in range(a + 1, len(shown)):
-                    both = self.count(ImageChops.multiply(shown[a], shown[b]))
-                    if both > 0.01 * min(self.count(shown[a]), self.count(shown[b])):
-                        self.fault(f"puzzle {p}: placed pieces {a + 1} and {b + 1} cover each other ({both} px)")
+            boxes = [m.getbbox() for m in shown]
+            if None in boxes:
+                self.fault(f"puzzle {p}: a piece has no opaque pixels")
+                continue
             if p <= 24:
-                grown = [m.filter(ImageFilter.MaxFilter(3)) for m in shown]
-                linked, todo = {0}, [0]
-                while todo:
-                    a = todo.pop()
-                    for b in range(len(shown)):
-                        if b not in linked and self.count(ImageChops.multiply(grown[a], shown[b])) > 20:
-                            linked.add(b)
-                            todo.append(b)
-                if len(linked) != len(shown):
-                    self.fault(f"puzzle {p}: pieces {sorted(set(range(1, len(shown) + 1)) - {k + 1 for k in linked})} "
-                               "do not join the rest of the picture")
-            for m in shown:
-                b = m.getbbox()
-                if b:
-                    bounds = b if bounds is None else (min(bounds[0], b[0]), min(bounds[1], b[1]),
-                                                       max(bounds[2], b[2]), max(bounds[3], b[3]))
-        self.frame_holds(tuple(v - 400 for v in bounds))
+                for i, ((hx, hy), b) in enumerate(zip(homes, boxes), start=1):
+                    cx, cy = (b[0] + b[2]) / 2 - 400, 768 - ((b[1] + b[3]) / 2 - 400)
+                    if abs(cx - hx) > MAX_STICKER_OFF_CENTRE or abs(cy - hy) > MAX_STICKER_OFF_CENTRE:
+                        self.fault(f"puzzle {p}: piece {i} shows around ({cx:.1f}, {cy:.1f}), not its home ({hx}, {hy})")
+                    if max(b[2] - b[0], b[3] - b[1]) < MIN_PIECE_SIDE:
+                        self.fault(f"puzzle {p}: piece {i} is {b[2] - b[0]}x{b[3] - b[1]}, "
+                                   f"under {MIN_PIECE_SIDE} on its longer side")
+                for a in range(len(shown)):
+                    cover = Image.new("L", shown[a].size, 0)
+                    for later in shown[a + 1:]:
+                        cover = ImageChops.lighter(cover, later)
+                    left = self.count(ImageChops.subtract(shown[a], cover))
+                    if left < MIN_STICKER_SHOWING * self.count(shown[a]):
+                        self.fault(f"puzzle {p}: later pieces hide most of piece {a + 1}")
+            else:
+                for a in range(len(shown)):
+                    for b in range(a + 1, len(shown)):
+                        both = self.count(ImageChops.multiply(shown[a], shown[b]))
+                        if both > 0.01 * min(self.count(shown[a]), self.count(shown[b])):
+                            self.fault(f"puzzle {p}: placed pieces {a + 1} and {b + 1} cover each other ({both} px)")
+                sizes = {(b[2] - b[0], b[3] - b[1]) for b in boxes}
+                if max(w for w, _ in sizes) - min(w for w, _ in sizes) > 1 or \
+                        max(h for _, h in sizes) - min(h for _, h in sizes) > 1:
+                    self.fault(f"puzzle {p}: the four tiles differ in size: {sorted(sizes)}")
+            for b in boxes:
+                bounds = b if bounds is None else (min(bounds[0], b[0]), min(bounds[1], b[1]),
+                                                   max(bounds[2], b[2]), max(bounds[3], b[3]))
+        if bounds:
+            self.frame_holds(tuple(v - 400 for v in bounds))
 
     def frame_holds(self, pictures):
         """Pv_Frame.png's opaque border runs round the pictures, close to them."""
@@ -299,6 +402,9 @@ def main():
     c.decode(listed)
     if not c.faults:
         c.objects()
+        c.objects_in_view()
+        c.kinds()
+        c.hint_glow()
         c.backgrounds()
         c.pieces()
         c.waiting()

@@ -1,10 +1,15 @@
-"""Puzzle pictures: one picture per puzzle cut into pieces, each piece picture
-centred on its home place so that together they show the whole picture.
+"""Puzzle pictures, each piece picture centred on its home place.
 
-Puzzles 1..24 show one big figure in front of a pale scene of the level's theme,
-filling the union of the pieces' reach (puzzle_layout); each pixel goes to the
-nearest home place whose reach holds it. Puzzles 25..30 show a scene cut into
-four tiles, with dark shadows of the tiles.
+Puzzles 1..24 are a scene made of its pieces: every piece is one whole sticker
+of the level's theme (a white die-cut rim round a clipart stamp), and the five
+stickers at their home places, later pieces on top, make the scene. Big
+stickers go where the homes leave room; a sticker that lands on an earlier one
+shrinks until the earlier one still shows most of itself.
+
+Puzzles 25..30 are one picture (the level's stamp in front of its scene) cut
+into four equal quarters, each drawn on its tile, so that the tiles at their
+home places show the whole picture with a gap between them; the shadows are
+dark silhouettes of the tiles.
 """
 
 import math
@@ -20,6 +25,24 @@ from . import puzzle_layout as L
 from .tables import PIECE_HOMES
 from .themes import PUZZLE_STAMP, THEMES
 
+RIM = 4                 # white sticker rim, pixels
+MIN_LONG_SIDE = 90      # a child must be able to grab every piece
+MIN_VISIBLE = 0.6       # of a sticker's pixels left showing under later ones
+SHRINK_STEP = 0.94
+
+# Stickers of a scene, by piece, where the theme's own list would not compose
+# well; the others take the puzzle's stamp and the theme's next objects.
+STICKERS = {}
+
+
+def sticker_names(level):
+    """Five stamps of the level's theme, the puzzle's own stamp first."""
+    if level in STICKERS:
+        return list(STICKERS[level])
+    hero = PUZZLE_STAMP[level]
+    rest = [n for n in THEMES[level]["objects"] + THEMES[level]["extras"] if n != hero]
+    return [hero] + rest[:4]
+
 
 def rect_mask(rects, radius=0):
     """Picture-pixel mask (y down) of design-unit rectangles, corners rounded."""
@@ -32,100 +55,6 @@ def rect_mask(rects, radius=0):
     return d.to_pil(s).getchannel("A")
 
 
-def smooth_shape(rects):
-    """The union of the pieces' reach with its outer corners rounded and small
-    steps ironed out; anti-aliased, and never outside the union, so every pixel
-    it shows belongs to a piece."""
-    union = rect_mask(rects).point(lambda v: 255 if v >= 128 else 0)
-    soft = union.filter(ImageFilter.GaussianBlur(14)).point(lambda v: 255 if v > 150 else 0)
-    shape = ImageChops.darker(soft, union)
-    shape = shape.filter(ImageFilter.GaussianBlur(1))
-    return ImageChops.darker(shape, union)
-
-
-def labels(alpha, homes, rects):
-    """Each visible pixel goes to the nearest home whose reach holds it."""
-    lab = bytearray(1024 * 768)
-    box = alpha.getbbox()
-    px = alpha.load()
-    reach = [(i, hx, hy, r) for i, ((hx, hy), r) in enumerate(zip(homes, rects), start=1)]
-    for row in range(box[1], box[3]):
-        y = 768 - row - 0.5
-        here = [(i, hx, hy, r[0], r[2]) for i, hx, hy, r in reach if r[1] <= y <= r[3]]
-        base = row * 1024
-        for col in range(box[0], box[2]):
-            if px[col, row] == 0:
-                continue
-            x = col + 0.5
-            best, bd = 0, 1e18
-            for i, hx, hy, x0, x1 in here:
-                if x0 <= x <= x1:
-                    dd = (x - hx) ** 2 + (y - hy) ** 2
-                    if dd < bd:
-                        best, bd = i, dd
-            lab[base + col] = best
-    return lab
-
-
-def place_figure(st, shape):
-    """Long side and centre (picture pixels) of the largest figure whose visible
-    pixels nearly all fall well inside the shape."""
-    inner = shape.point(lambda v: 255 if v > 200 else 0).filter(ImageFilter.MinFilter(13))
-    box = inner.getbbox()
-    ipx = inner.load()
-    a = st.getchannel("A")
-    step = max(1, max(st.size) // 48)
-    pts = [(u / max(st.size) - st.width / max(st.size) / 2, v / max(st.size) - st.height / max(st.size) / 2)
-           for v in range(0, st.height, step) for u in range(0, st.width, step) if a.getpixel((u, v)) > 60]
-    cx0, cy0 = (box[0] + box[2]) / 2, (box[1] + box[3]) / 2
-    allowed = int(0.015 * len(pts))
-    offsets = sorted(((ox, oy) for ox in range(-90, 91, 15) for oy in range(-90, 91, 15)),
-                     key=lambda o: (o[0] ** 2 + o[1] ** 2, o))
-    for long_side in range(600, 239, -20):
-        for ox, oy in offsets:
-            cx, cy = cx0 + ox, cy0 + oy
-            misses = 0
-            for u, v in pts:
-                x, y = int(cx + u * long_side), int(cy + v * long_side)
-                if not (0 <= x < 1024 and 0 <= y < 768 and ipx[x, y]):
-                    misses += 1
-                    if misses > allowed:
-                        break
-            if misses <= allowed:
-                return long_side, cx, cy
-    return 240, cx0, cy0
-
-
-def mask_of(lab, i):
-    return Image.frombytes("L", (1024, 768), bytes(255 if v == i else 0 for v in lab))
-
-
-def soften(pic, amount):
-    """The scene paler, so the figure in front of it stands out."""
-    return Image.blend(pic, Image.new("RGBA", pic.size, (255, 255, 255, 255)), amount)
-
-
-def card_edge(pic, shape, width=4):
-    """A white rim just inside the picture's outline."""
-    hard = shape.point(lambda v: 255 if v > 127 else 0)
-    rim = ImageChops.subtract(hard, hard.filter(ImageFilter.MinFilter(2 * width + 1)))
-    rim = rim.filter(ImageFilter.GaussianBlur(0.7))
-    pic.paste(Image.new("RGBA", pic.size, (255, 255, 255, 235)), (0, 0), rim)
-
-
-def quad_picture(level, tiles, rng):
-    """A quadrant puzzle's whole picture: the level's scene with its stamp in front,
-    drawn across the tiles so that it runs on from one to the next."""
-    pic = soften(draw_scene(THEMES[level]["scene"], rng), 0.12)
-    x0, y0 = min(t[0] for t in tiles), min(t[1] for t in tiles)
-    x1, y1 = max(t[2] for t in tiles), max(t[3] for t in tiles)
-    st = stamps.load(PUZZLE_STAMP[level], stamps.BIG_SIDE)
-    s = min(0.92 * (x1 - x0) / st.width, 0.92 * (y1 - y0) / st.height)
-    st = d.drop_shadow(stamps.fit(st, max(st.size) * s), offset=(0, 6), blur=6, alpha=80)
-    d.paste_centre(pic, st, (x0 + x1) / 2, 768 - (y0 + y1) / 2)
-    return pic
-
-
 def box_around(mask, hx, hy):
     """Crop box of a piece, symmetric about its home place, in picture pixels. A
     home at a half unit needs an odd size, so the picture lands on whole pixels."""
@@ -133,19 +62,136 @@ def box_around(mask, hx, hy):
     cx, cy = hx, 768 - hy
     hw = math.ceil(max(cx - l, r - cx) - 1e-9)
     hh = math.ceil(max(cy - t, b - cy) - 1e-9)
-    # the box is 2 * hw wide, or one more when the centre is at half a pixel
     odd_x, odd_y = (2 * hx) % 2 == 1, (2 * hy) % 2 == 1
     x0 = int(cx - hw - (0.5 if odd_x else 0))
     y0 = int(cy - hh - (0.5 if odd_y else 0))
     return (x0, y0, x0 + 2 * hw + (1 if odd_x else 0), y0 + 2 * hh + (1 if odd_y else 0))
 
 
-def cut_lines(piece, m, others):
-    """A light line along the cuts, so the pieces read as pieces; each piece draws
-    its own half of it."""
-    edge = ImageChops.subtract(m, m.filter(ImageFilter.MinFilter(3)))
-    edge = ImageChops.multiply(edge, others.filter(ImageFilter.MaxFilter(3)))
-    piece.paste(Image.new("RGBA", piece.size, (255, 255, 255, 210)), (0, 0), edge)
+# --- puzzles 1..24: stickers -------------------------------------------------
+
+def sticker(stamp, long_side):
+    """The stamp at `long_side` pixels (rim included) with a white rim and a thin
+    soft grey edge, so it reads on any background."""
+    inner = stamps.fit(stamp, max(1, long_side - 2 * RIM - 2))
+    pad = RIM + 1
+    img = Image.new("RGBA", (inner.width + 2 * pad, inner.height + 2 * pad), (0, 0, 0, 0))
+    img.paste(inner, (pad, pad))
+    a = img.getchannel("A").point(lambda v: 255 if v > 40 else 0)
+    rim = a.filter(ImageFilter.MaxFilter(2 * RIM + 1)).filter(ImageFilter.GaussianBlur(0.8))
+    edge = a.filter(ImageFilter.MaxFilter(2 * RIM + 3)).filter(ImageFilter.GaussianBlur(1))
+    out = Image.new("RGBA", img.size, (150, 140, 130, 0))
+    out.putalpha(edge.point(lambda v: v * 110 // 255))
+    white = Image.new("RGBA", img.size, (255, 255, 255, 0))
+    white.putalpha(rim)
+    out.alpha_composite(white)
+    out.alpha_composite(img)
+    return out
+
+
+def on_canvas(img, hx, hy):
+    """The sticker on a window-sized canvas, its box centred on design (hx, hy);
+    a box of the wrong parity for a half-unit home is padded by one pixel."""
+    w = img.width + ((img.width % 2 == 0) == ((2 * hx) % 2 == 1))
+    h = img.height + ((img.height % 2 == 0) == ((2 * hy) % 2 == 1))
+    canvas = Image.new("RGBA", (1024, 768), (0, 0, 0, 0))
+    canvas.paste(img, (int(round(hx - w / 2)), int(round(768 - hy - h / 2))))
+    return canvas
+
+
+def visible_share(masks):
+    """For each mask, the share of its pixels no later mask covers."""
+    out = []
+    for k, m in enumerate(masks):
+        total = m.histogram()[255]
+        cover = Image.new("L", m.size, 0)
+        for later in masks[k + 1:]:
+            cover = ImageChops.lighter(cover, later)
+        shown = ImageChops.subtract(m, cover).histogram()[255]
+        out.append(shown / total if total else 0.0)
+    return out
+
+
+def fit_long_side(stamp, box):
+    w, h = box
+    return int(min(w * max(stamp.size) / stamp.width, h * max(stamp.size) / stamp.height))
+
+
+def sticker_scene(level):
+    """Piece pictures on window-sized canvases, in piece order."""
+    homes = PIECE_HOMES[level]
+    boxes = L.sticker_boxes(level)
+    names = sticker_names(level)
+    # the puzzle's own stamp takes the roomiest place, the others follow by room
+    order = sorted(range(len(homes)), key=lambda i: (-boxes[i][0] * boxes[i][1], i))
+    stamp_of = {i: stamps.load(names[k]) for k, i in enumerate(order)}
+    canvases, masks = [], []
+    for i, (hx, hy) in enumerate(homes):
+        st = stamp_of[i]
+        side = fit_long_side(st, (boxes[i][0] - 2, boxes[i][1] - 2))
+        while True:
+            c = on_canvas(sticker(st, side), hx, hy)
+            m = c.getchannel("A").point(lambda v: 255 if v > 32 else 0)
+            shares = visible_share(masks + [m])[:-1]
+            if side <= MIN_LONG_SIDE or all(s >= MIN_VISIBLE for s in shares):
+                break
+            side = max(MIN_LONG_SIDE, int(side * SHRINK_STEP))
+        canvases.append(c)
+        masks.append(m)
+    return canvases
+
+
+# --- puzzles 25..30: one picture in four quarters ----------------------------
+
+def quad_picture(level, w, h, rng):
+    """The whole picture, w x h pixels: a part of the level's scene with its
+    stamp large in front."""
+    scene = draw_scene(THEMES[level]["scene"], rng)
+    # the middle of the scene, as tall as it is, cut to the picture's shape
+    cw = min(scene.width, scene.height * w / h)
+    ch = cw * h / w
+    x0, y0 = (scene.width - cw) / 2, scene.height - ch
+    pic = scene.crop((int(x0), int(y0), int(x0 + cw), int(y0 + ch))).resize((w, h), Image.LANCZOS)
+    pic = Image.blend(pic, Image.new("RGBA", pic.size, (255, 255, 255, 255)), 0.12)
+    st = stamps.load(PUZZLE_STAMP[level], stamps.BIG_SIDE)
+    s = min(0.86 * w / st.width, 0.86 * h / st.height)
+    st = d.drop_shadow(stamps.fit(st, max(st.size) * s), offset=(0, 6), blur=6, alpha=80)
+    d.paste_centre(pic, st, w / 2, h / 2 + 0.03 * h)
+    return pic
+
+
+def card_edge(pic, shape, width=3):
+    """A white rim just inside the tile's outline."""
+    hard = shape.point(lambda v: 255 if v > 127 else 0)
+    rim = ImageChops.subtract(hard, hard.filter(ImageFilter.MinFilter(2 * width + 1)))
+    rim = rim.filter(ImageFilter.GaussianBlur(0.7))
+    pic.paste(Image.new("RGBA", pic.size, (255, 255, 255, 235)), (0, 0), rim)
+
+
+def quad_scene(level, rng):
+    """Tile pictures on window-sized canvases: tile k shows quarter k of the
+    picture (1 top left, 2 top right, 3 bottom left, 4 bottom right)."""
+    tiles = L.quad_tiles(level)
+    px = [(int(round(t[0])), int(round(768 - t[3])), int(round(t[2])), int(round(768 - t[1])))
+          for t in tiles]
+    qw = min(b[2] - b[0] for b in px)
+    qh = min(b[3] - b[1] for b in px)
+    pic = quad_picture(level, 2 * qw, 2 * qh, rng)
+    canvases, masks = [], []
+    for k, (b, t) in enumerate(zip(px, tiles)):
+        col, row = k % 2, k // 2
+        quarter = pic.crop((col * qw, row * qh, (col + 1) * qw, (row + 1) * qh))
+        # a tile a pixel wider than the quarter keeps the quarter at its inner edge
+        x = b[0] if col == 1 else b[2] - qw
+        y = b[1] if row == 1 else b[3] - qh
+        canvas = Image.new("RGBA", (1024, 768), (0, 0, 0, 0))
+        canvas.paste(quarter, (x, y))
+        shape = rect_mask([(x, 768 - y - qh, x + qw, 768 - y)], radius=14)
+        card_edge(canvas, shape)
+        canvas.putalpha(ImageChops.multiply(canvas.getchannel("A"), shape))
+        canvases.append(canvas)
+        masks.append(shape)
+    return canvases, masks
 
 
 def make_puzzle(args):
@@ -154,41 +200,18 @@ def make_puzzle(args):
     rng = random.Random(5000 + level)
     homes = PIECE_HOMES[level]
     quad = level >= 25
-    rects = L.picture_rects(level)
     if quad:
-        shape = rect_mask(rects, radius=16)
-        pic = quad_picture(level, rects, rng)
-        # each tile is a card: a white rim inside its rounded corners
-        for r in rects:
-            card_edge(pic, rect_mask([r], radius=16), width=3)
+        canvases, shapes = quad_scene(level, rng)
     else:
-        # a soft scene of the level's theme fills the union of the pieces' reach,
-        # and the figure stands in front of it as large as the shape allows
-        shape = smooth_shape(rects)
-        st = stamps.load(PUZZLE_STAMP[level], stamps.BIG_SIDE)
-        long_side, cx, cy = place_figure(st, shape)
-        pic = soften(draw_scene(THEMES[level]["scene"], rng), 0.3)
-        d.paste_centre(pic, d.drop_shadow(stamps.fit(st, long_side), offset=(0, 5), blur=5, alpha=70), cx, cy)
-    pic.putalpha(ImageChops.multiply(pic.getchannel("A"), shape))
-    lab = labels(pic.getchannel("A"), homes, rects)
-    masks = [ImageChops.multiply(mask_of(lab, i + 1), shape) for i in range(len(homes))]
-    hard = [mask_of(lab, i + 1) for i in range(len(homes))]
-    for i, (m, (hx, hy)) in enumerate(zip(masks, homes), start=1):
-        piece = pic.copy()
-        if not quad:
-            others = Image.new("L", pic.size, 0)
-            for k, o in enumerate(hard, start=1):
-                if k != i:
-                    others = ImageChops.lighter(others, o)
-            cut_lines(piece, hard[i - 1], others)
-        piece.putalpha(m)
-        box = box_around(m, hx, hy)
-        img = piece.crop(box)
+        canvases = sticker_scene(level)
+    for i, (c, (hx, hy)) in enumerate(zip(canvases, homes), start=1):
+        box = box_around(c.getchannel("A"), hx, hy)
+        img = c.crop(box)
         assert img.width <= 240, (level, i, img.size)
         d.save(img, os.path.join(out, f"Puzzle{level}Part{i}.png"))
         d.save(img, os.path.join(out, f"PuzzleItem{level}Part{i}.png"))
         if quad:
-            sh = Image.new("RGBA", pic.size, (30, 20, 60, 0))
-            sh.putalpha(m.point(lambda v: v * 150 // 255))
+            sh = Image.new("RGBA", c.size, (30, 20, 60, 0))
+            sh.putalpha(shapes[i - 1].point(lambda v: v * 150 // 255))
             d.save(sh.crop(box), os.path.join(out, f"Puzzle{level}Shadow{i}.png"))
     return level

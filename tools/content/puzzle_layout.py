@@ -2,14 +2,13 @@
 
 A piece picture is centred on its home place when placed and on its waiting place
 when loose, so its size is bounded twice: at the waiting place it must stay inside
-the window, and clear of the other loose pieces of its column; at home the pieces
-together must make one picture. All values are design units (origin bottom left,
+the window, and clear of the other loose pieces of its column; at home it must
+stay inside the picture area the frame holds. All values are design units (origin bottom left,
 y up). Everything here is plain arithmetic on the tables, so every caller (the
 pieces, the frame, the checks) gets the same answer.
 """
 
 import functools
-import itertools
 
 from .tables import PIECE_HOMES, wait_places
 
@@ -46,43 +45,25 @@ def column_pairs(puzzle):
     return [(c[k], c[k + 1]) for c in columns(puzzle) for k in range(len(c) - 1)]
 
 
-def _union_area(rects):
-    xs = sorted({v for r in rects for v in (r[0], r[2])})
-    ys = sorted({v for r in rects for v in (r[1], r[3])})
-    area = 0.0
-    for x0, x1 in zip(xs, xs[1:]):
-        for y0, y1 in zip(ys, ys[1:]):
-            cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
-            if any(r[0] <= cx <= r[2] and r[1] <= cy <= r[3] for r in rects):
-                area += (x1 - x0) * (y1 - y0)
-    return area
-
-
 @functools.lru_cache(maxsize=None)
-def reach_rects(puzzle):
-    """Puzzles 1..24: the rectangle each piece may cover, as large as the window
-    and the column neighbours allow. A column gap is shared between the piece
-    above (its reach downwards) and the one below (upwards); the split that
-    covers the most of AREA wins, ties to the earlier split."""
+def sticker_boxes(puzzle):
+    """Puzzles 1..24: the largest (width, height) each piece's sticker may take,
+    centred on its home place: inside the picture area at home, inside the window
+    at its waiting place, and with half of each column gap to each neighbour."""
     homes = PIECE_HOMES[puzzle]
     waits = wait_places(puzzle)
     lim = limits(puzzle)
-    pairs = column_pairs(puzzle)
-    best = None
-    for split in itertools.product([k / 10 for k in range(11)], repeat=len(pairs)):
-        up = [hh for _, hh in lim]
-        down = list(up)
-        for (a, b), f in zip(pairs, split):
-            gap = waits[a][1] - waits[b][1] - COLUMN_GAP
-            down[a] = min(down[a], gap * f)
-            up[b] = min(up[b], gap * (1 - f))
-        rects = tuple((max(AREA[0], hx - lim[i][0]), max(AREA[1], hy - down[i]),
-                       min(AREA[2], hx + lim[i][0]), min(AREA[3], hy + up[i]))
-                      for i, (hx, hy) in enumerate(homes))
-        area = _union_area(rects)
-        if best is None or area > best[0] + 1e-6:
-            best = (area, rects)
-    return best[1]
+    half_h = [hh for _, hh in lim]
+    for a, b in column_pairs(puzzle):
+        gap = waits[a][1] - waits[b][1] - COLUMN_GAP
+        half_h[a] = min(half_h[a], gap / 2)
+        half_h[b] = min(half_h[b], gap / 2)
+    out = []
+    for i, (hx, hy) in enumerate(homes):
+        hw = min(lim[i][0], hx - AREA[0], AREA[2] - hx)
+        hh = min(half_h[i], hy - AREA[1], AREA[3] - hy)
+        out.append((2 * hw, 2 * hh))
+    return tuple(out)
 
 
 @functools.lru_cache(maxsize=None)
@@ -127,11 +108,8 @@ def quad_tiles(puzzle):
     return tuple(tiles)
 
 
-def picture_rects(puzzle):
-    return quad_tiles(puzzle) if puzzle >= 25 else reach_rects(puzzle)
-
-
 def picture_bounds():
-    """Box around every puzzle's picture: what the frame must hold."""
-    rs = [r for p in PIECE_HOMES for r in picture_rects(p)]
+    """Box around every puzzle's picture: what the frame must hold. The stickers
+    of puzzles 1..24 may use all of AREA."""
+    rs = [AREA] + [r for p in PIECE_HOMES if p >= 25 for r in quad_tiles(p)]
     return (min(r[0] for r in rs), min(r[1] for r in rs), max(r[2] for r in rs), max(r[3] for r in rs))
