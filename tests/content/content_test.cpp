@@ -25,6 +25,7 @@
 #include "engine/sdl/sdl_decoder.h"
 #include "engine/sdl/software_render.h"
 #include "engine/services.h"
+#include "play/placement_table.h"
 
 namespace {
 
@@ -330,6 +331,92 @@ TEST_F(ContentTest, LoosePiecesStayOnScreenAndApartAtTheirWaitingPlaces) {
             }
         }
     }
+    EXPECT_TRUE(errors_.empty()) << errors();
+}
+
+// Lowest and highest opaque rows of a placed picture, in design y (up).
+struct Rows {
+    float low = 0, high = 0;
+    int left = 0, right = 0;  // window columns, right exclusive
+    bool any = false;
+};
+
+Rows opaqueRows(const Placed& p) {
+    Rows r;
+    int top = p.height, bottom = -1, left = p.width, right = -1;
+    for (int v = 0; v < p.height; ++v) {
+        for (int u = 0; u < p.width; ++u) {
+            if (!p.opaque[static_cast<size_t>(v * p.width + u)]) continue;
+            top = std::min(top, v), bottom = std::max(bottom, v);
+            left = std::min(left, u), right = std::max(right, u);
+        }
+    }
+    if (bottom < 0) return r;
+    r.any = true;
+    r.high = 768.0f - static_cast<float>(p.top + top);
+    r.low = 768.0f - static_cast<float>(p.top + bottom + 1);
+    r.left = p.left + left;
+    r.right = p.left + right + 1;
+    return r;
+}
+
+// Hidden objects are drawn at their places at scale 1 on the 1024 x 768 window, over
+// the background and under the top bar: what shows of each stays inside the window,
+// below the top bar's lower edge and above the score panel, so none is cut off or
+// hidden under a bar, whatever its place. Its picture is its touch box, so that box
+// covers all of it.
+TEST_F(ContentTest, HiddenObjectsShowWholeBetweenTheBars) {
+    constexpr float kMargin = 3;
+    const Rows bar = opaqueRows(placeAt("Hb_BottomPanel.png", 518, 721.5f));
+    const Rows panel = opaqueRows(placeAt("Hb_ScorePanel.png", 512, 47.5f));
+    ASSERT_TRUE(bar.any && panel.any);
+    for (int level = 1; level <= kLevelCount; ++level) {
+        const std::span<const engine::Vec2> row = placementRow(level);
+        for (size_t i = 0; i < row.size(); ++i) {
+            const std::string name =
+                "HbObject_Item" + std::to_string(level) + "_Number" + std::to_string(i + 1) + ".png";
+            const Rows shown = opaqueRows(placeAt(name, row[i].x, row[i].y));
+            ASSERT_TRUE(shown.any) << name << " shows nothing";
+            const std::string where = name + " at (" + std::to_string(row[i].x) + ", " + std::to_string(row[i].y) + ")";
+            EXPECT_GE(shown.left, kMargin) << where << " runs past the window's left side";
+            EXPECT_LE(shown.right, 1024 - kMargin) << where << " runs past the window's right side";
+            EXPECT_LE(shown.high, bar.low - kMargin) << where << " reaches under the top bar";
+            EXPECT_GE(shown.low, panel.high + kMargin) << where << " reaches under the score panel";
+        }
+    }
+}
+
+// The hint plays on the hinted object at the play scene's scale (1.5 at 1024 x 768):
+// an additive burst of soft rings whose texture is clear in the middle, so that the
+// first rings stand round an object of the usual size instead of covering it.
+TEST_F(ContentTest, HintGlowRingsTheObjectAndLeavesItInSight) {
+    const std::optional<std::string> path = engine::files().resolve("hint.plist");
+    ASSERT_TRUE(path.has_value());
+    engine::ParticleConfig config;
+    ASSERT_TRUE(engine::loadParticleConfig(*path, config));
+    EXPECT_TRUE(config.additive) << "a blended glow paints over the object";
+    const float shown = config.duration + config.life + config.lifeVar;
+    EXPECT_GE(shown, 1.5f);
+    EXPECT_LE(shown, 2.5f);
+    EXPECT_LE(std::abs(config.spreadX) + std::abs(config.speed), 10.0f) << "rings wander off the object";
+
+    const Placed tex = placeAt(config.texture, 0, 0);
+    ASSERT_GT(tex.count, 0) << config.texture << " shows nothing";
+    // Nearest opaque texel to the middle, as a share of the texture's width.
+    const float cx = tex.width / 2.0f, cy = tex.height / 2.0f;
+    float nearest = 1e9f;
+    for (int v = 0; v < tex.height; ++v) {
+        for (int u = 0; u < tex.width; ++u) {
+            if (tex.opaque[static_cast<size_t>(v * tex.width + u)])
+                nearest = std::min(nearest, std::hypot(u + 0.5f - cx, v + 0.5f - cy));
+        }
+    }
+    const float clearShare = nearest / static_cast<float>(tex.width);
+    EXPECT_GE(clearShare, 0.3f) << config.texture << " is opaque near its middle";
+    constexpr float kScale = 1.5f;
+    const float clearRadius = clearShare * (config.sizeStart - std::abs(config.sizeStartVar)) * kScale;
+    EXPECT_GE(clearRadius, 45.0f) << "the first rings cover the middle of the object";
+    EXPECT_LE(std::max(config.sizeStart, config.sizeEnd) * kScale, 300.0f) << "the rings grow far off the object";
     EXPECT_TRUE(errors_.empty()) << errors();
 }
 

@@ -10,10 +10,17 @@ from PIL import Image, ImageFilter, ImageStat
 from . import draw as d
 from . import stamps
 from .tables import OBJECT_COUNTS, OBJECT_PLACES
-from .themes import BORROW, THEMES
+from .themes import BORROW, THEMES, kind
 
 W, H = d.CANVAS_W, d.CANVAS_H
 PANEL_W, PANEL_H = 70, 60
+
+# Where a hidden object may show (design units, origin bottom left): inside the
+# window, below the top bar's lower edge (y 675) and above the score panel (y 95),
+# each with a small margin.
+PLAY_LEFT, PLAY_RIGHT = 4, W - 4
+PLAY_BOTTOM, PLAY_TOP = 99, 671
+MAX_HALF = 59.5   # half the longest picture side allowed (120), less the parity pixel
 
 # Scene colours: sky top, sky bottom (or wall), ground top, ground bottom, kind.
 SCENES = {
@@ -178,16 +185,22 @@ def draw_scene(scene, rng):
     return d.to_pil(s)
 
 
+def hidden_objects(level):
+    return THEMES[level]["objects"][:OBJECT_COUNTS[level]]
+
+
 def distractor_pool(level):
+    """Stamps that may crowd a level's background: none of the same kind as any of
+    its hidden objects, so that "find the sheep" has one sheep to find."""
     t = THEMES[level]
     n = OBJECT_COUNTS[level]
-    hidden = set(t["objects"][:n])
+    hidden = {kind(s) for s in hidden_objects(level)}
     pool = t["objects"][n:] + t["extras"]
     for other in BORROW[level]:
         pool += THEMES[other]["objects"] + THEMES[other]["extras"]
     seen = []
     for p in pool:
-        if p not in hidden and p not in seen:
+        if kind(p) not in hidden and p not in seen:
             seen.append(p)
     return seen
 
@@ -245,22 +258,58 @@ def with_glow(img, pad=GLOW_PAD):
     return out
 
 
-def object_picture(stamp, x, y, bg=None):
-    """A hidden object: longer side 56..120, box at least 48 x 48, padded so
-    that its centre falls on a pixel grid line or centre as its place needs.
-    A dark object on a dark part of the scene gets a light halo."""
-    img = stamps.fit(stamps.load(stamp), object_long_side(stamps.load(stamp)))
+def drawn_object(stamp, long_side, bg, x, y):
+    """The stamp at `long_side`, with a light halo on a dark patch of scene;
+    trimmed to its visible pixels."""
+    img = stamps.fit(stamps.load(stamp), long_side)
     if bg is not None and hard_to_see(img, bg, x, H - y):
-        img = with_glow(stamps.fit(stamps.load(stamp), max(img.size) - 2 * GLOW_PAD))
-    w = max(48, img.width)
-    h = max(48, img.height)
+        img = with_glow(stamps.fit(stamps.load(stamp), max(8, long_side - 2 * GLOW_PAD)))
+    box = img.getchannel("A").getbbox()
+    return img.crop(box) if box else img
+
+
+def object_room(x, y):
+    """The span (design units) an object centred near (x, y) may cover: within the
+    largest picture centred there and inside the play field."""
+    return (math.ceil(max(PLAY_LEFT, x - MAX_HALF)), math.floor(min(PLAY_RIGHT, x + MAX_HALF)),
+            math.ceil(max(PLAY_BOTTOM, y - MAX_HALF)), math.floor(min(PLAY_TOP, y + MAX_HALF)))
+
+
+def object_picture(stamp, x, y, bg=None):
+    """A hidden object: the picture is centred on its place, longer side 56..120
+    and at least 48 x 48 so that it is a fair touch target. The drawing inside it
+    stays in the play field: near an edge or the top bar it is drawn smaller and
+    off the picture's centre, towards the open side, and the picture grows round
+    it so that its box still covers all of it. A dark object on a dark part of
+    the scene gets a light halo."""
+    x0, x1, y0, y1 = object_room(x, y)
+    long_side = object_long_side(stamps.load(stamp))
+    while True:
+        img = drawn_object(stamp, long_side, bg, x, y)
+        if (img.width <= x1 - x0 and img.height <= y1 - y0) or long_side <= 24:
+            break
+        f = min((x1 - x0) / img.width, (y1 - y0) / img.height)
+        long_side -= max(1, int(long_side * (1 - f)))
+    # the drawing's left and bottom edges (whole design units, since the picture's
+    # edges are whole), as near centred on the place as the room allows
+    left = min(max(round(x - img.width / 2), x0), x1 - img.width)
+    bottom = min(max(round(y - img.height / 2), y0), y1 - img.height)
+    half_w = max(24, x - left, left + img.width - x)
+    half_h = max(24, y - bottom, bottom + img.height - y)
+    w, h = math.ceil(2 * half_w), math.ceil(2 * half_h)
     # a place at a half unit needs an odd size to sit on whole pixels
     if (x % 1 == 0.5) != (w % 2 == 1):
         w += 1
     if (y % 1 == 0.5) != (h % 2 == 1):
         h += 1
+    if max(w, h) < 56:
+        if w >= h:
+            w = 56 + (w % 2)
+        else:
+            h = 56 + (h % 2)
     out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    out.alpha_composite(img, ((w - img.width) // 2, (h - img.height) // 2))
+    # picture pixels: the picture's left edge is at x - w / 2, its top at y + h / 2
+    out.alpha_composite(img, (int(round(left - (x - w / 2))), int(round((y + h / 2) - (bottom + img.height)))))
     return out
 
 

@@ -23,13 +23,17 @@ EFFECTS = {
                         size_start_var=6.0, size_end=12.0, spin_end=240.0, spin_end_var=120.0,
                         color_start=(0.95, 0.35, 0.3, 1.0), color_start_var=(0.05, 0.35, 0.3, 0.0),
                         color_end=(1.0, 0.8, 0.3, 0.0), additive=False),
-    # a soft pulsing glow around the hinted object
-    "hint.plist": dict(texture="particle_glow.png", max_particles=50, duration=1.6,
-                       rate=30.0, life=1.2, life_var=0.3, direction=90.0, direction_var=180.0,
-                       speed=25.0, speed_var=15.0, spread_x=26.0, spread_y=26.0,
-                       size_start=70.0, size_start_var=20.0, size_end=120.0,
-                       color_start=(1.0, 0.95, 0.55, 0.8), color_start_var=(0.0, 0.05, 0.2, 0.1),
-                       color_end=(1.0, 0.85, 0.3, 0.0), additive=True),
+    # soft golden rings that swell out from round the hinted object and fade: the
+    # texture's middle is clear, so the object itself stays in sight. At the play
+    # scene's scale of 1.5 a ring starts about 165 px across, just round an object
+    # of up to 120 px, and grows to about 240 px; six rings in 1.2 s, each 0.8 s.
+    "hint.plist": dict(texture="particle_glow.png", max_particles=8, duration=1.2,
+                       rate=5.0, life=0.8, life_var=0.0, direction=90.0, direction_var=0.0,
+                       speed=0.0, speed_var=0.0, spread_x=0.0, spread_y=0.0,
+                       size_start=110.0, size_start_var=4.0, size_end=160.0,
+                       spin_start=0.0, spin_start_var=30.0, spin_end=60.0, spin_end_var=20.0,
+                       color_start=(1.0, 0.9, 0.45, 1.0), color_start_var=(0.0, 0.05, 0.15, 0.0),
+                       color_end=(1.0, 0.75, 0.25, 0.0), additive=True),
 }
 
 
@@ -73,13 +77,34 @@ def fruit_texture():
     return d.to_pil(s)
 
 
+GLOW_SIDE = 128
+GLOW_CLEAR = 0.62   # of the half side: the ring's clear middle
+GLOW_RING = 0.8     # of the half side: where the ring is brightest
+
+
 def glow_texture():
-    s, ctx = d.surface(64, 64)
-    g = cairo.RadialGradient(32, 32, 0, 32, 32, 32)
-    g.add_color_stop_rgba(0, 1, 1, 1, 1)
-    g.add_color_stop_rgba(0.4, 1, 1, 1, 0.5)
+    """A soft ring with a clear middle and eight small sparkles on it."""
+    n = GLOW_SIDE
+    c = n / 2
+    s, ctx = d.surface(n, n)
+    g = cairo.RadialGradient(c, c, c * GLOW_CLEAR, c, c, c)
+    g.add_color_stop_rgba(0, 1, 1, 1, 0)
+    g.add_color_stop_rgba((GLOW_RING - GLOW_CLEAR) / (1 - GLOW_CLEAR), 1, 1, 1, 0.85)
     g.add_color_stop_rgba(1, 1, 1, 1, 0)
-    ctx.set_source(g); ctx.paint()
+    ctx.set_source(g)
+    ctx.paint()
+    for k in range(8):
+        a = k * math.pi / 4
+        x, y = c + c * GLOW_RING * math.cos(a), c + c * GLOW_RING * math.sin(a)
+        sg = cairo.RadialGradient(x, y, 0, x, y, 9)
+        sg.add_color_stop_rgba(0, 1, 1, 1, 1)
+        sg.add_color_stop_rgba(1, 1, 1, 1, 0)
+        ctx.set_source(sg)
+        ctx.arc(x, y, 9, 0, 2 * math.pi)
+        ctx.fill()
+        d.star_path(ctx, x, y, 8, 2.2, points=4, turn=a)
+        ctx.set_source_rgba(1, 1, 1, 1)
+        ctx.fill()
     return d.to_pil(s)
 
 

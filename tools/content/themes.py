@@ -18,7 +18,7 @@ S = "seasonal/"
 THEMES = {
     1: dict(name="Farm", scene="meadow",
             objects=[M + "bovines/cow", M + "pig", M + "bovines/sheep", M + "equines/horse",
-                     A + "birds/hen", A + "birds/rooster", M + "bovines/goat", A + "birds/duck",
+                     A + "birds/hen", A + "birds/turkey", M + "bovines/goat", A + "birds/duck",
                      M + "equines/donkey", V + "farming/cartoon/tractor"],
             extras=[M + "bovines/bull", M + "bovines/sheep_lamb", A + "birds/chicken_profile",
                     A + "birds/turkey", A + "birds/gander", A + "birds/drake",
@@ -52,10 +52,10 @@ THEMES = {
                     F + "cheese", F + "vegetables/tomato", F + "vegetables/onion",
                     F + "vegetables/garlic", F + "vegetables/carrot", F + "loaf_of_bread"]),
     5: dict(name="Road", scene="town",
-            objects=[V + "auto/sedan", V + "auto/beetle", V + "auto/truck", V + "auto/sportscar",
+            objects=[V + "auto/sedan", V + "farming/cartoon/tux_tractor", V + "auto/truck", V + "construction/cartoon/bulldozer",
                      V + "masstransit/cartoon/double_decker_bus", V + "cycle/motorbike",
-                     V + "cycle/bluebike", V + "emergency/cartoon/fire_engine", V + "toy_truck",
-                     V + "iso_bus"],
+                     V + "cycle/bluebike", V + "emergency/cartoon/fire_engine", V + "cycle/pink_tricycle",
+                     V + "construction/cartoon/cementMixer"],
             extras=[V + "auto/sportscar2", V + "auto/sportscar3", V + "masstransit/green_korean_bus",
                     V + "blue_truck", V + "garbagetruck", V + "construction/cartoon/towTruck",
                     V + "cycle/pink_tricycle", V + "iso_lorry1", V + "iso_lorry2",
@@ -63,7 +63,7 @@ THEMES = {
     6: dict(name="Sea", scene="sea",
             objects=[A + "fish/clownfish", M + "aquatic/dolphin", M + "aquatic/whale",
                      A + "fish/seahorse", A + "fish/lobster", A + "fish/shrimp",
-                     M + "aquatic/orca", M + "aquatic/sea_lion", A + "fish/stripedfish",
+                     M + "aquatic/otter", M + "aquatic/sea_lion", A + "fish/stripedfish",
                      A + "fish/butterflyfish"],
             extras=[A + "fish/lionfish", A + "fish/moonwrasse", A + "fish/coraltrout",
                     A + "fish/bluegroper", A + "fish/dolphinfish", A + "shellfish/abalone",
@@ -98,12 +98,12 @@ THEMES = {
     10: dict(name="Space", scene="space",
              objects=["space/planets/6_saturn", "space/rocket1", "space/moon/moon_crescent",
                       "space/planets/3_earth", "space/satellite", "space/planets/0_sun",
-                      "space/apollo_lander", "space/toyrocket", "space/spacewalk",
+                      "space/apollo_lander", S + "christmas/star", "space/spacewalk",
                       "space/planets/4_mars"],
              extras=["space/rocket2", "space/rocket3", "space/rocket4", "space/rocket5",
                      "space/planets/5_jupiter", "space/planets/7_uranus",
                      "space/planets/8_neptune", "space/planets/2_venus",
-                     "space/planets/9_pluto", "space/voyager2", S + "christmas/star"]),
+                     "space/planets/9_pluto", "space/voyager2", "space/planets/1_mercury"]),
     11: dict(name="Bugs", scene="meadow",
              objects=[A + "insects/cartoon/ladybug", A + "insects/bee", A + "insects/cartoon/butterfly",
                       A + "insects/cartoon/snail", A + "insects/cartoon/ant",
@@ -134,8 +134,8 @@ THEMES = {
                      S + "christmas/rudolf_reindeer", S + "christmas/star", S + "christmas/bow",
                      P + "trees/holly_leaves", "clothes/t_sock", M + "deer/caribou"]),
     14: dict(name="Party", scene="playroom",
-             objects=[F + "dessert/cartoon/birthday_cake", F + "dessert/cartoon/pink_cake",
-                      F + "dessert/smallcake", S + "newyears/party-hat",
+             objects=[F + "dessert/cartoon/birthday_cake", F + "pizza",
+                      "clothes/hats/crown1", S + "newyears/party-hat",
                       S + "newyears/party-horn-out", S + "balloon", S + "christmas/present",
                       S + "christmas/hard_candy", S + "christmas/candy_cane", S + "christmas/bow"],
              extras=[S + "newyears/fireworks", S + "newyears/fireworks2",
@@ -155,8 +155,8 @@ THEMES = {
     16: dict(name="Town", scene="town",
              objects=["town/houses/cartoon/fairytale_castle", "town/houses/cartoon/windmill",
                       "town/houses/cartoon/lighthouse", "town/houses/cartoon/tent",
-                      "town/houses/cartoon/pinkhome", "town/houses/cartoon/wooden_cottage",
-                      "town/houses/cartoon/circus", "town/houses/cartoon/tepee",
+                      "town/houses/cartoon/pinkhome", "town/houses/cartoon/tower_round",
+                      "town/houses/cartoon/circus", "town/houses/cartoon/cathedral",
                       "town/cartoon/fountain", "town/cartoon/wishing_well"],
              extras=["town/houses/cartoon/swisshome", "town/houses/cartoon/cityhouse",
                      "town/houses/cartoon/townhall", "town/houses/cartoon/stables",
@@ -165,9 +165,9 @@ THEMES = {
                      "town/cartoon/gate", "town/monuments/cartoon/magic_stones",
                      P + "trees/tree336", P + "trees/birch"]),
     17: dict(name="Spring", scene="meadow",
-             objects=[S + "easter/bunny", S + "easter/chick", S + "easter/chick-in-egg",
-                      S + "easter/chick-hatched", S + "easter/wrapped_chocolate_easter_egg",
-                      S + "easter/bunny-egg", S + "easter/bluebird", S + "clover",
+             objects=[S + "easter/bunny", S + "easter/chick", M + "bovines/sheep_lamb",
+                      A + "birds/hen", S + "easter/wrapped_chocolate_easter_egg",
+                      S + "easter/daffodil", S + "easter/bluebird", S + "clover",
                       P + "flowers/flower5", S + "easter/butterfly"],
              extras=[S + "easter/bunny-head", S + "easter/wrapped_chocolate_easter_egg_2",
                      S + "shamrock", P + "flowers/flower2", P + "flowers/flower3",
@@ -203,7 +203,7 @@ THEMES = {
                       V + "flight/cartoon/eddieCopter", V + "flight/balloon360",
                       V + "ship/sail_boat1", V + "ship/cartoon/bathyscape",
                       V + "locomotive/cartoon/caboose", V + "locomotive/cartoon/boxcar",
-                      V + "ship/chineseJunk", V + "ship/sail_boat2"],
+                      V + "masstransit/cartoon/schoolbus", V + "auto/beetle"],
              extras=[V + "locomotive/cartoon/carriage", 
                      V + "locomotive/cartoon/tanker",
                      V + "ship/walnutBoat", V + "flight/planes/cartoon/plane",
@@ -229,14 +229,14 @@ THEMES = {
     24: dict(name="Night", scene="night",
              objects=[S + "halloween/blackcat", S + "halloween/bat_left", "space/moon/moon_full",
                       S + "christmas/star", S + "candle", H + "Lightbulb",
-                      M + "bears/toys/edward_bear", H + "tealight", M + "rodents/mouse",
+                      M + "bears/toys/edward_bear", A + "birds/owl", M + "rodents/mouse",
                       F + "vegetables/pumpkin_small"],
              extras=["space/moon/moon_crescent", "space/moon/moon_3qt",
                      S + "newyears/fireworks",
                      S + "newyears/fireworks2", A + "birds/owl", A + "birds/crow",
                      M + "rodents/rat", M + "hedgehog"]),
     25: dict(name="Bakery", scene="kitchen",
-             objects=[F + "bread", F + "loaf_of_bread", F + "cheese", F + "pizza",
+             objects=[F + "bread", F + "dessert/cartoon/pink_cake", F + "cheese", F + "pizza",
                       S + "christmas/Mince_Pie", S + "christmas/Christmas_pudding",
                       F + "nuts/walnut", F + "nuts/almond", S + "christmas/Roast_turkey",
                       F + "fruit/cartoon/apple_core"],
@@ -246,7 +246,7 @@ THEMES = {
                      F + "vegetables/tomato", F + "dessert/cartoon/pink_cake"]),
     26: dict(name="Pets", scene="bedroom",
              objects=[M + "dogs/dog", M + "cats/kitten", M + "rabbit_little", M + "ferret",
-                      M + "rodents/rat", A + "fish/clownfish", S + "easter/bluebird",
+                      A + "birds/rainbow-lorikeet", A + "fish/clownfish", S + "easter/bluebird",
                       M + "pig_golden", M + "rodents/mouse"],
              extras=[M + "rodents/marmot", M + "rodents/rabbit", M + "rodents/rabbit-2",
                      S + "halloween/blackcat", "sports/tennis_ball", "sports/soccer",
@@ -254,7 +254,7 @@ THEMES = {
                      M + "bears/cartoon/teddy_bear"]),
     27: dict(name="Pond", scene="pond",
              objects=[A + "amphibians/frog", A + "birds/duck", A + "birds/heron_greatblue",
-                      M + "aquatic/otter", A + "birds/gander", A + "insects/cartoon/dragonfly",
+                      M + "aquatic/otter", A + "birds/pelican", A + "insects/cartoon/dragonfly",
                       V + "ship/walnutBoat", P + "flowers/iris", A + "birds/swallow",
                       M + "rodents/capybara"],
              extras=[A + "birds/drake", M + "rodents/beaver", A + "birds/pelican",
@@ -264,7 +264,7 @@ THEMES = {
     28: dict(name="Building site", scene="site",
              objects=[V + "construction/cartoon/bulldozer", V + "construction/dumper",
                       V + "construction/cartoon/cementMixer", V + "construction/cartoon/forklift",
-                      V + "construction/cartoon/terex", V + "construction/cartoon/towTruck",
+                      H + "tools/plyers", H + "tools/screwdriver",
                       "clothes/hats/hardhat", H + "tools/toolbox", H + "tools/hammer",
                       H + "tools/wrench"],
              extras=[V + "construction/cartoon/forklift2", H + "tools/cementmixer",
@@ -276,16 +276,16 @@ THEMES = {
              objects=[A + "birds/magellanic_penguin", M + "aquatic/orca", M + "aquatic/sea_lion",
                       M + "deer/caribou", "town/houses/cartoon/igloo",
                       "town/monuments/inukshuk-photo", M + "bovines/yak",
-                      M + "bovines/mountaingoat", M + "bovines/bison", S + "winter/snowman2"],
+                      M + "bovines/mountaingoat", S + "winter/sledge", S + "winter/snowman2"],
              extras=[A + "birds/penguin", A + "birds/little-penguin", M + "aquatic/whale",
                      S + "winter/snowflake", "clothes/t_scarf", "clothes/t_glove",
                      S + "christmas/Christmas_Tree_photo", P + "trees/pinecone",
                      P + "trees/birch", S + "winter/sledge"]),
     30: dict(name="Music", scene="stage",
-             objects=["hobbies/music/string/guitar_electric", "hobbies/music/string/cello",
+             objects=["hobbies/music/string/guitar_electric", "hobbies/music/brass/trumpet",
                       "hobbies/music/string/violin2", "hobbies/music/percussion/drumkit",
                       "hobbies/music/percussion/cymbal_crash", "hobbies/music/wind/bassoon",
-                      "hobbies/music/string/guitar2", "hobbies/music/string/guitar_electric_bass",
+                      S + "newyears/party-horn-out", S + "christmas/star",
                       A + "dinosaur/cartoon/dinosaurSings", "people/cartoon/woman_dancing"],
              extras=["hobbies/music/brass/trumpet",
                      "hobbies/music/string/guitar_classical",
@@ -314,3 +314,93 @@ PUZZLE_STAMP.update({
     24: M + "bears/toys/edward_bear", 30: "hobbies/music/percussion/drumkit", 28: V + "construction/cartoon/bulldozer",
     29: A + "birds/magellanic_penguin",
 })
+
+
+# --- kinds -------------------------------------------------------------------
+# Two stamps are of the same kind when a child would call them by the same name:
+# a lamb and a ram are both "sheep". The kind comes from the stamp's file name
+# with colours, sizes, poses and numbering stripped, then looked up here.
+KIND_WORDS = {
+    "lamb": "sheep", "ram": "sheep", "ewe": "sheep",
+    "drake": "duck", "gander": "duck", "goose": "duck", "rubberduck": "duck",
+    "chicken": "hen", "rooster": "hen", "chick": "chick",
+    "bull": "cow", "zebu": "cow", "bovines": "cow", "yak": "cow", "bison": "cow",
+    "mountaingoat": "goat",
+    "sedan": "car", "beetle": "car", "sportscar": "car",
+    "lorry": "truck", "towtruck": "truck", "garbagetruck": "truck", "dumper": "truck",
+    "fireengine": "fire engine", "terex": "truck",
+    "motorbike": "motorbike", "bluebike": "bike", "bicycle": "bike",
+    "snowman": "snowman", "sock": "sock", "stocking": "sock",
+    "violin": "violin", "cello": "violin", "guitar": "guitar",
+    "cake": "cake", "smallcake": "cake", "cupcake": "cake",
+    "candle": "candle", "tealight": "candle",
+    "rabbit": "rabbit", "bunny": "rabbit",
+    "deer": "deer", "doe": "deer", "wapiti": "deer", "caribou": "deer", "reindeer": "deer",
+    "bear": "bear", "teddy": "bear",
+    "rat": "mouse", "mouse": "mouse",
+    "trashcan": "bin", "garbagecan": "bin", "wheeliebin": "bin", "bin": "bin",
+    "padlock": "lock",
+    "pencil": "pencil", "biro": "pen", "ballpointpen": "pen",
+    "camera": "camera", "digitalcamera": "camera",
+    "glasses": "glasses", "sunglasses": "glasses",
+    "fireworks": "fireworks", "horn": "party horn",
+    "penguin": "penguin", "gull": "gull", "seagull": "gull",
+    "frog": "frog", "lettuce": "lettuce",
+    "hammer": "hammer", "mallet": "hammer", "wrench": "wrench", "plyers": "pliers",
+    "mushroom": "mushroom", "cep": "mushroom", "toadstool": "mushroom",
+    "orange": "orange", "mandarine": "orange",
+    "pepper": "pepper", "yellowpepper": "pepper", "chilepepper": "pepper",
+    "garlics": "garlic", "bread": "bread", "cementmixer": "cement mixer",
+    "forklift": "forklift", "rocket": "rocket", "toyrocket": "rocket",
+    "moon": "moon", "helmet": "helmet", "hardhat": "helmet",
+    "butterfly": "butterfly", "monarchbutterfly": "butterfly",
+    "ladybug": "ladybug", "snail": "snail", "slug": "snail",
+    "bee": "bee", "hornet": "bee", "hoverfly": "bee",
+    "dolphin": "dolphin", "dolphinfish": "fish", "whale": "whale", "orca": "whale",
+    "heron": "heron", "flamingo": "flamingo",
+    "chimp": "ape", "gorilla": "ape", "camel": "camel", "dromedary": "camel",
+    "kitten": "cat", "blackcat": "cat", "cat": "cat",
+    "boat": "boat", "junk": "boat",
+    "lighthouse": "lighthouse", "sealion": "sea lion", "drumkit": "drum",
+    "house": "house", "home": "house", "cottage": "house", "cityhouse": "house",
+    "swisshome": "house", "pinkhome": "house",
+    "tower": "tower", "tent": "tent", "tepee": "tent",
+    "hat": "hat", "cap": "hat", "tophat": "hat", "sombrero": "hat",
+    "shirt": "shirt", "poloshirt": "shirt",
+    "bus": "bus", "train": "train", "locomotive": "train",
+    "egg": "egg", "flower": "flower",
+}
+# Words that say how a stamp looks, not what it is.
+KIND_NOISE = {"cartoon", "small", "little", "large", "big", "left", "right", "profile", "side",
+              "front", "photo", "stand", "new", "old", "full", "red", "green", "blue", "pink",
+              "black", "white", "yellow", "golden", "brown", "striped", "toy", "toys", "iso",
+              "double", "decker", "classical", "electric", "bass", "floor", "tomtom", "t",
+              "out", "in", "hatched", "head", "wrapped", "chocolate", "easter", "christmas",
+              "birthday", "party", "flying", "closed", "open", "european", "greatblue",
+              "crescent", "qt", "emperor", "crash", "shelled", "sliced", "hard", "magellanic",
+              "edward", "german", "sail", "spiral", "adjustable", "plumbers", "metal",
+              "large", "korean", "masstransit", "cowboy", "baseball", "propeller", "wizard",
+              "high", "heel", "highheel", "bolted", "rainbow", "silver"}
+
+
+def _words(stamp):
+    import re
+    base = stamp.rsplit("/", 1)[-1]
+    base = re.sub(r"([a-z])([A-Z])", r"\1 \2", base).lower()
+    return [w for w in re.split(r"[^a-z]+", base) if w]
+
+
+def kind(stamp):
+    """The kind of thing a stamp pictures, for telling look-alikes apart."""
+    words = [w for w in _words(stamp) if w not in KIND_NOISE] or _words(stamp)
+    joined = "".join(words)
+    if joined in KIND_WORDS:
+        return KIND_WORDS[joined]
+    for w in reversed(words):
+        if w in KIND_WORDS:
+            return KIND_WORDS[w]
+    for w in reversed(words):   # compounds such as "sportscar2" or "pasta_pot"
+        for key, k in KIND_WORDS.items():
+            if len(key) > 3 and w.endswith(key):
+                return k
+    return words[-1]
