@@ -32,7 +32,12 @@ SHRINK_STEP = 0.94
 
 # Stickers of a scene, by piece, where the theme's own list would not compose
 # well; the others take the puzzle's stamp and the theme's next objects.
-STICKERS = {}
+# Keyed by piece: a farmyard with the rooster in front, a tree behind, a cow,
+# and a chick standing on the hen's spot.
+STICKERS = {
+    1: ["animals/birds/rooster", "plants/trees/holm_oak", "animals/mammals/bovines/cow",
+        "animals/birds/hen", "seasonal/easter/chick"],
+}
 
 
 def sticker_names(level):
@@ -123,7 +128,8 @@ def sticker_scene(level):
     boxes = L.sticker_boxes(level)
     names = sticker_names(level)
     # the puzzle's own stamp takes the roomiest place, the others follow by room
-    order = sorted(range(len(homes)), key=lambda i: (-boxes[i][0] * boxes[i][1], i))
+    order = list(range(len(homes))) if level in STICKERS else \
+        sorted(range(len(homes)), key=lambda i: (-boxes[i][0] * boxes[i][1], i))
     stamp_of = {i: stamps.load(names[k]) for k, i in enumerate(order)}
     canvases, masks = [], []
     for i, (hx, hy) in enumerate(homes):

@@ -20,6 +20,7 @@ MAX_HALF_W = 119         # pieces stay at most 240 wide
 # The most the pictures may cover: clear of the waiting columns on both sides.
 AREA = (268, 118, 758, 666)    # x0, y0, x1, y1
 QUAD_MIN_GUTTER = 14
+QUAD_ROW_GUTTER = 16
 
 
 def limits(puzzle):
@@ -70,7 +71,7 @@ def sticker_boxes(puzzle):
 def quad_tiles(puzzle):
     """Puzzles 25..30: the four tiles (x0, y0, x1, y1) of a 2 x 2 picture. Pieces 1
     and 2 are the top row, 3 and 4 the bottom one; the gutters between them are as
-    narrow as the pieces' reach allows and the same both ways."""
+    narrow as the pieces' reach allows."""
     h = PIECE_HOMES[puzzle]
     lim = limits(puzzle)
     waits = wait_places(puzzle)
@@ -83,9 +84,11 @@ def quad_tiles(puzzle):
     gutter = inner_r - inner_l
     width = min(inner_l - max(AREA[0], h[0][0] - lim[0][0], h[2][0] - lim[2][0]),
                 min(AREA[2], h[1][0] + lim[1][0], h[3][0] + lim[3][0]) - inner_r)
-    # rows: the same gutter, centred between the rows' home places
+    # rows: a thin gutter centred between the rows' home places (the columns'
+    # gutter is as wide as the waiting places force it to be)
     mid_y = (h[0][1] + h[1][1] + h[2][1] + h[3][1]) / 4
-    inner_t, inner_b = mid_y + gutter / 2, mid_y - gutter / 2
+    row_gutter = QUAD_ROW_GUTTER
+    inner_t, inner_b = mid_y + row_gutter / 2, mid_y - row_gutter / 2
     top = min(AREA[3], *(h[i][1] + lim[i][1] for i in (0, 1)))
     bottom = max(AREA[1], *(h[i][1] - lim[i][1] for i in (2, 3)))
     height = min(top - inner_t, inner_b - bottom)
