@@ -3,6 +3,7 @@
 // scale 0; it opens and closes by scaling the whole layer about the window centre.
 
 #include "app/globals.h"
+#include "app/scaling.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "levelmap/level_screen.h"
@@ -81,8 +82,11 @@ void PlayArea::pressPlay() {
         return;
     }
     using namespace engine::actions;
-    const float sx = playButton->scaleX();
-    const float sy = playButton->scaleY();
+    // In the pause variant the button rests at the design ratios. A second press while
+    // it still bounces would otherwise take its shrunk scale as the one to return to and
+    // leave it small for the rest of the attempt.
+    const float sx = SCALE_RATIO_X;
+    const float sy = SCALE_RATIO_Y;
     playButton->runAction(sequenceOf(scaleTo(kBounceSeconds, sx - 0.1f, sy - 0.1f), scaleTo(kBounceSeconds, sx, sy)));
     playSoundEffect("Tap Button.mp3");
     isTimerPaused = false;

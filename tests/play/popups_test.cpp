@@ -55,6 +55,19 @@ TEST_F(PopupTest, PauseVariantShowsThreeButtonsAtTheirPlaces) {
     EXPECT_FALSE(play->isLevelComplete);
 }
 
+TEST_F(PopupTest, PlayPressedTwiceWhileItBouncesReturnsToItsFullSize) {
+    startLevel(1);
+    openPause();
+    tapPopupButton(play->playButton);
+    engine().wait(0.1);  // mid-bounce, the popup still shrinking (it counts as open)
+    ASSERT_TRUE(play->isPopupOpen());
+    ASSERT_LT(play->playButton->scaleX(), 1.0f);
+    tapPopupButton(play->playButton);
+    engine().wait(1.0);
+    EXPECT_EQ(play->playButton->scaleX(), 1.0f);
+    EXPECT_EQ(play->playButton->scaleY(), 1.0f);
+}
+
 TEST_F(PopupTest, PlayInThePauseVariantClosesThePopupInHalfASecondAndFindsWorkAgain) {
     startLevel(1);
     openPause();
