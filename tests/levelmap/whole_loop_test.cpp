@@ -1,99 +1,41 @@
 // The whole game loop as a headless run of the real executable (tests/scripts/
 // whole_loop.txt): every scene switch, sound, store write and advert call, in order.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/headless/json_reader.h"
-#include "tests/support/game_harness.h"
-
-extern char** environ;
+#include "tests/support/script_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::ScriptRun;
+using test_support::traceField;
 using Story = std::vector<std::string>;
-
-struct ScriptRun {
-    int status = -1;
-    std::vector<test_json::Value> events;
-    std::string err;
-};
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-ScriptRun runScript(const fs::path& script, const test_support::TempDir& dir) {
-    const fs::path out = dir.path() / "stdout.txt";
-    const fs::path err = dir.path() / "stderr.txt";
-    std::vector<std::string> argv{HO_EXECUTABLE, "--headless", "--script", script.string(),
-                                  "--assets",    HO_RES_ROOT,  "--data-dir", (dir.path() / "data").string(),
-                                  "--shots",     (dir.path() / "shots").string()};
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ScriptRun r;
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, HO_EXECUTABLE, &actions, nullptr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return r;
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.err = readFile(err);
-    std::istringstream lines(readFile(out));
-    for (std::string line; std::getline(lines, line);) {
-        auto v = test_json::parse(line);
-        EXPECT_TRUE(v.has_value()) << "not a trace line: " << line;
-        if (v) r.events.push_back(std::move(*v));
-    }
-    return r;
-}
-
-std::string field(const test_json::Value& e, const char* key) {
-    const test_json::Value* v = e.get(key);
-    return v ? v->text : std::string();
-}
 
 // The trace told as a story: scenes, sounds, store writes and advert calls. The
 // praise voice is drawn at random, so its clips and their stops are left out.
 Story storyOf(const std::vector<test_json::Value>& events) {
     Story s;
     for (const auto& e : events) {
-        const std::string ev = field(e, "ev");
-        const std::string op = field(e, "op");
+        const std::string ev = traceField(e, "ev");
+        const std::string op = traceField(e, "op");
         if (ev == "scene") {
-            s.push_back("scene " + field(e, "name"));
+            s.push_back("scene " + traceField(e, "name"));
         } else if (ev == "store") {
-            s.push_back(op == "set" ? "store " + field(e, "key") + "=" + field(e, "value") : "store " + op);
+            s.push_back(op == "set" ? "store " + traceField(e, "key") + "=" + traceField(e, "value") : "store " + op);
         } else if (ev == "ads" && op != "callback") {
-            s.push_back("ads " + op + (e.has("placement") ? " " + field(e, "placement") : ""));
+            s.push_back("ads " + op + (e.has("placement") ? " " + traceField(e, "placement") : ""));
         } else if (ev == "sound") {
-            if (op == "music") s.push_back("music " + field(e, "file"));
-            if (op == "effect" && field(e, "file").rfind("appriciate", 0) != 0)
-                s.push_back("effect " + field(e, "file"));
+            if (op == "music") s.push_back("music " + traceField(e, "file"));
+            if (op == "effect" && traceField(e, "file").rfind("appriciate", 0) != 0)
+                s.push_back("effect " + traceField(e, "file"));
             if (op == "volume")
-                s.push_back(e.has("music") ? "music volume " + field(e, "music")
-                                           : "effects volume " + field(e, "effects"));
+                s.push_back(e.has("music") ? "music volume " + traceField(e, "music")
+                                           : "effects volume " + traceField(e, "effects"));
         } else if (ev == "end") {
             s.push_back("end");
         }
@@ -108,7 +50,7 @@ void append(Story& s, std::initializer_list<const char*> more) {
 TEST(WholeLoop, LaunchToQuitTellsTheWholeStoryInOrder) {
     if (!fs::exists(HO_EXECUTABLE)) GTEST_SKIP() << "no executable at " << HO_EXECUTABLE;
     test_support::TempDir dir;
-    const ScriptRun run = runScript(fs::path(HO_SCRIPTS) / "whole_loop.txt", dir);
+    const ScriptRun run = test_support::runScriptFile(fs::path(HO_SCRIPTS) / "whole_loop.txt", dir);
     ASSERT_EQ(run.status, 0) << run.err;
 
     Story expected;
@@ -135,18 +77,18 @@ TEST(WholeLoop, LaunchToQuitTellsTheWholeStoryInOrder) {
     // The map after the puzzle: level 2 open (opacity 255, lock hidden), level 3 locked.
     const test_json::Value* tree = nullptr;
     for (const auto& e : run.events)
-        if (field(e, "ev") == "tree") tree = e.get("root");
+        if (traceField(e, "ev") == "tree") tree = e.get("root");
     ASSERT_NE(tree, nullptr);
     std::vector<const test_json::Value*> sprites;
     const auto walk = [&](const auto& self, const test_json::Value& node) -> void {
-        if (field(node, "type") == "Sprite") sprites.push_back(&node);
+        if (traceField(node, "type") == "Sprite") sprites.push_back(&node);
         if (const auto* children = node.get("children"))
             for (const auto& c : children->items) self(self, c);
     };
     walk(walk, *tree);
     const auto opacityOf = [&](const std::string& file) {
         for (const auto* s : sprites)
-            if (field(*s, "file") == file) return field(*s, "opacity");
+            if (traceField(*s, "file") == file) return traceField(*s, "opacity");
         return std::string("missing");
     };
     EXPECT_EQ(opacityOf("LevelSub1.png"), "255");
