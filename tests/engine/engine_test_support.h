@@ -19,6 +19,7 @@
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/sprite.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine_test {
 
@@ -109,41 +110,6 @@ public:
     std::vector<std::string> order;
 };
 
-// A fresh directory under the system's temp dir, removed with the object.
-class ScratchDir {
-public:
-    ScratchDir() {
-        static int counter = 0;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "ho-engine-";
-        if (info) name += std::string(info->test_suite_name()) + "-" + info->name();
-        name += '-';  // not "-" + std::to_string(): GCC 12 -Wrestrict false positive
-        name += std::to_string(++counter);
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = std::filesystem::temp_directory_path() / name;
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    // Writes a file (creating folders) and returns its full path.
-    std::string write(const std::string& relative, const std::string& content = "x") const {
-        const auto p = path_ / relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
-        return p.string();
-    }
-    std::string str() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using ScratchDir = test_support::TempDir;
 
 }  // namespace engine_test

@@ -12,36 +12,11 @@
 #include "engine/director.h"
 #include "engine/services.h"
 #include "engine/sdl/software_render.h"
+#include "tests/support/temp_dir.h"
 
 namespace sdl_test {
 
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "ho-sdl-";
-        if (info) name += std::string(info->test_suite_name()) + "-" + info->name();
-        name += '-';  // not "-" + std::to_string(): GCC 12 -Wrestrict false positive
-        name += std::to_string(++counter);
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        path_ = std::filesystem::temp_directory_path() / name;
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::string str() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = test_support::TempDir;
 
 class EngineTest : public ::testing::Test {
 protected:

@@ -3,12 +3,9 @@
 // res/ of the build, a fresh data directory and fresh globals for every test.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <type_traits>
 
 #include "app/globals.h"
@@ -16,36 +13,9 @@
 #include "engine/headless/headless_engine.h"
 #include "engine/scene.h"
 #include "engine/services.h"
+#include "tests/support/temp_dir.h"
 
 namespace test_support {
-
-// A fresh, empty directory under the system's temp dir, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "ho-test-";
-        if (info) name += std::string(info->test_suite_name()) + "-" + info->name();
-        name += '-';  // not "-" + std::to_string(): GCC 12 -Wrestrict false positive
-        name += std::to_string(++counter);
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = std::filesystem::temp_directory_path() / name;
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string str() const { return path_.string(); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 struct HarnessOptions {
     engine::Size windowPixels{1024, 768};
