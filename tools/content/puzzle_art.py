@@ -1,7 +1,7 @@
 """Puzzle pictures, each piece picture centred on its home place.
 
 Puzzles 1..24 are a scene made of its pieces: every piece is one whole sticker
-of the level's theme (a white die-cut rim round a clipart stamp), and the five
+picked for the level's theme (a white die-cut rim round a clipart stamp), and the five
 stickers at their home places, later pieces on top, make the scene. Big
 stickers go where the homes leave room; a sticker that lands on an earlier one
 shrinks until the earlier one still shows most of itself.
@@ -30,23 +30,96 @@ MIN_LONG_SIDE = 90      # a child must be able to grab every piece
 MIN_VISIBLE = 0.6       # of a sticker's pixels left showing under later ones
 SHRINK_STEP = 0.94
 
-# Stickers of a scene, by piece, where the theme's own list would not compose
-# well; the others take the puzzle's stamp and the theme's next objects.
-# Keyed by piece: a farmyard with the rooster in front, a tree behind, a cow,
-# and a chick standing on the hen's spot.
+# The five stickers of each scene, by piece; later pieces draw on top. Big
+# things take the pieces whose homes stand apart, small ones the pieces whose
+# homes nearly meet an earlier one. A (name, side) pair caps a small thing's
+# longest side so it keeps its size beside the big ones.
+A, M, F, H, V, P, S = "animals/", "animals/mammals/", "food/", "household/", "vehicles/", \
+    "plants/", "seasonal/"
 STICKERS = {
-    1: ["animals/birds/rooster", "plants/trees/holm_oak", "animals/mammals/bovines/cow",
-        "animals/birds/hen", "seasonal/easter/chick"],
+    # farmyard: rooster in front, a tree behind, a cow, a chick on the hen's spot
+    1: [A + "birds/rooster", P + "trees/holm_oak", M + "bovines/cow", A + "birds/hen",
+        S + "easter/chick"],
+    # fruit stall: watermelon and pineapple below, grapes, banana and an apple above
+    2: [F + "fruit/cartoon/watermelon", F + "fruit/cartoon/banana", F + "fruit/grapes",
+        (F + "fruit/apple_red", 130), F + "fruit/pineapple"],
+    # flower bed: a tall iris, a hedgehog, a toadstool, a butterfly and a bee over a rose
+    3: [P + "flowers/iris", M + "hedgehog", P + "toadstool", P + "flowers/rose",
+        (A + "insects/bee", 110)],
+    # tea table: pepper mill, cup, teapot, cake and milk jug
+    4: [H + "dishes/utensils/pepper_grinder", (H + "dishes/coffeecup", 140), H + "dishes/teapot",
+        F + "dessert/cartoon/pink_cake", H + "dishes/pitcher_small"],
+    # street: a bus, a car with a tricycle in front, a motorbike, a helicopter above
+    5: [V + "masstransit/cartoon/double_decker_bus", V + "auto/sedan",
+        (V + "cycle/pink_tricycle", 120), V + "cycle/motorbike", V + "flight/cartoon/eddieCopter"],
+    # under the sea: dolphin, clownfish, a whale above, a lobster below, a seahorse
+    6: [M + "aquatic/dolphin", (A + "fish/clownfish", 140), M + "aquatic/whale",
+        A + "fish/lobster", (A + "fish/seahorse", 130)],
+    # vegetable basket: pumpkin, corn, broccoli, tomato, carrot
+    7: [F + "vegetables/pumpkin_small", F + "vegetables/corn", F + "vegetables/broccoli",
+        (F + "vegetables/tomato", 120), F + "vegetables/carrot"],
+    # savanna: a palm with a lion in front, an elephant with a zebra, a giraffe
+    8: [P + "trees/liberia-palm", M + "elephant", (M + "equines/zebra", 120), M + "cats/lion",
+        M + "giraffe"],
+    # birds: a flamingo, a tree with an owl on it, a swallow above, a peacock
+    9: [A + "birds/pink_flamingo", P + "trees/tree336", (A + "birds/owl", 130),
+        (A + "birds/swallow", 140), A + "birds/peacock"],
+    # space: the earth, a satellite, a rocket, an astronaut, Saturn above
+    10: ["space/planets/3_earth", "space/satellite", "space/rocket1", ("space/spacewalk", 110),
+         "space/planets/6_saturn"],
+    # meadow: a snail, a tall flower, a butterfly, a dragonfly, a ladybird between them
+    11: [A + "insects/cartoon/snail", P + "flowers/flower6", A + "insects/cartoon/butterfly",
+         A + "insects/cartoon/dragonfly", (A + "insects/cartoon/ladybug", 110)],
+    # playroom: a train, a rubber duck, a balloon, a drum, a teddy bear
+    12: [V + "locomotive/cartoon/toy_train", (H + "rubberduck", 140), S + "balloon",
+         "hobbies/music/percussion/drum_tomtom_floor", M + "bears/cartoon/teddy_bear"],
+    # snow: an igloo, a fir tree, a snowman with a penguin, a snowflake
+    13: ["town/houses/cartoon/igloo", S + "christmas/tree", S + "winter/snowman",
+         (A + "birds/little-penguin", 120), (S + "winter/snowflake", 120)],
+    # birthday: a present, the cake, a candle, a balloon, a party hat
+    14: [S + "christmas/present", F + "dessert/cartoon/birthday_cake", (S + "candle", 110),
+         S + "balloon", (S + "newyears/party-hat", 110)],
+    # clothes: a hat over a T-shirt with sunglasses, jeans with a boot
+    15: ["clothes/hats/cowboy_hat", "clothes/bluejeans1", "clothes/t_shirt",
+         ("clothes/sunglasses_01", 120), ("clothes/hikingboot", 140)],
+    # town: a windmill, a pink house, a little car, a fountain, the castle above
+    16: ["town/houses/cartoon/windmill", "town/houses/cartoon/pinkhome", V + "auto/beetle",
+         "town/cartoon/fountain", "town/houses/cartoon/fairytale_castle"],
+    # spring: a bunny, an egg, a chick, a bluebird, a butterfly
+    17: [S + "easter/bunny", (S + "easter/wrapped_chocolate_easter_egg", 130),
+         (S + "easter/chick", 120), (S + "easter/bluebird", 130), (S + "easter/butterfly", 110)],
+    # forest: a fox, a hedgehog, a birch, an owl, a deer
+    18: [M + "dogs/fox", (M + "hedgehog", 140), P + "trees/birch", (A + "birds/owl", 120),
+         M + "deer/deer"],
+    # park: a bike, a racket, a football, a basketball, a kite
+    19: [V + "cycle/bluebike", "sports/tennis_racket", ("sports/soccer", 110),
+         ("sports/basketball", 110), "hobbies/kite"],
+    # laundry: washing machine, iron, a lamp bulb, an umbrella, a vacuum cleaner
+    20: [H + "Washing-machine", (H + "clothes_iron", 130), (H + "Lightbulb", 120),
+         H + "umbrella", H + "vacuum_cleaner"],
+    # harbour: a sailing boat, a balloon, a plane, a tug, a gull
+    21: [V + "ship/sail_boat1", V + "flight/balloon360", (V + "flight/planes/cartoon/plane", 140),
+         V + "ship/cartoon/tugboat", (A + "birds/seagull", 110)],
+    # bush: a wombat, an echidna, a kangaroo, a lorikeet, a koala
+    22: ["animals/marsupials/wombat", M + "echidna", "animals/marsupials/kangaroo",
+         (A + "birds/rainbow-lorikeet", 140), "animals/marsupials/koala"],
+    # art table: a brush, a globe, a paint tube, glasses, a pencil
+    23: [H + "tools/paintbrush_large", H + "globe", H + "arttools/painttube",
+         ("clothes/glasses1", 120), H + "arttools/Pencil"],
+    # night: an owl, a pumpkin, a black cat, the moon with a bat before it
+    24: [A + "birds/owl", (F + "vegetables/pumpkin_small", 130), S + "halloween/blackcat",
+         "space/moon/moon_crescent", (S + "halloween/bat_left", 120)],
 }
 
 
 def sticker_names(level):
-    """Five stamps of the level's theme, the puzzle's own stamp first."""
-    if level in STICKERS:
-        return list(STICKERS[level])
-    hero = PUZZLE_STAMP[level]
-    rest = [n for n in THEMES[level]["objects"] + THEMES[level]["extras"] if n != hero]
-    return [hero] + rest[:4]
+    """The five stamps of a sticker puzzle, by piece."""
+    return [e if isinstance(e, str) else e[0] for e in STICKERS[level]]
+
+
+def sticker_caps(level):
+    """Longest side each sticker may take, None where only its place limits it."""
+    return [None if isinstance(e, str) else e[1] for e in STICKERS[level]]
 
 
 def rect_mask(rects, radius=0):
@@ -126,15 +199,13 @@ def sticker_scene(level):
     """Piece pictures on window-sized canvases, in piece order."""
     homes = PIECE_HOMES[level]
     boxes = L.sticker_boxes(level)
-    names = sticker_names(level)
-    # the puzzle's own stamp takes the roomiest place, the others follow by room
-    order = list(range(len(homes))) if level in STICKERS else \
-        sorted(range(len(homes)), key=lambda i: (-boxes[i][0] * boxes[i][1], i))
-    stamp_of = {i: stamps.load(names[k]) for k, i in enumerate(order)}
+    names, caps = sticker_names(level), sticker_caps(level)
     canvases, masks = [], []
     for i, (hx, hy) in enumerate(homes):
-        st = stamp_of[i]
+        st = stamps.load(names[i])
         side = fit_long_side(st, (boxes[i][0] - 2, boxes[i][1] - 2))
+        if caps[i]:
+            side = max(MIN_LONG_SIDE, min(side, caps[i]))
         while True:
             c = on_canvas(sticker(st, side), hx, hy)
             m = c.getchannel("A").point(lambda v: 255 if v > 32 else 0)

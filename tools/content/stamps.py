@@ -52,9 +52,18 @@ _loaded = {}
 
 
 def load(name, side=CACHE_SIDE, cache_dir=None):
+    """A cached stamp; one no list asked for up front (a puzzle sticker, say) is
+    rendered now, into a file of its own so workers never write the same one."""
     key = (name, side)
     if key not in _loaded:
-        _loaded[key] = Image.open(os.path.join(cache_dir or _CACHE[0], cache_name(name, side))).copy()
+        cache = cache_dir or _CACHE[0]
+        path = os.path.join(cache, cache_name(name, side))
+        if not os.path.exists(path):
+            private = os.path.join(cache, f"{os.getpid()}")
+            os.makedirs(private, exist_ok=True)
+            render_to_cache((name, side, private))
+            path = os.path.join(private, cache_name(name, side))
+        _loaded[key] = Image.open(path).copy()
     return _loaded[key]
 
 
