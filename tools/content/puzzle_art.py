@@ -59,8 +59,8 @@ STICKERS = {
     7: [F + "vegetables/pumpkin_small", F + "vegetables/corn", F + "vegetables/broccoli",
         (F + "vegetables/tomato", 120), F + "vegetables/carrot"],
     # savanna: a palm with a lion in front, an elephant with a zebra, a giraffe
-    8: [P + "trees/liberia-palm", M + "elephant", (M + "equines/zebra", 120), M + "cats/lion",
-        M + "giraffe"],
+    8: [(P + "trees/liberia-palm", 150), M + "elephant", (M + "equines/zebra", 120),
+        (M + "cats/lion", 120), M + "giraffe"],
     # birds: a flamingo, a tree with an owl on it, a swallow above, a peacock
     9: [A + "birds/pink_flamingo", P + "trees/tree336", (A + "birds/owl", 130),
         (A + "birds/swallow", 140), A + "birds/peacock"],
@@ -85,9 +85,9 @@ STICKERS = {
     # town: a windmill, a pink house, a little car, a fountain, the castle above
     16: ["town/houses/cartoon/windmill", "town/houses/cartoon/pinkhome", V + "auto/beetle",
          "town/cartoon/fountain", "town/houses/cartoon/fairytale_castle"],
-    # spring: a bunny, an egg, a chick, a bluebird, a butterfly
-    17: [S + "easter/bunny", (S + "easter/wrapped_chocolate_easter_egg", 130),
-         (S + "easter/chick", 120), (S + "easter/bluebird", 130), (S + "easter/butterfly", 110)],
+    # spring: a rabbit, an egg, a chick, a bluebird, a butterfly
+    17: [M + "rodents/rabbit", (S + "easter/wrapped_chocolate_easter_egg", 110),
+         (S + "easter/chick", 100), (S + "easter/bluebird", 130), (S + "easter/butterfly", 100)],
     # forest: a fox, a hedgehog, a birch, an owl, a deer
     18: [M + "dogs/fox", (M + "hedgehog", 140), P + "trees/birch", (A + "birds/owl", 120),
          M + "deer/deer"],
