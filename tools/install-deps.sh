@@ -11,7 +11,7 @@ packages=(
   tuxpaint-stamps-default tuxpaint-data fonts-comic-neue fonts-comfortaa espeak-ng sox libsox-fmt-mp3
   lame fluidsynth fluid-soundfont-gm librsvg2-bin python3 python3-pil python3-cairo
   # tests in a real window, fuzzing, plots
-  xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev gnuplot-nox
+  xvfb xauth xdotool x11-apps imagemagick clang libclang-rt-14-dev gnuplot-nox
   # the render tests' label font
   fonts-dejavu-core
 )
