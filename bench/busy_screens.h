@@ -72,6 +72,20 @@ inline std::unique_ptr<engine::Scene> createScreenScene(Screen s) {
     return nullptr;
 }
 
+// Puts object i back where it was hidden, unfound, and starts its find (the lock that
+// allows one find at a time is passed by calling the find directly).
+inline void sendOnFindFlight(PlayArea& play, int i) {
+    const auto k = static_cast<std::size_t>(i);
+    engine::Sprite* object = play.objectSprite[k];
+    object->stopAllActions();
+    object->setVisible(true);
+    object->setRotation(0.0f);
+    object->setPosition(play.objectPosition[k]);
+    play.panelSprite[k]->setVisible(true);
+    play.objectFound[k] = false;
+    play.findObject(i);
+}
+
 class BusyScreen {
 public:
     BusyScreen(Screen screen, engine::Size pixels) : screen_(screen), engine_(makeEngine(pixels)) {
@@ -180,15 +194,7 @@ private:
     // Sends the next object on its find flight, putting it back first if it flew before.
     void sendFlying(PlayArea& play) {
         if (next_ > play.objectCount) next_ = 1;
-        const auto k = static_cast<std::size_t>(next_);
-        engine::Sprite* object = play.objectSprite[k];
-        object->stopAllActions();
-        object->setVisible(true);
-        object->setRotation(0.0f);
-        object->setPosition(play.objectPosition[k]);
-        play.panelSprite[k]->setVisible(true);
-        play.objectFound[k] = false;
-        play.findObject(next_);
+        sendOnFindFlight(play, next_);
         ++next_;
     }
 

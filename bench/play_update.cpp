@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "app/globals.h"
+#include "bench/busy_screens.h"
 #include "engine/director.h"
 #include "engine/headless/headless_engine.h"
 #include "engine/services.h"
@@ -20,17 +21,7 @@ constexpr int kFramesPerFlight = 50;
 // Puts every object back where it was hidden and starts all the finds at once, past the
 // lock that would normally allow one find at a time.
 void sendAllObjectsFlying(PlayArea& play) {
-    for (int i = 1; i <= play.objectCount; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        engine::Sprite* object = play.objectSprite[k];
-        object->stopAllActions();
-        object->setVisible(true);
-        object->setRotation(0.0f);
-        object->setPosition(play.objectPosition[k]);
-        play.panelSprite[k]->setVisible(true);
-        play.objectFound[k] = false;
-        play.findObject(i);
-    }
+    for (int i = 1; i <= play.objectCount; ++i) bench::sendOnFindFlight(play, i);
     // Keep the countdown from running out during a long measurement.
     play.timerMinutes = PlayArea::kStartMinutes;
     play.timerSeconds = PlayArea::kStartSeconds;
