@@ -7,6 +7,7 @@
 # usage: window_play_test.sh HIDDEN_OBJECTS SHOT_COMPARE ASSETS_ROOT OUT_DIR
 # OUT_DIR keeps the references and the window's screenshots for a look afterwards.
 set -uo pipefail
+. "$(dirname "$0")/window_common.sh"
 
 exe=$1
 compare=$2
@@ -23,9 +24,7 @@ if [ "${5:-}" != "--inside" ]; then
     echo "SKIP: no generated content in $assets/res (HO_BUILD_CONTENT is off)"
     exit 77
   fi
-  for tool in xvfb-run xdotool import; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh installs it)"; exit 1; }
-  done
+  require_window_tools
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$exe" "$compare" "$assets" "$out" --inside
 fi
 
@@ -35,19 +34,7 @@ readonly H=768
 # CTest stops the run at 60 s; the test gives up before that and cleans up.
 readonly give_up=$((SECONDS + 50))
 
-work=$(mktemp -d)
-game=""
-cleanup() {
-  if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then kill -KILL "$game" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "--- game output:"
-  cat "$work/game.log" 2>/dev/null
-  exit 1
-}
+start_scratch
 
 rm -rf "$out"
 mkdir -p "$out" || fail "cannot make $out"

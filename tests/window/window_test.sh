@@ -3,6 +3,7 @@
 # and checks that the picture is not blank; then closes it and expects status 0.
 # usage: window_test.sh HIDDEN_OBJECTS WINDOW_PROBE ASSETS_ROOT
 set -uo pipefail
+. "$(dirname "$0")/window_common.sh"
 
 exe=$1
 probe=$2
@@ -13,25 +14,11 @@ if [ "${4:-}" != "--inside" ]; then
     echo "SKIP: $exe is not built yet"
     exit 77
   fi
-  for tool in xvfb-run xdotool import; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh installs it)"; exit 1; }
-  done
+  require_window_tools
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$exe" "$probe" "$assets" --inside
 fi
 
-work=$(mktemp -d)
-game=""
-cleanup() {
-  if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then kill -KILL "$game" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "--- game output:"
-  cat "$work/game.log" 2>/dev/null
-  exit 1
-}
+start_scratch
 
 # Without generated content the game draws placeholders, which still is not blank.
 if [ ! -d "$assets/res" ]; then
