@@ -1,10 +1,7 @@
 // The real executable, run headless the way outside checks run it: its options, exit
 // statuses and the trace of a short run of the game, field by field.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
@@ -14,26 +11,13 @@
 #include <sstream>
 
 #include "json_reader.h"
-#include "tests/support/game_harness.h"
-
-extern char** environ;
+#include "tests/support/script_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using RunResult = test_support::ProcessRun;
 
 class ExecutableTest : public ::testing::Test {
 protected:
@@ -50,36 +34,7 @@ protected:
 
     // Runs the executable with args; stdinText is its standard input.
     RunResult run(const std::vector<std::string>& args, const std::string& stdinText = "") {
-        const fs::path in = tmp_.path() / "stdin.txt";
-        const fs::path out = tmp_.path() / "stdout.txt";
-        const fs::path err = tmp_.path() / "stderr.txt";
-        std::ofstream(in, std::ios::binary) << stdinText;
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> argv{HO_EXECUTABLE};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> cargv;
-        for (std::string& a : argv) cargv.push_back(a.data());
-        cargv.push_back(nullptr);
-
-        RunResult r;
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, HO_EXECUTABLE, &actions, nullptr, cargv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << HO_EXECUTABLE;
-            return r;
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-        r.out = readFile(out);
-        r.err = readFile(err);
-        return r;
+        return test_support::runExecutable(args, stdinText, tmp_);
     }
 
     // A headless run of script on the generated content with a fresh data directory.
