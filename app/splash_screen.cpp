@@ -1,7 +1,7 @@
 #include "app/splash_screen.h"
 
+#include "app/scene_router.h"
 #include "engine/director.h"
-#include "menu/main_screen.h"
 
 std::unique_ptr<engine::Scene> SplashScreen::createScene() {
     auto scene = engine::Scene::create();
@@ -44,4 +44,4 @@ void SplashScreen::onTouchEnded(const engine::Touch& touch) { touchPosition = co
 
 void SplashScreen::onTouchCancelled(const engine::Touch&) {}
 
-void SplashScreen::CallMethod() { engine::director().replaceScene(MainScreen::createScene()); }
+void SplashScreen::CallMethod() { engine::director().replaceScene(router::mainMenu()); }

@@ -5,12 +5,11 @@
 
 #include "app/globals.h"
 #include "app/scaling.h"
+#include "app/scene_router.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/services.h"
 #include "levelmap/level_screen.h"
-#include "menu/main_screen.h"
-#include "play/play_area.h"
 
 namespace {
 
@@ -84,7 +83,7 @@ void LevelScreen::handleLevelViewTap(engine::Vec2 levelPoint) {
             // Set before the play scene is built: its set-up reads it.
             WhichLevel = i;
             startInputLock();
-            engine::director().replaceScene(PlayArea::createScene(), 1.5f);
+            engine::director().replaceScene(router::play(), 1.5f);
         }
     }
 }
@@ -101,7 +100,7 @@ void LevelScreen::handleHomeTap() {
                                                           engine::actions::scaleTo(0.2f, 0.9f * rx, 0.9f * ry),
                                                           engine::actions::delay(0.5f)));
         // Leaves at once; the fade shows the press.
-        engine::director().replaceScene(MainScreen::createScene(), 1.0f);
+        engine::director().replaceScene(router::mainMenu(), 1.0f);
     } else {
         mapLayer->setScale(1.0f);
         levelLayer->setScale(0.0f);
@@ -123,5 +122,5 @@ void LevelScreen::onTouchEnded(const engine::Touch& touch) {
 void LevelScreen::onTouchCancelled(const engine::Touch&) {}
 
 void LevelScreen::onKeyReleased(engine::KeyCode key) {
-    if (key == engine::KeyCode::KeyCode_Back) engine::director().replaceScene(MainScreen::createScene(), 0.5f);
+    if (key == engine::KeyCode::KeyCode_Back) engine::director().replaceScene(router::mainMenu(), 0.5f);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/ad_listener.h"
 #include "app/globals.h"
 #include "app/scaling.h"
 #include "engine/director.h"
@@ -159,3 +160,5 @@ void LevelScreen::callMapLevel(int page) {
         levelLock[i]->setScale(1.0f);
     }
 }
+
+void LevelScreen::CallAds() { requestInterstitial(kGameOverPlacement); }

@@ -1,11 +1,11 @@
 #include "menu/main_screen.h"
 
+#include "app/ad_listener.h"
 #include "app/globals.h"
 #include "app/scaling.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/services.h"
-#include "levelmap/ad_listener.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include "app/globals.h"
 #include "app/scaling.h"
+#include "app/scene_router.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/services.h"
-#include "levelmap/level_screen.h"
 #include "menu/main_screen.h"
 
 namespace {
@@ -112,7 +112,7 @@ void MainScreen::pressRate() {
 void MainScreen::CallAction() {
     switch (pendingAction) {
     case PendingAction_Play:
-        engine::director().replaceScene(LevelScreen::createScene());
+        engine::director().replaceScene(router::levelMap());
         break;
     case PendingAction_Share:
         callHostMethod("callShare");

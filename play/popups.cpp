@@ -4,13 +4,12 @@
 
 #include "app/globals.h"
 #include "app/scaling.h"
+#include "app/scene_router.h"
 #include "engine/action.h"
 #include "engine/director.h"
-#include "levelmap/level_screen.h"
 #include "play/design_layout.h"
 #include "play/play_area.h"
 #include "play/sound_effect.h"
-#include "puzzle/puzzle_view.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ void PlayArea::pressPopupButton(engine::Vec2 point) {
 
 void PlayArea::pressPlay() {
     if (isLevelComplete) {
-        engine::director().replaceScene(PuzzleView::createScene(), kPuzzleFadeSeconds);
+        engine::director().replaceScene(router::puzzle(), kPuzzleFadeSeconds);
         return;
     }
     using namespace engine::actions;
@@ -98,7 +97,7 @@ void PlayArea::pressMenu() {
     playSoundEffect("Tap Button.mp3");
     isTimerPaused = false;
     unschedule("setTimer");
-    engine::director().replaceScene(LevelScreen::createScene());
+    engine::director().replaceScene(router::levelMap());
 }
 
 void PlayArea::pressReplay() {
@@ -106,10 +105,10 @@ void PlayArea::pressReplay() {
     playSoundEffect("Tap Button.mp3");
     isTimerPaused = false;
     unschedule("setTimer");
-    engine::director().replaceScene(PlayArea::createScene());
+    engine::director().replaceScene(router::play());
 }
 
 void PlayArea::onKeyReleased(engine::KeyCode key) {
     if (key != engine::KeyCode::KeyCode_Back) return;
-    engine::director().replaceScene(LevelScreen::createScene(), kBackFadeSeconds);
+    engine::director().replaceScene(router::levelMap(), kBackFadeSeconds);
 }

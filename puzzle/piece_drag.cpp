@@ -13,12 +13,10 @@
 
 #include "app/globals.h"
 #include "app/scaling.h"
+#include "app/scene_router.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/services.h"
-#include "levelmap/level_screen.h"
-#include "menu/main_screen.h"
-#include "play/play_area.h"
 #include "puzzle/puzzle_sprites.h"
 #include "puzzle/puzzle_view.h"
 
@@ -77,7 +75,7 @@ void PuzzleView::onTouchCancelled(const engine::Touch& touch) {
 
 void PuzzleView::onKeyReleased(engine::KeyCode key) {
     if (key != engine::KeyCode::KeyCode_Back || isLeaving) return;
-    leaveFor(LevelScreen::createScene(), kBackFadeSeconds);
+    leaveFor(router::levelMap(), kBackFadeSeconds);
 }
 
 int PuzzleView::pieceUnderTouch() const {
@@ -165,9 +163,9 @@ void PuzzleView::pressPopupButton(engine::Vec2 point) {
     // The next scene is built only now: its set-up (the menu's advert and music among
     // it) comes after the press has been heard.
     switch (target) {
-        case Target::LevelMap: leaveFor(LevelScreen::createScene(), 0.0f); break;
-        case Target::MainMenu: leaveFor(MainScreen::createScene(), 0.0f); break;
-        case Target::Replay: leaveFor(PlayArea::createScene(), kReplayFadeSeconds); break;
+        case Target::LevelMap: leaveFor(router::levelMap(), 0.0f); break;
+        case Target::MainMenu: leaveFor(router::mainMenu(), 0.0f); break;
+        case Target::Replay: leaveFor(router::play(), kReplayFadeSeconds); break;
         case Target::None: break;
     }
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/headless/traced_ad_plugin.h"
-#include "levelmap/ad_listener.h"
+#include "app/ad_listener.h"
 #include "menu/main_screen.h"
 #include "tests/levelmap/map_fixture.h"
 

@@ -1,7 +1,6 @@
-#include "levelmap/ad_listener.h"
+#include "app/ad_listener.h"
 
 #include "engine/services.h"
-#include "levelmap/level_screen.h"
 
 void IMListener::adViewDidReceiveAd(const std::string& name) {
     if (name == kHomePlacement) {
@@ -31,5 +30,3 @@ void requestInterstitial(const char* placement) {
     (void)ads.isAvailable(name);
     ads.setListener(&gameAdListener());
 }
-
-void LevelScreen::CallAds() { requestInterstitial(kGameOverPlacement); }
