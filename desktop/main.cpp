@@ -14,6 +14,7 @@
 
 #include "app/game_app.h"
 #include "app/globals.h"
+#include "app/settings.h"
 #include "desktop/data_paths.h"
 #include "desktop/desktop_bridge.h"
 #include "desktop/house_ads.h"
@@ -39,10 +40,11 @@ int fail(int status, const std::string& message) {
     return status;
 }
 
-// The game's globals, the stored progress and the volumes, for the script's `state`.
+// The game's globals, the stored progress, the volumes and the grown-ups' settings, for
+// the script's `state`.
 std::vector<engine::headless::TraceField> gameState() {
     using namespace engine::headless;
-    return {
+    std::vector<TraceField> fields{
         intField("WhichLevel", WhichLevel),
         intField("whichMapSelect", whichMapSelect),
         boolField("isMusic", isMusic),
@@ -53,6 +55,8 @@ std::vector<engine::headless::TraceField> gameState() {
         floatField("musicVolume", engine::audio().backgroundMusicVolume()),
         floatField("effectsVolume", engine::audio().effectsVolume()),
     };
+    for (const Setting& setting : kAllSettings) fields.push_back(intField(setting.key, readSetting(setting)));
+    return fields;
 }
 
 // Headless, the house adverts put the app in the background and back through the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/headless/asset_path.h"
 #include "engine/headless/recording_audio_engine.h"
 #include "engine/headless/traced_ad_plugin.h"
 #include "engine/headless/traced_host_bridge.h"
@@ -62,9 +63,16 @@ void appendNodeJson(std::string& out, const Node& node) {
     const auto* sprite = dynamic_cast<const Sprite*>(&node);
     const auto* label = dynamic_cast<const Label*>(&node);
     const auto* particles = dynamic_cast<const ParticleSystem*>(&node);
-    if (sprite) out += ",\"file\":" + jsonString(sprite->picture());
-    if (label) out += ",\"file\":" + jsonString(label->font()) + ",\"text\":" + jsonString(label->text());
-    if (particles) out += ",\"file\":" + jsonString(particles->file());
+    const auto file = [&](const std::string& name) {
+        out += ",\"file\":" + jsonString(name);
+        if (auto path = resolvedAssetPath(name)) out += ",\"path\":" + jsonString(*path);
+    };
+    if (sprite) file(sprite->picture());
+    if (label) {
+        file(label->font());
+        out += ",\"text\":" + jsonString(label->text());
+    }
+    if (particles) file(particles->file());
     num("x", node.position().x);
     num("y", node.position().y);
     num("sx", node.scaleX());

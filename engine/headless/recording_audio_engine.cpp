@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/headless/asset_path.h"
 #include "engine/services.h"
 
 namespace engine::headless {
@@ -22,7 +23,10 @@ void RecordingAudioEngine::playBackgroundMusic(const std::string& file, bool loo
     call.loop = loop;
     calls_.push_back(call);
     musicFile_ = file;
-    trace_.emit("sound", {textField("op", "music"), textField("file", file), boolField("loop", loop)});
+    std::vector<TraceField> fields{textField("op", "music"), textField("file", file)};
+    appendPathField(fields, file);
+    fields.push_back(boolField("loop", loop));
+    trace_.emit("sound", std::move(fields));
     assets().resolve(file);
 }
 
@@ -37,9 +41,11 @@ unsigned RecordingAudioEngine::playEffect(const std::string& file, bool loop, fl
     call.pan = pan;
     call.gain = gain;
     calls_.push_back(call);
-    trace_.emit("sound", {textField("op", "effect"), textField("file", file), intField("id", call.id),
-                          boolField("loop", loop), floatField("pitch", pitch), floatField("pan", pan),
-                          floatField("gain", gain)});
+    std::vector<TraceField> fields{textField("op", "effect"), textField("file", file)};
+    appendPathField(fields, file);
+    fields.insert(fields.end(), {intField("id", call.id), boolField("loop", loop), floatField("pitch", pitch),
+                                 floatField("pan", pan), floatField("gain", gain)});
+    trace_.emit("sound", std::move(fields));
     assets().resolve(file);
     return call.id;
 }

@@ -15,6 +15,7 @@ public:
         auto it = values_.find(key);
         return it == values_.end() ? 0 : it->second;
     }
+    bool hasInteger(const std::string& key) override { return values_.count(key) > 0; }
     void setInteger(const std::string& key, int value) override { values_[key] = value; }
     bool flush() override { return true; }
 

@@ -223,10 +223,13 @@ TEST_F(ExecutableTest, AShortRunOfTheGameTracesScenesStateAndTree) {
     ASSERT_EQ(states.size(), 3u);
     const std::vector<std::string> stateKeys = {"t",          "ev",        "scene", "WhichLevel",
                                                 "whichMapSelect", "isMusic", "isIphone5", "isFirstTime",
-                                                "Score",      "CompleteLevel", "musicVolume", "effectsVolume"};
+                                                "Score",      "CompleteLevel", "musicVolume", "effectsVolume",
+                                                "TimerMode", "SpeakNames", "MusicLevel", "EffectsLevel",
+                                                "Language"};
     for (const auto& s : states) {
         EXPECT_EQ(s.keys(), stateKeys);
-        for (const char* k : {"WhichLevel", "whichMapSelect", "Score", "CompleteLevel", "musicVolume", "effectsVolume"})
+        for (const char* k : {"WhichLevel", "whichMapSelect", "Score", "CompleteLevel", "musicVolume", "effectsVolume",
+                              "TimerMode", "SpeakNames", "MusicLevel", "EffectsLevel", "Language"})
             EXPECT_EQ(s.get(k)->type, test_json::Value::Type::Number) << k;
         for (const char* k : {"isMusic", "isIphone5", "isFirstTime"})
             EXPECT_EQ(s.get(k)->type, test_json::Value::Type::Bool) << k;

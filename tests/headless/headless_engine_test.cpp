@@ -173,10 +173,10 @@ TEST_F(HeadlessEngineTest, EverySoundCallIsTracedWithIdsNeverReused) {
     for (const TraceEvent& e : events("sound")) lines.push_back(e.toJson());
     const std::vector<std::string> want = {
         R"({"t":0.017,"ev":"sound","op":"music","file":"BackgroundSound.mp3","loop":true})",
-        R"({"t":0.017,"ev":"sound","op":"effect","file":"Tap Button.mp3","id":1,"loop":false,"pitch":1,"pan":0,"gain":1})",
-        R"({"t":0.017,"ev":"sound","op":"effect","file":"Tap Button.mp3","id":2,"loop":false,"pitch":1,"pan":0,"gain":1})",
+        R"({"t":0.017,"ev":"sound","op":"effect","file":"Tap Button.mp3","path":"Tap Button.mp3","id":1,"loop":false,"pitch":1,"pan":0,"gain":1})",
+        R"({"t":0.017,"ev":"sound","op":"effect","file":"Tap Button.mp3","path":"Tap Button.mp3","id":2,"loop":false,"pitch":1,"pan":0,"gain":1})",
         R"({"t":0.017,"ev":"sound","op":"stop","id":1})",
-        R"({"t":0.017,"ev":"sound","op":"effect","file":"Tap Button.mp3","id":3,"loop":false,"pitch":1,"pan":0,"gain":1})",
+        R"({"t":0.017,"ev":"sound","op":"effect","file":"Tap Button.mp3","path":"Tap Button.mp3","id":3,"loop":false,"pitch":1,"pan":0,"gain":1})",
         R"({"t":0.017,"ev":"sound","op":"volume","music":0})",
         R"({"t":0.017,"ev":"sound","op":"volume","effects":1})",
     };
@@ -490,6 +490,44 @@ TEST_F(HeadlessEngineTest, TreeListsEveryNodeWithItsFieldsInDrawingOrder) {
     EXPECT_EQ(kids[2].get("emitting")->boolean, false);
     // The hidden sprite still has its box.
     EXPECT_NEAR(kids[0].get("box")->items[2].number, 64, 1e-3);
+}
+
+// A name is looked up in each search path in turn; `path` says where it was found
+// (relative to res/), and a name found nowhere has no `path`.
+TEST_F(HeadlessEngineTest, SoundAndTreeCarryThePathTheNameResolvedTo) {
+    std::filesystem::create_directories(std::filesystem::path(assets_.root()) / "res" / "fr");
+    assets_.write("fr/Hello.mp3", "voice");
+    assets_.write("Hello.mp3", "voice");
+    assets_.write("Common.mp3", "voice");
+    make();
+    engine::files().addSearchPath("res/fr");
+    start(*engine_, recordingScene("Fixture"));
+    struct Case {
+        const char* file;
+        const char* path;  // null: no path field
+    };
+    for (const Case& c : {Case{"Hello.mp3", "fr/Hello.mp3"}, Case{"Common.mp3", "Common.mp3"},
+                          Case{"Nowhere.mp3", nullptr}}) {
+        engine::audio().playEffect(c.file);
+        engine::audio().playBackgroundMusic(c.file, true);
+        for (const TraceEvent& e : {events("sound").end()[-2], events("sound").back()}) {
+            EXPECT_EQ(e.text("file"), c.file);
+            if (c.path) {
+                EXPECT_EQ(e.text("path"), c.path) << e.toJson();
+            } else {
+                EXPECT_EQ(e.find("path"), nullptr) << e.toJson();
+            }
+        }
+    }
+
+    auto sprite = engine::Sprite::create("Hello.mp3");
+    ASSERT_NE(sprite, nullptr);
+    engine_->sceneLayer()->add(std::move(sprite));
+    const auto tree = test_json::parse(engine_->treeJson());
+    ASSERT_TRUE(tree.has_value());
+    const test_json::Value& node = tree->get("children")->items[0].get("children")->items[0];
+    EXPECT_EQ(node.get("file")->text, "Hello.mp3");
+    EXPECT_EQ(node.get("path")->text, "fr/Hello.mp3");
 }
 
 TEST_F(HeadlessEngineTest, TreeIsNullBeforeAnySceneRuns) {

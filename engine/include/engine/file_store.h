@@ -45,6 +45,7 @@ public:
     explicit FileStore(std::string dataDir, FileOps& ops = posixFileOps());
 
     int getInteger(const std::string& key) override;
+    bool hasInteger(const std::string& key) override { return values_.count(key) > 0; }
     // A key that is not a valid store key (see isValidStoreKey) is reported and ignored.
     void setInteger(const std::string& key, int value) override;
     bool flush() override;

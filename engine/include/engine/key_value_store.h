@@ -1,5 +1,6 @@
 #pragma once
-// Persistent integers by key. A missing key reads 0. flush() is durable.
+// Persistent integers by key. A missing key reads 0; hasInteger tells a stored 0 from a
+// missing key. flush() is durable.
 
 #include <string>
 
@@ -9,6 +10,7 @@ class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
     virtual int getInteger(const std::string& key) = 0;
+    virtual bool hasInteger(const std::string& key) = 0;
     virtual void setInteger(const std::string& key, int value) = 0;
     // Writes every value durably; false (with an error line) when it could not, in which
     // case the previous file is intact and the values stay in memory.

@@ -13,6 +13,7 @@ namespace engine {
 class MemoryStore : public KeyValueStore {
 public:
     int getInteger(const std::string& key) override;
+    bool hasInteger(const std::string& key) override { return values_.count(key) > 0; }
     // A key that is not a valid store key is reported and ignored.
     void setInteger(const std::string& key, int value) override;
     bool flush() override { return true; }

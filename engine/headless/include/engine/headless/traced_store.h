@@ -16,6 +16,7 @@ public:
     TracedStore(KeyValueStore& inner, Trace& trace) : inner_(inner), trace_(trace) {}
 
     int getInteger(const std::string& key) override { return inner_.getInteger(key); }
+    bool hasInteger(const std::string& key) override { return inner_.hasInteger(key); }
     void setInteger(const std::string& key, int value) override;
     bool flush() override;
 
