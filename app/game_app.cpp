@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "app/globals.h"
+#include "app/settings.h"
 #include "app/splash_screen.h"
 #include "engine/director.h"
 #include "engine/services.h"
@@ -52,7 +53,7 @@ void GameApp::onWillEnterForeground() {
     director.startAnimation();
     director.resume();
     if (isMusic) {
-        engine::audio().setEffectsVolume(1.0f);
-        engine::audio().setBackgroundMusicVolume(1.0f);
+        engine::audio().setEffectsVolume(effectsVolumeLevel());
+        engine::audio().setBackgroundMusicVolume(musicVolumeLevel());
     }
 }

@@ -18,6 +18,10 @@ void writeSetting(const Setting& setting, int value) {
     store.flush();
 }
 
-bool isRelaxedClock() { return readSetting(kTimerModeSetting) == TimerMode_Relaxed; }
+bool relaxedClockChosen() { return readSetting(kTimerModeSetting) == TimerMode_Relaxed; }
 
-bool speaksNames() { return readSetting(kSpeakNamesSetting) == 1; }
+float musicVolumeLevel() { return static_cast<float>(readSetting(kMusicLevelSetting)) / 10.0f; }
+
+float effectsVolumeLevel() { return static_cast<float>(readSetting(kEffectsLevelSetting)) / 10.0f; }
+
+bool spokenNamesChosen() { return readSetting(kSpeakNamesSetting) == 1; }

@@ -39,5 +39,8 @@ int readSetting(const Setting& setting);
 // Stores value (pulled into the range) and flushes.
 void writeSetting(const Setting& setting, int value);
 
-bool isRelaxedClock();
-bool speaksNames();
+bool relaxedClockChosen();
+// The volumes the sound switch turns on, 0..1, from the grown-ups' levels 0..10.
+float musicVolumeLevel();
+float effectsVolumeLevel();
+bool spokenNamesChosen();

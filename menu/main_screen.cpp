@@ -2,6 +2,7 @@
 
 #include "app/ad_listener.h"
 #include "app/globals.h"
+#include "app/settings.h"
 #include "app/scaling.h"
 #include "engine/action.h"
 #include "engine/director.h"
@@ -41,8 +42,8 @@ bool MainScreen::init() {
         engine::audio().playBackgroundMusic("BackgroundSound.mp3", true);
     }
     if (isMusic) {
-        engine::audio().setEffectsVolume(1.0f);
-        engine::audio().setBackgroundMusicVolume(1.0f);
+        engine::audio().setEffectsVolume(effectsVolumeLevel());
+        engine::audio().setBackgroundMusicVolume(musicVolumeLevel());
     }
 
     const engine::Size window = engine::director().windowSize();

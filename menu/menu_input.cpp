@@ -2,6 +2,7 @@
 // CallAction that leaves for the level map or asks the host to share or rate.
 
 #include "app/globals.h"
+#include "app/settings.h"
 #include "app/scaling.h"
 #include "app/scene_router.h"
 #include "engine/action.h"
@@ -88,8 +89,8 @@ void MainScreen::pressSound() {
     } else {
         isMusic = true;
         soundButton->setPicture("Hb_SoundOn.png");
-        engine::audio().setBackgroundMusicVolume(1.0f);
-        engine::audio().setEffectsVolume(1.0f);
+        engine::audio().setBackgroundMusicVolume(musicVolumeLevel());
+        engine::audio().setEffectsVolume(effectsVolumeLevel());
     }
 }
 

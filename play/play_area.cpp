@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/settings.h"
 #include "app/scaling.h"
 #include "engine/director.h"
 #include "play/design_layout.h"
@@ -153,8 +154,14 @@ bool PlayArea::init() {
     foundParticle = add(std::move(foundEffect));
     foundParticle->stop();
 
-    timerMinutes = kStartMinutes;
-    timerSeconds = kStartSeconds;
+    isRelaxedClock = relaxedClockChosen();
+    if (isRelaxedClock) {
+        minutesLabel->setText(zeroLedText(0));
+        secondsLabel->setText(zeroLedText(0));
+    } else {
+        timerMinutes = kStartMinutes;
+        timerSeconds = kStartSeconds;
+    }
     schedule([this] { setTimer(); }, 1.0f, "setTimer");
     return true;
 }

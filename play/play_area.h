@@ -57,7 +57,7 @@ public:
 
     // Brings the next queued panel picture into the slot of the object just found.
     void checkObject(int item);
-    // One tick of the countdown, every second.
+    // One tick of the countdown (or of the relaxed clock), every second.
     void setTimer();
     // Plays a praise clip for a find, at random (6 chances in 15).
     void AppriciationVocal();
@@ -75,6 +75,8 @@ public:
 
     int lastFoundObject = 0;
     bool isTimerPaused = false;
+    // The grown-ups' relaxed clock: counts the time played up and never runs out.
+    bool isRelaxedClock = false;
     int hintCount = 0;
     int timerSeconds = 0;
     int timerMinutes = 0;
@@ -110,6 +112,7 @@ public:
 
 private:
     void recordTouch(const engine::Touch& touch);
+    void countUp();
     // The hint button's press (when the finger goes down on it).
     void tryHint();
     void runFindTest();

@@ -2,9 +2,11 @@
 // through the host bridge, the locks, and boxes tested where the buttons are now.
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "app/game_app.h"
 #include "tests/menu/menu_fixture.h"
 
 namespace {
@@ -79,6 +81,33 @@ TEST_F(MenuTest, SoundSwitchOffThenOnInTheRightOrder) {
     EXPECT_TRUE(isMusic);
     EXPECT_EQ(menu->soundButton->picture(), "Hb_SoundOn.png");
     EXPECT_EQ(menu->pendingAction, 0) << "the switch has no delayed action";
+}
+
+// The grown-ups' music and effects levels are what the switch turns on, on opening the
+// menu and on coming back to the foreground; the switch still silences both.
+TEST_F(MenuTest, SoundSwitchTurnsOnTheGrownUpsLevelsAndStillMutesBoth) {
+    makeHarness();
+    eng().storeSet("MusicLevel", 3);
+    eng().storeSet("EffectsLevel", 7);
+    harness->startWith(&MainScreen::createScene);
+    menu = eng().layerAs<MainScreen>();
+    ASSERT_NE(menu, nullptr);
+    const auto volumes = [] {
+        return std::pair{engine::audio().backgroundMusicVolume(), engine::audio().effectsVolume()};
+    };
+    EXPECT_EQ(volumes(), std::pair(0.3f, 0.7f));
+    settle();
+    tap(menu->soundButton);
+    EXPECT_EQ(volumes(), std::pair(0.0f, 0.0f));
+    eng().wait(1.1);
+    tap(menu->soundButton);
+    EXPECT_EQ(volumes(), std::pair(0.3f, 0.7f));
+
+    GameApp app;
+    app.onEnteredBackground();
+    EXPECT_EQ(volumes(), std::pair(0.0f, 0.0f));
+    app.onWillEnterForeground();
+    EXPECT_EQ(volumes(), std::pair(0.3f, 0.7f));
 }
 
 TEST_F(MenuTest, ShareAndRateCallTheHostHalfASecondLaterAndStay) {

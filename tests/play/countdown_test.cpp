@@ -90,4 +90,30 @@ TEST_F(CountdownTest, FreezesOnceTheLastObjectIsFound) {
     EXPECT_EQ(display(), frozen);
 }
 
+// The grown-ups' relaxed clock: from 00:00 up, past the two minutes and the hour,
+// halted by the pause like the countdown, and no time-up ever.
+TEST_F(CountdownTest, RelaxedClockCountsUpAndTimeNeverRunsOut) {
+    startLevel(2, {}, {{"TimerMode", 1}});
+    EXPECT_EQ(display(), "00:00");
+    engine().wait(1.0);
+    EXPECT_EQ(display(), "00:01");
+    engine().wait(9.0);
+    EXPECT_EQ(display(), "00:10");
+    engine().wait(60.0);
+    EXPECT_EQ(display(), "01:10");
+
+    engine().tap(pausePoint());
+    engine().wait(30.0);
+    EXPECT_EQ(display(), "01:10");
+    tapPopupButton(play->playButton);
+    engine().wait(10 * 60.0 - 70.0);
+    EXPECT_EQ(display(), "10:00");
+    EXPECT_FALSE(play->isPopupOpen());
+    EXPECT_FALSE(play->isTimerPaused);
+    engine().wait(55 * 60.0);
+    EXPECT_EQ(display(), "65:00");
+    EXPECT_FALSE(play->isPopupOpen());
+    for (const std::string& file : effectFilesSince(0)) EXPECT_NE(file, "Try again.mp3");
+}
+
 }  // namespace

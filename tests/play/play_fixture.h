@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/globals.h"
@@ -36,8 +37,11 @@ struct SoundCall {
 class PlayFixture : public ::testing::Test {
 protected:
     // A fresh process (globals at their start values) running the play scene of level.
-    void startLevel(int level, test_support::HarnessOptions options = {}) {
+    // Stored values (the grown-ups' settings, say) are in place before the scene is built.
+    void startLevel(int level, test_support::HarnessOptions options = {},
+                    std::vector<std::pair<std::string, int>> stored = {}) {
         harness_ = std::make_unique<test_support::GameHarness>(options);
+        for (const auto& [key, value] : stored) engine().storeSet(key, value);
         WhichLevel = level;
         prepareCanvas();
         engine::director().runWithScene(PlayArea::createScene());
