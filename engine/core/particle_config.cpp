@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <locale>
 #include <pugixml.hpp>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -89,12 +92,24 @@ bool parseInteger(std::string_view text, std::int64_t& out) {
     return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 
+// A whole decimal number ("12", "-0.5", "1e3"), read in the classic locale. Not
+// std::from_chars: the web build's standard library has no floating-point version.
+bool parseDecimal(std::string_view text, double& out) {
+    if (text.empty() || text.front() == '+' || text.front() == ' ' || text.front() == '\t') return false;
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    double value = 0.0;
+    in >> value;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return false;
+    out = value;
+    return true;
+}
+
 bool parseReal(std::string_view text, float& out) {
     text = trimmed(text);
     if (text.starts_with('+')) text.remove_prefix(1);
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
+    if (!parseDecimal(text, value)) return false;
     if (!std::isfinite(value) || std::fabs(value) > kMaxMagnitude) return false;
     out = static_cast<float>(value);
     return true;

@@ -126,7 +126,9 @@ TEST_F(ParticleTest, WrongTypeOrValueKeepsTheDefaultAndNamesFileAndKey) {
         {"speed", "<real>1e30</real>"},            {"direction", "<real>12abc</real>"},
         {"size_start", "<real>-1</real>"},         {"color_end_a", "<true/>"},
         {"additive", "<integer>1</integer>"},      {"texture", "<real>1</real>"},
-        {"gravity_x", "<dict/>"},
+        {"gravity_x", "<dict/>"},                  {"direction", "<real>++1</real>"},
+        {"direction", "<real>1e</real>"},          {"direction", "<real>0x10</real>"},
+        {"direction", "<real>1.5.2</real>"},       {"direction", "<real>- 1</real>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.value);
@@ -140,6 +142,25 @@ TEST_F(ParticleTest, WrongTypeOrValueKeepsTheDefaultAndNamesFileAndKey) {
         EXPECT_NE(errors[0].find(std::string("'") + c.key + "'"), std::string::npos) << errors[0];
         EXPECT_FLOAT_EQ(config.spinEnd, 45.0f) << "the other keys are still read";
         expectDefaults(config);
+    }
+}
+
+TEST_F(ParticleTest, NumbersAreReadInEveryWrittenForm) {
+    const struct {
+        const char* text;
+        float value;
+    } cases[] = {
+        {"12", 12.0f}, {"+2.5", 2.5f}, {" -0.5 ", -0.5f}, {"1e2", 100.0f}, {".25", 0.25f}, {"3.", 3.0f},
+        {"-1.5E-1", -0.15f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        errors.clear();
+        ParticleConfig config;
+        const std::string text = plist(std::string("<key>direction</key><real>") + c.text + "</real>\n");
+        EXPECT_TRUE(engine::parseParticleConfig(text, "forms.plist", config));
+        EXPECT_TRUE(errors.empty());
+        EXPECT_FLOAT_EQ(config.direction, c.value);
     }
 }
 

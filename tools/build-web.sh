@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Builds the game for the web into build-web/ (or the folder given).
+#
+# Usage:
+#   tools/build-web.sh [build-dir]       default: build-web
+#   tools/build-web.sh --deps-only       only the libraries' prefix
+#
+# The SDL2 family, pugixml, zlib and freetype are built with Debian's emscripten from
+# Debian's own source packages into a prefix under the cache folder, once; later runs
+# (and other clones on this machine) reuse it. The source packages come through a
+# private apt setup whose deb-src entries are derived from this machine's own apt
+# sources, so nothing here names a host. The game's content is the normal build's
+# res/ (built first when missing).
+#
+# Settings: HO_WEB_CACHE (default ~/.cache/hidden-objects-web), HO_NATIVE_BUILD (the
+# native build whose res/ is packed; default: build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+jobs="$(nproc)"
+
+die() {
+  echo "build-web: $*" >&2
+  exit 1
+}
+
+deps_only=0
+build="build-web"
+case "${1:-}" in
+  --deps-only) deps_only=1 ;;
+  -h | --help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -*) echo "build-web: unknown option $1" >&2; sed -n '4,6p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  "") ;;
+  *) build="$1" ;;
+esac
+
+command -v emcmake >/dev/null || die "emscripten is not installed (apt-get install emscripten, or bash tools/install-deps.sh)"
+command -v dpkg-source >/dev/null || die "dpkg-source is missing (apt-get install dpkg-dev)"
+
+# Source packages, in build order. The recipe's own text is part of the prefix's name,
+# so a change here builds a fresh prefix instead of reusing a stale one.
+source_packages=(zlib freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer pugixml)
+cache="${HO_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hidden-objects-web}"
+recipe_hash="$(sed -n '/^# --- recipe ---$/,/^# --- end of recipe ---$/p' "$0" | sha256sum | cut -c1-12)"
+prefix="$cache/prefix-$recipe_hash"
+export EM_CACHE="$cache/emcache"
+
+# Copies the emscripten system libraries Debian ships into a cache we may write to
+# (Debian's own is read-only and frozen), once.
+prepare_em_cache() {
+  [ -f "$EM_CACHE/.ready" ] && return
+  local shipped
+  shipped="$(dirname "$(readlink -f "$(command -v emcc)")")/cache"
+  [ -d "$shipped" ] || shipped=/usr/share/emscripten/cache
+  mkdir -p "$EM_CACHE"
+  cp -a "$shipped/." "$EM_CACHE/"
+  touch "$EM_CACHE/.ready"
+}
+
+# --- recipe ---
+# A private apt setup that sees the machine's own sources as deb-src entries.
+fetch_sources() {
+  local apt="$cache/apt" src="$cache/src"
+  mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/archives/partial" "$src"
+  rm -f "$apt/sources.list" "$apt/sources.list.d/"*
+  touch "$apt/sources.list"
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$apt/sources.list"
+  fi
+  local f
+  for f in /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt/sources.list"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt/sources.list.d/$(basename "$f")"
+  done
+  local opts=(-o "Dir::Etc::sourcelist=$apt/sources.list" -o "Dir::Etc::sourceparts=$apt/sources.list.d"
+    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache::archives=$apt/archives"
+    -o "Dir::Cache::pkgcache=$apt/pkgcache.bin" -o "Dir::Cache::srcpkgcache=$apt/srcpkgcache.bin"
+    -o "APT::Sandbox::User=$(id -un)" -o "Debug::NoLocking=1")
+  local missing=()
+  local p
+  for p in "${source_packages[@]}"; do
+    compgen -G "$src/$p-*/" >/dev/null || compgen -G "$src/${p#lib}-*/" >/dev/null || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  echo "build-web: fetching source packages: ${missing[*]}"
+  apt-get "${opts[@]}" -qq update || die "apt-get update with deb-src entries failed (are this machine's apt sources reachable?)"
+  local v got
+  for p in "${missing[@]}"; do
+    # The newest version first; a mirror may lack it (a security update, say), so
+    # then each older version the sources list.
+    got=0
+    for v in "" $(apt-cache "${opts[@]}" showsrc "$p" | sed -n 's/^Version: //p' | sort -rV | uniq); do
+      if (cd "$src" && apt-get "${opts[@]}" -qq source "$p${v:+=$v}" >>"$src/$p.log" 2>&1); then
+        got=1
+        break
+      fi
+    done
+    [ "$got" -eq 1 ] || die "cannot get the source package $p (see $src/$p.log)"
+  done
+}
+
+# The unpacked source folder of a package.
+source_dir() {
+  local d
+  for d in "$cache/src/$1"-*/ "$cache/src/${1#lib}"-*/; do
+    [ -d "$d" ] && { echo "${d%/}"; return; }
+  done
+  die "no unpacked source for $1"
+}
+
+cmake_dep() {
+  local name="$1" dir="$2"
+  shift 2
+  local b="$cache/work/$name"
+  rm -rf "$b"
+  echo "build-web: building $name"
+  if ! { emcmake cmake -S "$dir" -B "$b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" &&
+    cmake --build "$b" -j "$jobs" && cmake --install "$b"; } >"$cache/work/$name.log" 2>&1; then
+    tail -30 "$cache/work/$name.log" >&2
+    die "building $name failed (log: $cache/work/$name.log)"
+  fi
+}
+
+build_deps() {
+  mkdir -p "$cache/work"
+  rm -rf "$prefix"
+  # zlib's Debian source leaves out the files its CMake project lists for Windows;
+  # its own configure script builds the static library.
+  echo "build-web: building zlib"
+  rm -rf "$cache/work/zlib" && cp -r "$(source_dir zlib)" "$cache/work/zlib"
+  if ! (cd "$cache/work/zlib" && emconfigure ./configure --static --prefix="$prefix" &&
+    emmake make -j "$jobs" libz.a && emmake make install) >"$cache/work/zlib.log" 2>&1; then
+    tail -30 "$cache/work/zlib.log" >&2
+    die "building zlib failed (log: $cache/work/zlib.log)"
+  fi
+  cmake_dep freetype "$(source_dir freetype)" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON
+  cmake_dep sdl2 "$(source_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+  cmake_dep sdl2_image "$(source_dir libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
+    -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_JPG=OFF
+  cmake_dep sdl2_ttf "$(source_dir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+    -DSDL2TTF_SAMPLES=OFF
+  cmake_dep sdl2_mixer "$(source_dir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
+    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
+    -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF
+  cmake_dep pugixml "$(source_dir pugixml)" -DPUGIXML_BUILD_TESTS=OFF
+  touch "$prefix/.complete"
+}
+# --- end of recipe ---
+
+if [ ! -f "$prefix/.complete" ]; then
+  start=$SECONDS
+  prepare_em_cache
+  fetch_sources
+  build_deps
+  echo "build-web: libraries built into $prefix in $((SECONDS - start)) s"
+else
+  echo "build-web: reusing the libraries in $prefix"
+fi
+[ "$deps_only" -eq 1 ] && exit 0
