@@ -163,9 +163,8 @@ int main(int argc, char** argv) {
 
     const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     if (dataDir.empty()) return fail(1, "cannot find a data directory (no HOME); name one with --data-dir DIR");
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec) return fail(1, "cannot create the data directory " + dataDir + ": " + ec.message());
+    // The store makes the data directory; one it cannot make is one error line, and the
+    // game plays on without saving.
 
     // Made before the game's application object, which stays the instance the engine
     // knows (the one constructed last).

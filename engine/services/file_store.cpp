@@ -13,22 +13,37 @@ constexpr const char* kTempName = "store.dat.tmp";
 constexpr const char* kBackupTempName = "store.dat.bak.tmp";
 // Far larger than any real store; a bigger file is damage, not data.
 constexpr std::size_t kMaxStoreFileBytes = 1u << 20;
-constexpr int kMaxAsideNames = 1000;
 
 bool linksUnsupported(int result) {
     return result == -EPERM || result == -EOPNOTSUPP || result == -EXDEV || result == -EMLINK ||
            result == -ENOSYS;
 }
 
+std::string unusableText(long error) {
+    if (error == -ELOOP) return "is a symbolic link, which is never followed";
+    if (error == kNotRegularFile) return "is not a regular file";
+    return "cannot be used (" + fileErrorText(error) + ")";
+}
+
 }  // namespace
 
 FileStore::FileStore(std::string dataDir, FileOps& ops)
     : dir_(dataDir.empty() ? std::string(".") : std::move(dataDir)), ops_(ops) {
-    dirReady_ = makeDataDir();
-    load();
+    if (makeDataDir()) {
+        load();
+    } else {
+        // Nothing to read until the directory is there; read when it is.
+        unread_ = true;
+        source_ = StoreSource::StoreSource_Unread;
+    }
+}
+
+FileStore::~FileStore() {
+    if (saveOwed_) flush();
 }
 
 int FileStore::getInteger(const std::string& key) {
+    if (unread_) readAgain();
     const auto it = values_.find(key);
     return it == values_.end() ? 0 : it->second;
 }
@@ -40,11 +55,26 @@ void FileStore::setInteger(const std::string& key, int value) {
         return;
     }
     values_[key] = value;
+    if (unread_) setWhileUnread_[key] = value;
 }
 
 bool FileStore::flush() {
-    if (!dirReady_) dirReady_ = makeDataDir();
-    if (!dirReady_) return false;
+    const bool flushed = flushOnce();
+    saveOwed_ = !flushed;
+    return flushed;
+}
+
+bool FileStore::flushOnce() {
+    // Made again when it has gone since the last flush.
+    if (!makeDataDir()) return false;
+    if (unread_) {
+        readAgain();
+        if (unread_) {
+            report("store: flush failed: the store files in " + dir_ +
+                   " could not be read yet, so they are left as they are; the values stay in memory");
+            return false;
+        }
+    }
     // An unusable file that is still in place is moved first, never overwritten.
     const std::vector<std::string> pending(stillToKeepAside_.begin(), stillToKeepAside_.end());
     for (const auto& name : pending) {
@@ -53,13 +83,15 @@ bool FileStore::flush() {
             return false;
         }
     }
+    const std::string main = pathOf(kStoreFileName);
     const std::string temp = pathOf(kTempName);
-    if (!writeDurably(temp, encodeStoreFile(values_))) return false;
-    if (!refreshBackup()) {
+    const std::string bytes = encodeStoreFile(values_);
+    if (!writeDurably(temp, bytes)) return false;
+    bool firstSave = false;
+    if (!refreshBackup(&firstSave)) {
         ops_.unlink(temp);
         return false;
     }
-    const std::string main = pathOf(kStoreFileName);
     if (const int r = ops_.rename(temp, main); r < 0) {
         report("store: flush failed: cannot rename " + temp + " to " + main + " (" + fileErrorText(r) +
                "); the previous file is kept and the values stay in memory");
@@ -71,17 +103,21 @@ bool FileStore::flush() {
                fileErrorText(r) + "); the new file may not survive a power loss");
         return false;
     }
-    return true;
+    // The first save has no earlier file to keep: the new one becomes the backup too,
+    // so damage to store.dat later never takes the progress with it.
+    return !firstSave || writeFirstBackup(bytes);
 }
 
 bool FileStore::makeDataDir() {
     const int r = makeDirs(dir_);
-    if (r < 0) {
+    if (r < 0 && r != dirError_) {
         report("store: cannot create the data directory " + dir_ + " (" + fileErrorText(r) +
-               "); progress cannot be saved");
-        return false;
+               "); the game goes on without saving progress");
+    } else if (r == 0 && dirError_ != 0) {
+        log().info("store: the data directory " + dir_ + " is there now; progress is saved again");
     }
-    return true;
+    dirError_ = r;
+    return r == 0;
 }
 
 // Like mkdir -p: the directory, and its missing parents only when it needs them.
@@ -97,11 +133,28 @@ int FileStore::makeDirs(const std::string& dir) {
     return again == -EEXIST ? 0 : again;
 }
 
+void FileStore::readAgain() {
+    const std::map<std::string, std::int32_t> set = setWhileUnread_;
+    load();
+    if (unread_) return;
+    for (const auto& [key, value] : set) values_[key] = value;
+    setWhileUnread_.clear();
+}
+
 void FileStore::load() {
+    unread_ = false;
     std::string bytes;
     std::string why;
     long error = 0;
-    const ReadStatus mainStatus = readFile(pathOf(kStoreFileName), bytes, error);
+    const auto leaveUnread = [&](const std::string& path) {
+        if (source_ != StoreSource::StoreSource_Unread)
+            report("store: " + path + " cannot be read for now (" + fileErrorText(error) +
+                   "); it is left as it is and read again before anything is saved");
+        unread_ = true;
+        source_ = StoreSource::StoreSource_Unread;
+    };
+    const std::string mainPath = pathOf(kStoreFileName);
+    const ReadStatus mainStatus = readFile(mainPath, bytes, error);
     if (mainStatus == ReadStatus::ReadStatus_Ok) {
         std::map<std::string, std::int32_t> read;
         if (decodeStoreFile(bytes, read, why)) {
@@ -110,8 +163,11 @@ void FileStore::load() {
             return;
         }
         keepAside(kStoreFileName, "is damaged (" + why + ")");
+    } else if (mainStatus == ReadStatus::ReadStatus_Unusable) {
+        keepAside(kStoreFileName, unusableText(error));
     } else if (mainStatus == ReadStatus::ReadStatus_Failed) {
-        keepAside(kStoreFileName, "cannot be read (" + fileErrorText(error) + ")");
+        leaveUnread(mainPath);
+        return;
     }
 
     const std::string backup = pathOf(kStoreBackupName);
@@ -125,8 +181,11 @@ void FileStore::load() {
             return;
         }
         keepAside(kStoreBackupName, "is damaged (" + why + ")");
+    } else if (backupStatus == ReadStatus::ReadStatus_Unusable) {
+        keepAside(kStoreBackupName, unusableText(error));
     } else if (backupStatus == ReadStatus::ReadStatus_Failed) {
-        keepAside(kStoreBackupName, "cannot be read (" + fileErrorText(error) + ")");
+        leaveUnread(backup);
+        return;
     } else if (mainStatus == ReadStatus::ReadStatus_Missing) {
         source_ = StoreSource::StoreSource_Fresh;
         return;
@@ -138,9 +197,10 @@ void FileStore::load() {
 FileStore::ReadStatus FileStore::readFile(const std::string& path, std::string& bytes,
                                           long& error) {
     const ReadStatus status = readOnce(path, bytes, error);
-    if (status != ReadStatus::ReadStatus_Failed || error == -EFBIG) return status;
+    if (status != ReadStatus::ReadStatus_Failed) return status;
     // A read error may pass; a file is only called unreadable after a second try.
-    report("store: reading " + path + " failed (" + fileErrorText(error) + "); trying again");
+    if (source_ != StoreSource::StoreSource_Unread)
+        report("store: reading " + path + " failed (" + fileErrorText(error) + "); trying again");
     return readOnce(path, bytes, error);
 }
 
@@ -151,7 +211,8 @@ FileStore::ReadStatus FileStore::readOnce(const std::string& path, std::string& 
     if (fd == -ENOENT) return ReadStatus::ReadStatus_Missing;
     if (fd < 0) {
         error = fd;
-        return ReadStatus::ReadStatus_Failed;
+        return fd == -ELOOP || fd == kNotRegularFile ? ReadStatus::ReadStatus_Unusable
+                                                     : ReadStatus::ReadStatus_Failed;
     }
     char buffer[4096];
     for (;;) {
@@ -160,7 +221,7 @@ FileStore::ReadStatus FileStore::readOnce(const std::string& path, std::string& 
         if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxStoreFileBytes) {
             error = n < 0 ? n : -EFBIG;
             ops_.close(fd);
-            return ReadStatus::ReadStatus_Failed;
+            return n < 0 ? ReadStatus::ReadStatus_Failed : ReadStatus::ReadStatus_Unusable;
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
@@ -172,16 +233,22 @@ FileStore::ReadStatus FileStore::readOnce(const std::string& path, std::string& 
 
 bool FileStore::keepAside(const std::string& name, const std::string& why) {
     const std::string path = pathOf(name);
+    const auto copy = [&](int n) { return pathOf(name + ".damaged-" + std::to_string(n)); };
     long result = 0;
-    std::string aside;
-    for (int n = 1; n <= kMaxAsideNames && result == 0; ++n) {
-        aside = name + ".damaged-" + std::to_string(n);
-        const int taken = ops_.exists(pathOf(aside));
+    int free = 0;
+    for (int n = 1; n <= kKeptDamagedCopies && free == 0 && result == 0; ++n) {
+        const int taken = ops_.exists(copy(n));
         if (taken < 0) result = taken;
-        if (taken == 0) break;
-        if (n == kMaxAsideNames) result = -EEXIST;
+        if (taken == 0) free = n;
     }
-    if (result == 0) result = ops_.rename(path, pathOf(aside));
+    // Every place taken: the oldest copy goes and the others move down one.
+    for (int n = 2; free == 0 && result == 0 && n <= kKeptDamagedCopies; ++n) {
+        const int r = ops_.rename(copy(n), copy(n - 1));
+        if (r < 0 && r != -ENOENT) result = r;
+    }
+    if (free == 0) free = kKeptDamagedCopies;
+    const std::string aside = copy(free);
+    if (result == 0) result = ops_.rename(path, aside);
     if (result < 0) {
         stillToKeepAside_.insert(name);
         report("store: " + path + " " + why + "; it could not be moved aside (" +
@@ -189,11 +256,18 @@ bool FileStore::keepAside(const std::string& name, const std::string& why) {
         return false;
     }
     stillToKeepAside_.erase(name);
-    report("store: " + path + " " + why + "; kept as " + pathOf(aside));
+    report("store: " + path + " " + why + "; kept as " + aside);
     return true;
 }
 
 bool FileStore::writeDurably(const std::string& path, std::string_view bytes) {
+    // Whatever stands at the name (a leftover, or a link planted there) goes first: the
+    // file is always created new and never written through a link.
+    if (const int r = ops_.unlink(path); r < 0 && r != -ENOENT) {
+        report("store: flush failed: cannot remove " + path + " (" + fileErrorText(r) +
+               "); the previous file is kept and the values stay in memory");
+        return false;
+    }
     const int fd = ops_.openWrite(path);
     if (fd < 0) {
         report("store: flush failed: cannot create " + path + " (" + fileErrorText(fd) +
@@ -228,7 +302,29 @@ bool FileStore::writeDurably(const std::string& path, std::string_view bytes) {
     return true;
 }
 
-bool FileStore::refreshBackup() {
+// A copy, not a second name: store.dat and its backup must never be one file, or the
+// next flush could not tell them apart.
+bool FileStore::writeFirstBackup(std::string_view bytes) {
+    const std::string backup = pathOf(kStoreBackupName);
+    const auto failed = [&](const std::string& what, long r) {
+        report("store: saved, but cannot " + what + " (" + fileErrorText(r) +
+               "); the backup is made at the next flush");
+        return false;
+    };
+    const int hasBackup = ops_.exists(backup);
+    if (hasBackup < 0) return failed("look for the backup " + backup, hasBackup);
+    if (hasBackup == 1) return true;
+    const std::string temp = pathOf(kBackupTempName);
+    if (!writeDurably(temp, bytes)) return false;
+    if (const int r = ops_.rename(temp, backup); r < 0) {
+        ops_.unlink(temp);
+        return failed("rename " + temp + " to the backup", r);
+    }
+    if (const int r = ops_.fsyncDir(dir_); r < 0) return failed("sync the directory " + dir_, r);
+    return true;
+}
+
+bool FileStore::refreshBackup(bool* noCurrentFile) {
     const std::string main = pathOf(kStoreFileName);
     const std::string temp = pathOf(kBackupTempName);
     const auto failed = [&](const std::string& what, long r) {
@@ -240,13 +336,19 @@ bool FileStore::refreshBackup() {
     // always a good backup or none is needed.
     if (const int r = ops_.unlink(temp); r < 0 && r != -ENOENT) return failed("remove " + temp, r);
     const int linked = ops_.link(main, temp);
-    if (linked == -ENOENT) return true;  // no current file: the backup stays as it is
+    if (linked == -ENOENT) {  // no current file: the backup stays as it is
+        if (noCurrentFile) *noCurrentFile = true;
+        return true;
+    }
     if (linksUnsupported(linked)) {
         std::string bytes;
         long error = 0;
         const ReadStatus status = readOnce(main, bytes, error);
-        if (status == ReadStatus::ReadStatus_Missing) return true;
-        if (status == ReadStatus::ReadStatus_Failed) return failed("read " + main, error);
+        if (status == ReadStatus::ReadStatus_Missing) {
+            if (noCurrentFile) *noCurrentFile = true;
+            return true;
+        }
+        if (status != ReadStatus::ReadStatus_Ok) return failed("read " + main, error);
         if (!writeDurably(temp, bytes)) return false;
     } else if (linked < 0) {
         return failed("link " + main + " to " + temp, linked);

@@ -26,11 +26,25 @@ long retrying(F call) {
 class PosixFileOps : public FileOps {
 public:
     int openRead(const std::string& path) override {
-        return static_cast<int>(retrying([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }));
+        const int fd = static_cast<int>(retrying([&] {
+            return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        }));
+        if (fd < 0) return fd;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return -error;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return kNotRegularFile;
+        }
+        return fd;
     }
     int openWrite(const std::string& path) override {
         return static_cast<int>(retrying([&] {
-            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         }));
     }
     long read(int fd, void* buf, std::size_t size) override {

@@ -270,6 +270,24 @@ TEST_F(ExecutableTest, StoredProgressOutlivesTheRun) {
     EXPECT_EQ(states[0].get("CompleteLevel")->text, "7");
 }
 
+TEST_F(ExecutableTest, ADataDirectoryThatCannotBeMadeIsOneLineAndTheGamePlaysOn) {
+    // Below a regular file: no one, not even root, can make it.
+    std::ofstream(tmp_.path() / "plain-file") << "x";
+    const std::string data = (tmp_.path() / "plain-file" / "data").string();
+    const fs::path file = tmp_.path() / "script.txt";
+    std::ofstream(file) << "frames 1\nstore CompleteLevel 3\nstore CompleteLevel 4\nstate\n";
+    const RunResult r = run({"--headless", "--script", file.string(), "--assets", assetsRoot(), "--data-dir", data});
+    ASSERT_EQ(r.status, 0) << r.err;
+    int storeErrors = 0;
+    for (const auto& e : ofKind(r.out, "error"))
+        if (e.get("text")->text.find("store:") != std::string::npos) ++storeErrors;
+    EXPECT_EQ(storeErrors, 1) << r.out;
+    EXPECT_NE(r.out.find("cannot create the data directory"), std::string::npos) << r.out;
+    const auto states = ofKind(r.out, "state");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].get("CompleteLevel")->text, "4") << "kept in memory";
+}
+
 TEST_F(ExecutableTest, TheWindowSizeReachesTheGame) {
     const RunResult r = runScript("frames 1\nstate\n", {"--window", "1280x800"});
     ASSERT_EQ(r.status, 0) << r.err;

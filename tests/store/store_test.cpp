@@ -306,6 +306,96 @@ TEST_F(StoreTest, MissingMainFileFallsBackToTheBackupQuietly) {
     EXPECT_TRUE(errors.empty()) << errorText();
 }
 
+TEST_F(StoreTest, FirstSaveWritesTheBackupToo) {
+    {
+        FileStore store(dir.string());
+        store.setInteger(kKey, 7);
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_EQ(readBytes(file("store.dat.bak")), fileWith(7));
+    writeBytes(file("store.dat"), "damaged after the first save");
+    FileStore next(dir.string());
+    EXPECT_EQ(next.source(), StoreSource::StoreSource_Backup);
+    EXPECT_EQ(next.getInteger(kKey), 7);
+}
+
+TEST_F(StoreTest, OnlyTheNewestDamagedCopiesAreKept) {
+    // Copies left by many earlier damages never stop a save.
+    for (int n = 1; n <= 1000; ++n) writeBytes(file("store.dat.damaged-" + std::to_string(n)), "old");
+    for (int round = 1; round <= 8; ++round) {
+        writeBytes(file("store.dat"), "damage " + std::to_string(round));
+        FileStore store(dir.string());
+        EXPECT_NE(store.source(), StoreSource::StoreSource_Main);
+        store.setInteger(kKey, round);
+        ASSERT_TRUE(store.flush()) << "round " << round << ": " << errorText();
+        EXPECT_EQ(FileStore(dir.string()).getInteger(kKey), round);
+    }
+    for (int n = 1; n <= engine::kKeptDamagedCopies; ++n) {
+        EXPECT_EQ(readBytes(file("store.dat.damaged-" + std::to_string(n))),
+                  "damage " + std::to_string(8 - engine::kKeptDamagedCopies + n))
+            << "the newest, oldest first";
+    }
+}
+
+// Things planted at the store's names: nothing outside the data directory is ever
+// written or read through a link, and no pipe makes the game wait.
+TEST_F(StoreTest, NothingPlantedAtTheStoreNamesIsFollowedOrWaitedFor) {
+    struct Plant {
+        const char* name;
+        std::function<void(const fs::path& dir, const fs::path& outside)> make;
+        int loaded;  // what the store then reads (store.dat holds 2, its backup 1)
+        bool flushes;
+    };
+    const auto link = [](const char* name) {
+        return [name](const fs::path& d, const fs::path& outside) {
+            fs::remove(d / name);
+            fs::create_symlink(outside, d / name);
+        };
+    };
+    const auto pipe = [](const char* name) {
+        return [name](const fs::path& d, const fs::path&) {
+            fs::remove(d / name);
+            ASSERT_EQ(mkfifo((d / name).c_str(), 0644), 0);
+        };
+    };
+    const Plant plants[] = {
+        {"link at store.dat.tmp", link("store.dat.tmp"), 2, true},
+        {"link at store.dat.bak.tmp", link("store.dat.bak.tmp"), 2, true},
+        {"link at store.dat", link("store.dat"), 1, true},
+        {"link at store.dat.bak", link("store.dat.bak"), 2, true},
+        {"pipe at store.dat", pipe("store.dat"), 1, true},
+        {"pipe at store.dat.tmp", pipe("store.dat.tmp"), 2, true},
+        {"pipe at store.dat.bak", pipe("store.dat.bak"), 2, true},
+        {"directory at store.dat.tmp",
+         [](const fs::path& d, const fs::path&) { fs::create_directories(d / "store.dat.tmp" / "x"); }, 2,
+         false},
+    };
+    const fs::path outside = dir / "outside";
+    const fs::path data = dir / "data";
+    // A store file outside, so a store that followed the link would read 9 from it.
+    const std::string precious = fileWith(9);
+    for (const Plant& plant : plants) {
+        SCOPED_TRACE(plant.name);
+        fs::remove_all(data);
+        flushInTurn(data, {1, 2});
+        writeBytes(outside, precious);
+        plant.make(data, outside);
+        errors.clear();
+        {
+            FileStore store(data.string());
+            EXPECT_EQ(store.getInteger(kKey), plant.loaded);
+            store.setInteger(kKey, 3);
+            EXPECT_EQ(store.flush(), plant.flushes) << errorText();
+        }
+        EXPECT_EQ(readBytes(outside), precious) << "the file outside is untouched";
+        EXPECT_FALSE(fs::is_symlink(data / "store.dat"));
+        EXPECT_EQ(FileStore(data.string()).getInteger(kKey), plant.flushes ? 3 : 2);
+        if (!plant.flushes) {
+            EXPECT_NE(errorText().find("store.dat.tmp"), std::string::npos) << errorText();
+        }
+    }
+}
+
 // --- a directory that cannot be written ----------------------------------------------
 
 struct ChildReport {
@@ -361,7 +451,7 @@ TEST_F(StoreTest, FlushIntoReadOnlyDirectoryFailsAndKeepsTheOldFile) {
         count = 0;
         FileStore nested(path + "/sub");
         nested.setInteger(kKey, 1);
-        r.nestedFlushed = nested.flush() ? 1 : 0;
+        r.nestedFlushed = nested.flush() || nested.flush() ? 1 : 0;
         r.nestedErrors = count;
         return r;
     });
@@ -370,7 +460,7 @@ TEST_F(StoreTest, FlushIntoReadOnlyDirectoryFailsAndKeepsTheOldFile) {
     EXPECT_GE(child.errors, 1);
     EXPECT_EQ(child.afterFailedFlush, 3) << "the value stays in memory";
     EXPECT_EQ(child.nestedFlushed, 0) << "a data directory that cannot be created";
-    EXPECT_GE(child.nestedErrors, 2) << "reported when made and when flushed";
+    EXPECT_EQ(child.nestedErrors, 1) << "one line, however many flushes fail for it";
 
     ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
     EXPECT_EQ(readBytes(file("store.dat")), before);
@@ -531,16 +621,57 @@ TEST_F(StoreFaultTest, EveryFailingLoadOperationIsReportedAndLosesNothing) {
     }
 }
 
-TEST_F(StoreFaultTest, StoreLoadedAfterAFailedReadNeverOverwritesTheUnreadFile) {
-    flushOneThenTwo();
-    FaultyFileOps faulty(engine::posixFileOps());
-    faulty.failAt(1, FaultMode::FaultMode_FromThen);
-    FileStore store(dir.string(), faulty);
-    ASSERT_EQ(store.getInteger(kKey), 0);
-    faulty.clearFault();
-    store.setInteger("other", 1);
-    ASSERT_TRUE(store.flush());
-    EXPECT_EQ(readBytes(file("store.dat.damaged-1")), fileWith(2)) << "moved aside first";
+// Every open for reading fails with `error` while it is set, as when the file is not
+// readable for a while.
+class DeniedReads : public FaultyFileOps {
+public:
+    DeniedReads() : FaultyFileOps(engine::posixFileOps()) {}
+    int openRead(const std::string& path) override {
+        return error ? -error : FaultyFileOps::openRead(path);
+    }
+    int error = 0;
+};
+
+// A read error that passes is neither damage nor a fresh start: the files stay as they
+// are, nothing is saved over them, and the stored value is there once they can be read,
+// with what was set in between laid over it.
+TEST_F(StoreFaultTest, PassingReadErrorLeavesTheFilesAndTheValueIsReadWhenItPasses) {
+    struct Case {
+        int error;
+        bool readByGet;  // readable again before a get (else first seen by a flush)
+    };
+    const Case cases[] = {{EACCES, true}, {EACCES, false}, {EIO, false}, {EINTR, true}, {ENOMEM, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(std::strerror(c.error)) + (c.readByGet ? ", get" : ", flush"));
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        flushOneThenTwo();
+        const std::string main = readBytes(file("store.dat"));
+        const std::string backup = readBytes(file("store.dat.bak"));
+        DeniedReads ops;
+        ops.error = c.error;
+        {
+            FileStore store(dir.string(), ops);
+            EXPECT_EQ(store.source(), StoreSource::StoreSource_Unread);
+            EXPECT_FALSE(errors.empty());
+            store.setInteger("other", 5);
+            EXPECT_FALSE(store.flush()) << "nothing is saved over a file that was not read";
+            EXPECT_EQ(readBytes(file("store.dat")), main);
+            EXPECT_EQ(readBytes(file("store.dat.bak")), backup);
+            EXPECT_FALSE(fs::exists(file("store.dat.damaged-1")));
+
+            ops.error = 0;
+            if (c.readByGet) {
+                EXPECT_EQ(store.getInteger(kKey), 2);
+            }
+            EXPECT_TRUE(store.flush()) << errorText();
+            EXPECT_EQ(store.getInteger(kKey), 2);
+        }
+        FileStore next(dir.string());
+        EXPECT_EQ(next.getInteger(kKey), 2) << "the stored value is kept";
+        EXPECT_EQ(next.getInteger("other"), 5) << "and the one set meanwhile saved";
+        EXPECT_FALSE(fs::exists(file("store.dat.damaged-1")));
+    }
 }
 
 // Files in the data directory before a load, each with the value a clean load reads.
@@ -684,6 +815,30 @@ TEST_F(StoreFaultTest, ShortWritesAreFinished) {
     ASSERT_TRUE(store.flush());
     EXPECT_EQ(FileStore(dir.string()).getInteger(kKey), 123456);
     EXPECT_TRUE(errors.empty()) << errorText();
+}
+
+TEST_F(StoreFaultTest, FailedSaveIsTriedAgainWhenTheStoreCloses) {
+    flushOneThenTwo();
+    {
+        FaultyFileOps faulty(engine::posixFileOps());
+        FileStore store(dir.string(), faulty);
+        store.setInteger(kKey, 3);
+        faulty.failAt(1, FaultMode::FaultMode_Once);
+        ASSERT_FALSE(store.flush());
+        EXPECT_EQ(FileStore(dir.string()).getInteger(kKey), 2);
+    }
+    EXPECT_EQ(FileStore(dir.string()).getInteger(kKey), 3);
+}
+
+TEST_F(StoreTest, DataDirectoryRemovedWhilePlayingIsMadeAgain) {
+    FileStore store(dir.string());
+    store.setInteger(kKey, 1);
+    ASSERT_TRUE(store.flush());
+    fs::remove_all(dir);
+    store.setInteger(kKey, 2);
+    EXPECT_TRUE(store.flush()) << errorText();
+    EXPECT_EQ(FileStore(dir.string()).getInteger(kKey), 2);
+    EXPECT_EQ(readBytes(file("store.dat.bak")), fileWith(2)) << "a first save in the new directory";
 }
 
 // Hard links refused, as on some removable media: the backup is a copy instead.

@@ -3,6 +3,7 @@
 // call, so tests can make any one of them fail (see faulty_file_ops.h). Every call
 // returns a non-negative result on success and -errno on failure; none throws.
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 
@@ -11,9 +12,13 @@ namespace engine {
 class FileOps {
 public:
     virtual ~FileOps() = default;
-    // A descriptor open for reading.
+    // A descriptor open for reading a regular file. It never follows a symbolic link
+    // (-ELOOP) and never waits for a pipe or a device: anything that is not a regular
+    // file is closed again and fails with kNotRegularFile.
     virtual int openRead(const std::string& path) = 0;
-    // A descriptor open for writing; the file is created, or emptied if it exists.
+    // A descriptor open for writing a file created by this call; fails with -EEXIST when
+    // anything (a file, a link, a pipe) is already at path, so nothing planted there is
+    // ever written through. Callers remove what stood there first.
     virtual int openWrite(const std::string& path) = 0;
     // Bytes read into buf (0 at the end of the file).
     virtual long read(int fd, void* buf, std::size_t size) = 0;
@@ -33,6 +38,9 @@ public:
     // 1 when something exists at path, 0 when nothing does.
     virtual int exists(const std::string& path) = 0;
 };
+
+// openRead's result for a name that holds a pipe, a device, a directory or a socket.
+inline constexpr int kNotRegularFile = -EINVAL;
 
 // The real operations of this machine (POSIX). Lives for the whole process.
 FileOps& posixFileOps();
