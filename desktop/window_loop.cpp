@@ -1,0 +1,168 @@
+#include "desktop/window_loop.h"
+
+#include "desktop/house_ads.h"
+#include "engine/director.h"
+#include "engine/services.h"
+
+void WindowLoop::updatePixelSize() {
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    engine::director().setFramePixelSize({static_cast<float>(w), static_cast<float>(h)});
+}
+
+engine::Vec2 WindowLoop::mousePixel(int x, int y) const {
+    // Mouse positions are in window units, which differ from pixels on dense screens.
+    int ww = 0;
+    int wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const engine::Size px = engine::director().framePixelSize();
+    const float sx = ww > 0 ? px.width / static_cast<float>(ww) : 1.0f;
+    const float sy = wh > 0 ? px.height / static_cast<float>(wh) : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+engine::Vec2 WindowLoop::fingerPixel(float x, float y) const {
+    const engine::Size px = engine::director().framePixelSize();
+    return {x * px.width, y * px.height};
+}
+
+void WindowLoop::enterBackground() {
+    if (away_) return;
+    away_ = true;
+    cancelTouches();
+    // An advert on screen has already put the app in the background.
+    if (houseAds_ && houseAds_->isShowing()) return;
+    app_.onEnteredBackground();
+}
+
+void WindowLoop::enterForeground() {
+    if (!away_) return;
+    away_ = false;
+    // The advert brings the app back when it is closed.
+    if (houseAds_ && houseAds_->isShowing()) return;
+    app_.onWillEnterForeground();
+}
+
+void WindowLoop::cancelTouches() {
+    engine::Director& d = engine::director();
+    if (mouseDown_) d.touchCancelled(0);
+    mouseDown_ = false;
+    for (const auto& [finger, id] : fingers_) d.touchCancelled(id);
+    fingers_.clear();
+}
+
+void WindowLoop::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    updatePixelSize();
+}
+
+void WindowLoop::handleWindowEvent(const SDL_WindowEvent& w) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updatePixelSize();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            updatePixelSize();
+            enterForeground();
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowLoop::handle(const SDL_Event& e) {
+    engine::Director& d = engine::director();
+    switch (e.type) {
+        case SDL_QUIT:
+            d.end();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID == SDL_GetWindowID(window_)) handleWindowEvent(e.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
+            mouseDown_ = true;
+            d.touchBegan(0, mousePixel(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            d.touchMoved(0, mousePixel(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            d.touchEnded(0, mousePixel(e.button.x, e.button.y));
+            break;
+        case SDL_FINGERDOWN: {
+            if (fingers_.count(e.tfinger.fingerId)) break;
+            const int id = nextFingerTouch_++;
+            // Ids stay small and positive; after a very long session they start again.
+            if (nextFingerTouch_ > 1'000'000) nextFingerTouch_ = 1;
+            fingers_[e.tfinger.fingerId] = id;
+            d.touchBegan(id, fingerPixel(e.tfinger.x, e.tfinger.y));
+            break;
+        }
+        case SDL_FINGERMOTION:
+            if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end())
+                d.touchMoved(it->second, fingerPixel(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
+                const int id = it->second;
+                fingers_.erase(it);
+                d.touchEnded(id, fingerPixel(e.tfinger.x, e.tfinger.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                d.keyReleased(engine::KeyCode::KeyCode_Back);
+            } else if (e.key.keysym.sym != SDLK_F11) {
+                d.keyReleased(engine::KeyCode::KeyCode_Other);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+float WindowLoop::interval() const {
+    const float interval = engine::director().frameInterval();
+    return interval > 0.0f ? interval : 1.0f / 60.0f;
+}
+
+bool WindowLoop::step() {
+    engine::Director& d = engine::director();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (d.hasEnded()) return false;
+
+    const float dt = interval();
+    engine::ads().update(dt);
+    d.tickOverlays(dt);
+    d.tick(dt);
+    if (d.hasEnded()) return false;
+    if (!minimised_) {
+        frame_.drawFrame(d);
+        SDL_RenderPresent(renderer_);
+    }
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The game's frame in an SDL window, one step at a time: events become touches, keys
+// and lifecycle calls, then the game advances one frame and is drawn. The desktop
+// paces the steps to the wall clock; the browser calls one per animation frame.
+
+#include <SDL.h>
+
+#include <map>
+
+#include "engine/application.h"
+#include "engine/math.h"
+#include "engine/sdl/frame_renderer.h"
+
+class HouseAdPlugin;
+
+class WindowLoop {
+public:
+    // houseAds (may be null): while one of its adverts is up, the app is already in the
+    // background and the window leaves the lifecycle calls to it.
+    WindowLoop(SDL_Window* window, SDL_Renderer* renderer, engine::Application& app,
+               const HouseAdPlugin* houseAds)
+        : window_(window), renderer_(renderer), app_(app), houseAds_(houseAds), frame_(renderer) {}
+
+    // One frame: handles every waiting event, advances the game by one frame interval
+    // and draws it. False once the director has ended (nothing more to run).
+    bool step();
+    // Seconds of game time one step advances.
+    float interval() const;
+    // Tells the director the renderer's size in pixels.
+    void updatePixelSize();
+
+private:
+    void handle(const SDL_Event& e);
+    void handleWindowEvent(const SDL_WindowEvent& w);
+    engine::Vec2 mousePixel(int x, int y) const;
+    engine::Vec2 fingerPixel(float x, float y) const;
+    void enterBackground();
+    void enterForeground();
+    void cancelTouches();
+    void toggleFullscreen();
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    engine::Application& app_;
+    const HouseAdPlugin* houseAds_;
+    engine::sdl::FrameRenderer frame_;
+    bool mouseDown_ = false;
+    bool away_ = false;       // minimised, hidden or sent to the background by the system
+    bool minimised_ = false;  // nothing to draw
+    std::map<SDL_FingerID, int> fingers_;
+    int nextFingerTouch_ = 1;  // touch 0 is the mouse
+};
