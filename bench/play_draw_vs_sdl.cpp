@@ -4,8 +4,9 @@
 // each particle's quad), the baseline makes its own textures from the decoder's
 // surfaces, and then every frame maps the recorded transforms to pixels and issues one
 // SDL_RenderGeometry per quad (one per particle batch), as a program without the engine
-// would. Both draw into 1024x768 software frames in the same iteration; the counters
-// give each one's time and their ratio.
+// would. Both draw into software frames of the same size and pixel format in the same
+// iteration; the counters give each one's time and their ratio, for one frozen frame
+// and over the busy cycle with the clock running.
 
 #include <benchmark/benchmark.h>
 
@@ -15,10 +16,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/busy_screens.h"
+#include "bench/frame_samples.h"
 #include "engine/label.h"
 #include "engine/particle_system.h"
 #include "engine/render_sink.h"
@@ -73,14 +77,21 @@ public:
         const Uint8 alpha = toByte(opacity * (static_cast<float>(c.a) / 255.0f));
         if (alpha == 0 || label.text().empty()) return;
         const auto path = engine::assets().fontPath(label.font());
-        TTF_Font* font = path ? engine::sdl::sdlDecoder().font(*path, label.fontSize()) : nullptr;
-        SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, label.text().c_str(), SDL_Color{255, 255, 255, 255})
-                              : nullptr;
-        if (!s) return;
+        const std::string key = label.font() + '\n' + std::to_string(label.fontSize()) + '\n' + label.text();
         Quad q;
-        q.texture = addTexture(SDL_CreateTextureFromSurface(renderer_, s));
-        q.size = {static_cast<float>(s->w), static_cast<float>(s->h)};
-        SDL_FreeSurface(s);
+        if (auto it = labelTextures_.find(key); it != labelTextures_.end()) {
+            q.texture = it->second.first;
+            q.size = it->second.second;
+        } else {
+            TTF_Font* font = path ? engine::sdl::sdlDecoder().font(*path, label.fontSize()) : nullptr;
+            SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, label.text().c_str(), SDL_Color{255, 255, 255, 255})
+                                  : nullptr;
+            if (!s) return;
+            q.texture = addTexture(SDL_CreateTextureFromSurface(renderer_, s));
+            q.size = {static_cast<float>(s->w), static_cast<float>(s->h)};
+            SDL_FreeSurface(s);
+            labelTextures_[key] = {q.texture, q.size};
+        }
         if (q.texture < 0) return;
         q.world = world;
         q.color = SDL_Color{c.r, c.g, c.b, alpha};
@@ -167,18 +178,53 @@ private:
         textures_.push_back(t);
         return static_cast<int>(textures_.size()) - 1;
     }
+    // Made once per picture, as a program of its own would keep them.
     int pictureTexture(const std::string& picture) {
+        if (auto it = pictureTextures_.find(picture); it != pictureTextures_.end()) return it->second;
         const engine::PictureInfo info = engine::assets().picture(picture);
         SDL_Surface* s = info.ok ? engine::sdl::sdlDecoder().surface(info.path) : nullptr;
-        return s ? addTexture(SDL_CreateTextureFromSurface(renderer_, s)) : -1;
+        const int index = s ? addTexture(SDL_CreateTextureFromSurface(renderer_, s)) : -1;
+        pictureTextures_[picture] = index;
+        return index;
     }
 
     SDL_Renderer* renderer_;
     std::vector<SDL_Texture*> textures_;
+    std::map<std::string, int> pictureTextures_;
+    std::map<std::string, std::pair<int, engine::Size>> labelTextures_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };
 
+// Pixels that differ between two frames of the same size.
+long differingPixels(const SDL_Surface* a, const SDL_Surface* b) {
+    long differing = 0;
+    for (int y = 0; y < b->h; ++y) {
+        const auto* pa = static_cast<const Uint32*>(a->pixels) + y * a->pitch / 4;
+        const auto* pb = static_cast<const Uint32*>(b->pixels) + y * b->pitch / 4;
+        for (int x = 0; x < b->w; ++x) differing += pa[x] != pb[x] ? 1 : 0;
+    }
+    return differing;
+}
+
+// The baseline's frame buffer: a surface of the engine frame's pixel format, so both
+// blit into the same kind of target.
+struct RawFrame {
+    explicit RawFrame(const SDL_Surface* like) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, like->w, like->h, 32, like->format->format);
+        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    }
+    ~RawFrame() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    RawFrame(const RawFrame&) = delete;
+    RawFrame& operator=(const RawFrame&) = delete;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+// One frozen frame of the busy play scene, redrawn.
 void BM_PlayDrawEngineVsRawSdl(benchmark::State& state) {
     const engine::Size pixels{1024, 768};
     bench::BusyScreen busy(bench::Screen::Play, pixels);
@@ -187,48 +233,99 @@ void BM_PlayDrawEngineVsRawSdl(benchmark::State& state) {
         return;
     }
     engine::sdl::SoftwareFrame ours(pixels);
-    SDL_Surface* rawSurface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* raw = rawSurface ? SDL_CreateSoftwareRenderer(rawSurface) : nullptr;
-    if (!ours.ok() || !raw) {
+    if (!ours.ok()) {
         state.SkipWithError("cannot make the software frames");
         return;
     }
-    {
-        RecordingSink recording(raw);
-        engine::director().draw(recording);
-        ours.draw(engine::director());  // textures and labels made once
-        recording.drawBaseline(raw, pixels.width, pixels.height);
-
-        double oursSeconds = 0.0;
-        double rawSeconds = 0.0;
-        for (auto _ : state) {
-            auto start = std::chrono::steady_clock::now();
-            ours.draw(engine::director());
-            oursSeconds += bench::secondsSince(start);
-            start = std::chrono::steady_clock::now();
-            recording.drawBaseline(raw, pixels.width, pixels.height);
-            rawSeconds += bench::secondsSince(start);
-            benchmark::DoNotOptimize(rawSurface->pixels);
-        }
-        const double n = static_cast<double>(state.iterations());
-        state.counters["engine_ms"] = oursSeconds / n * 1e3;
-        state.counters["raw_sdl_ms"] = rawSeconds / n * 1e3;
-        state.counters["ratio"] = rawSeconds > 0.0 ? oursSeconds / rawSeconds : 0.0;
-        state.counters["quads"] = static_cast<double>(recording.quads.size());
-        // Same picture from both, or the comparison means nothing.
-        long differing = 0;
-        for (int y = 0; y < rawSurface->h; ++y) {
-            const auto* a = static_cast<const Uint32*>(ours.surface()->pixels) + y * ours.surface()->pitch / 4;
-            const auto* b = static_cast<const Uint32*>(rawSurface->pixels) + y * rawSurface->pitch / 4;
-            for (int x = 0; x < rawSurface->w; ++x) differing += a[x] != b[x] ? 1 : 0;
-        }
-        state.counters["differing_pixels"] = static_cast<double>(differing);
+    RawFrame raw(ours.surface());
+    if (!raw.renderer) {
+        state.SkipWithError("cannot make the software frames");
+        return;
     }
-    SDL_DestroyRenderer(raw);
-    SDL_FreeSurface(rawSurface);
+    RecordingSink recording(raw.renderer);
+    engine::director().draw(recording);
+    ours.draw(engine::director());  // textures and labels made once
+    recording.drawBaseline(raw.renderer, pixels.width, pixels.height);
+
+    double oursSeconds = 0.0;
+    double rawSeconds = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        ours.draw(engine::director());
+        oursSeconds += bench::secondsSince(start);
+        start = std::chrono::steady_clock::now();
+        recording.drawBaseline(raw.renderer, pixels.width, pixels.height);
+        rawSeconds += bench::secondsSince(start);
+        benchmark::DoNotOptimize(raw.surface->pixels);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["engine_ms"] = oursSeconds / n * 1e3;
+    state.counters["raw_sdl_ms"] = rawSeconds / n * 1e3;
+    state.counters["ratio"] = rawSeconds > 0.0 ? oursSeconds / rawSeconds : 0.0;
+    state.counters["quads"] = static_cast<double>(recording.quads.size());
+    // Same picture from both, or the comparison means nothing.
+    state.counters["differing_pixels"] = static_cast<double>(differingPixels(ours.surface(), raw.surface));
+}
+
+// The busy play cycle with the clock running: every frame is ticked and recorded
+// (untimed), then drawn by the engine and by the baseline from the recording (timed).
+// The ratio is of the summed draw times; p90 of each is given beside it.
+void BM_PlayBusyCycleEngineVsRawSdl(benchmark::State& state) {
+    const engine::Size pixels{static_cast<float>(state.range(0)), static_cast<float>(state.range(1))};
+    bench::BusyScreen busy(bench::Screen::Play, pixels);
+    if (!busy.error().empty()) {
+        state.SkipWithError(busy.error().c_str());
+        return;
+    }
+    engine::sdl::SoftwareFrame ours(pixels);
+    if (!ours.ok()) {
+        state.SkipWithError("cannot make the software frames");
+        return;
+    }
+    RawFrame raw(ours.surface());
+    if (!raw.renderer) {
+        state.SkipWithError("cannot make the software frames");
+        return;
+    }
+    RecordingSink recording(raw.renderer);
+    ours.draw(engine::director());
+    double oursSeconds = 0.0;
+    double rawSeconds = 0.0;
+    bench::FrameSamples oursFrames;
+    bench::FrameSamples rawFrames;
+    long differing = 0;
+    for (auto _ : state) {
+        busy.keepBusy();
+        busy.frame();
+        recording.quads.clear();
+        engine::director().draw(recording);
+        auto start = std::chrono::steady_clock::now();
+        ours.draw(engine::director());
+        const double o = bench::secondsSince(start);
+        start = std::chrono::steady_clock::now();
+        recording.drawBaseline(raw.renderer, pixels.width, pixels.height);
+        const double r = bench::secondsSince(start);
+        benchmark::DoNotOptimize(raw.surface->pixels);
+        state.SetIterationTime(o + r);
+        oursSeconds += o;
+        rawSeconds += r;
+        oursFrames.add(o);
+        rawFrames.add(r);
+        differing = std::max(differing, differingPixels(ours.surface(), raw.surface));
+    }
+    state.counters["ratio"] = rawSeconds > 0.0 ? oursSeconds / rawSeconds : 0.0;
+    oursFrames.report(state, "engine");
+    rawFrames.report(state, "raw_sdl");
+    state.counters["most_differing_pixels"] = static_cast<double>(differing);
 }
 
 BENCHMARK(BM_PlayDrawEngineVsRawSdl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayBusyCycleEngineVsRawSdl)
+    ->Args({1024, 768})
+    ->Args({2048, 1536})
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "engine/node.h"
 #include "engine/particle_system.h"
 #include "engine/scene.h"
+#include "engine/sdl/software_frame.h"
 #include "engine/sdl/software_render.h"
 #include "engine/sprite.h"
 
@@ -121,6 +122,10 @@ struct HeadlessEngine::Impl {
     TracedHostBridge bridge;
     Application* app = nullptr;
     AssetDecoder* previousDecoder = nullptr;
+    // Kept from shot to shot, as a window keeps its renderer: textures are made once
+    // per scene instead of once per shot. Made again when the frame size changes.
+    std::unique_ptr<sdl::SoftwareFrame> shotFrame;
+    Size shotPixels;
 };
 
 HeadlessEngine::HeadlessEngine(HeadlessOptions options) {
@@ -259,7 +264,15 @@ std::string HeadlessEngine::treeJson() const {
 }
 
 bool HeadlessEngine::shot(const std::string& pngPath) {
-    return sdl::renderFrameToPng(director(), director().framePixelSize(), pngPath);
+    const Size pixels = director().framePixelSize();
+    if (!impl_->shotFrame || pixels.width != impl_->shotPixels.width || pixels.height != impl_->shotPixels.height) {
+        impl_->shotFrame.reset();
+        impl_->shotFrame = std::make_unique<sdl::SoftwareFrame>(pixels);
+        impl_->shotPixels = pixels;
+    }
+    if (!impl_->shotFrame->ok()) return false;
+    impl_->shotFrame->draw(director());
+    return impl_->shotFrame->savePng(pngPath);
 }
 
 bool HeadlessEngine::ended() const { return director().hasEnded(); }

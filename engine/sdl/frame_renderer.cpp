@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/label.h"
 #include "engine/particle_system.h"
+#include "engine/scene.h"
 #include "engine/sdl/sdl_decoder.h"
 #include "engine/services.h"
 
@@ -23,14 +25,26 @@ float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 SDL_FPoint toPoint(Vec2 p) { return SDL_FPoint{p.x, p.y}; }
 
+bool nearOne(float v) { return std::fabs(v - 1.0f) < 1e-4f; }
+
+// True for the hint values that ask SDL for filtered scaling.
+bool linearScalingAsked() {
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    if (!hint) return false;
+    const std::string h = hint;
+    return h == "1" || h == "2" || h == "linear" || h == "best";
+}
+
 }  // namespace
 
-FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer), linear_(linearScalingAsked()) {
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 FrameRenderer::~FrameRenderer() {
-    for (auto& [name, t] : textures_) {
-        if (t) SDL_DestroyTexture(t);
-    }
+    for (auto& [key, entry] : textures_) SDL_DestroyTexture(entry.texture);
     for (auto& [label, entry] : labels_) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     }
@@ -45,17 +59,105 @@ void FrameRenderer::drawFrame(const Director& director) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const Size canvas = director.windowSize();
     // Exact fit: each axis stretched on its own; the canvas's y goes up, the pixels' down.
-    toPixel_ = Affine{static_cast<float>(w) / canvas.width, 0.0f, 0.0f, -static_cast<float>(h) / canvas.height,
-                      0.0f, static_cast<float>(h)};
+    const float sx = static_cast<float>(w) / canvas.width;
+    const float sy = static_cast<float>(h) / canvas.height;
+    toPixel_ = Affine{sx, 0.0f, 0.0f, -sy, 0.0f, static_cast<float>(h)};
+    const bool preScale = software_ && std::isfinite(sx) && std::isfinite(sy) && !(nearOne(sx) && nearOne(sy));
+    const float wantX = preScale ? sx : 1.0f;
+    const float wantY = preScale ? sy : 1.0f;
+    if (wantX != preScaleX_ || wantY != preScaleY_) {
+        // The output changed size: the pre-scaled textures are made again as they are drawn.
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (!it->first.empty() && it->first.front() == '\n') {
+                textureBytes_ -= it->second.bytes;
+                SDL_DestroyTexture(it->second.texture);
+                it = textures_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        preScaleX_ = wantX;
+        preScaleY_ = wantY;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     director.draw(*this);
     dropUnusedLabels();
+    trimAfterFrame(director);
 }
 
-SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture) {
-    if (auto it = textures_.find(picture); it != textures_.end()) return it->second;
+void FrameRenderer::trimAfterFrame(const Director& director) {
+    const Scene* scene = director.runningScene();
+    if (scene != lastScene_ && !director.isInFade()) {
+        dropTexturesNotDrawnSince(frame_);
+        lastScene_ = scene;
+    }
+    keepWithinBudget();
+}
+
+void FrameRenderer::dropTexturesNotDrawnSince(std::uint64_t frame) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.lastFrame < frame) {
+            textureBytes_ -= it->second.bytes;
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void FrameRenderer::keepWithinBudget() {
+    while (textureBytes_ > budget_) {
+        auto oldest = textures_.end();
+        for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+            if (it->second.lastFrame == frame_) continue;  // on screen now
+            if (oldest == textures_.end() || it->second.lastFrame < oldest->second.lastFrame) oldest = it;
+        }
+        if (oldest == textures_.end()) return;
+        textureBytes_ -= oldest->second.bytes;
+        SDL_DestroyTexture(oldest->second.texture);
+        textures_.erase(oldest);
+    }
+}
+
+SDL_Texture* FrameRenderer::makeTexture(SDL_Surface* decoded, bool preScaled) {
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!pixels) return nullptr;
+    if (preScaled) {
+        const int w = static_cast<int>(std::clamp(std::lround(static_cast<float>(pixels->w) * preScaleX_), 1L, 16384L));
+        const int h = static_cast<int>(std::clamp(std::lround(static_cast<float>(pixels->h) * preScaleY_), 1L, 16384L));
+        SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        const int stretched = !scaled ? -1
+                              : linear_ ? SDL_SoftStretchLinear(pixels, nullptr, scaled, nullptr)
+                                        : SDL_SoftStretch(pixels, nullptr, scaled, nullptr);
+        SDL_FreeSurface(pixels);
+        if (stretched != 0) {
+            SDL_FreeSurface(scaled);
+            return nullptr;
+        }
+        pixels = scaled;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
+    if (texture && SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    SDL_FreeSurface(pixels);
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture, bool drawnAtOutputScale) {
+    const bool preScaled = drawnAtOutputScale && !(preScaleX_ == 1.0f && preScaleY_ == 1.0f);
+    // File names never start with a line break, so it marks the pre-scaled copies.
+    const std::string key = preScaled ? '\n' + picture : picture;
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        it->second.lastFrame = frame_;
+        return it->second.texture;
+    }
     SDL_Texture* texture = nullptr;
     const PictureInfo info = assets().picture(picture);
     if (info.ok) {
@@ -63,9 +165,8 @@ SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture) {
         // The size came from the file's header; the pixels may still turn out unreadable.
         if (!s) assets().reportBroken(picture, "cannot decode picture: " + info.path);
         if (s) {
-            texture = SDL_CreateTextureFromSurface(renderer_, s);
+            texture = makeTexture(s, preScaled);
             if (texture) {
-                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
                 ++stats_.texturesCreated;
             } else {
                 assets().reportBroken(picture, SDL_GetError());
@@ -73,7 +174,14 @@ SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture) {
         }
     }
     // Only good textures are kept: a missing picture may appear on a later search path.
-    if (texture) textures_[picture] = texture;
+    if (texture) {
+        int w = 0;
+        int h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
+        textures_[key] = PictureTexture{texture, bytes, frame_};
+        textureBytes_ += bytes;
+    }
     return texture;
 }
 
@@ -122,7 +230,7 @@ void FrameRenderer::drawPicture(const std::string& picture, Size size, const Aff
     // A node at scale 0 covers no pixel: its picture is neither decoded nor drawn (the
     // level map keeps most of its pictures that way).
     if (!(std::fabs(world.determinant()) > 0.0f)) return;
-    SDL_Texture* texture = placeholder ? nullptr : pictureTexture(picture);
+    SDL_Texture* texture = placeholder ? nullptr : pictureTexture(picture, true);
     if (!texture) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         drawQuad(world, size, nullptr, SDL_Color{255, 0, 255, alpha}, false);
@@ -185,7 +293,7 @@ void FrameRenderer::drawParticles(const ParticleSystem& system, const Affine& wo
     const auto& particles = system.particles();
     if (particles.empty() || !(opacity > 0.0f)) return;
     const ParticleConfig& config = system.config();
-    SDL_Texture* texture = config.texture.empty() ? nullptr : pictureTexture(config.texture);
+    SDL_Texture* texture = config.texture.empty() ? nullptr : pictureTexture(config.texture, false);
     if (!texture) texture = softDot();
     if (!texture) return;
 

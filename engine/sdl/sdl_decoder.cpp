@@ -58,11 +58,16 @@ std::optional<Size> checkedPngSize(const std::string& path) {
 
 }  // namespace
 
+std::size_t bytesOf(const SDL_Surface* s) {
+    return s ? static_cast<std::size_t>(s->h) * static_cast<std::size_t>(s->pitch) : 0;
+}
+
 SdlDecoder::~SdlDecoder() { clear(); }
 
 void SdlDecoder::clear() {
-    for (auto& [path, s] : surfaces_) SDL_FreeSurface(s);
+    for (auto& [path, d] : surfaces_) SDL_FreeSurface(d.surface);
     surfaces_.clear();
+    bytes_ = 0;
     headerSizes_.clear();
     // Fonts can only be closed while the font library is still up.
     if (TTF_WasInit()) {
@@ -73,8 +78,28 @@ void SdlDecoder::clear() {
     fonts_.clear();
 }
 
+void SdlDecoder::evictOver(std::size_t budget, const std::string& keep) {
+    while (bytes_ > budget) {
+        auto oldest = surfaces_.end();
+        for (auto it = surfaces_.begin(); it != surfaces_.end(); ++it) {
+            if (!it->second.surface || it->first == keep) continue;
+            if (oldest == surfaces_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+        }
+        if (oldest == surfaces_.end()) return;
+        SDL_Surface* s = oldest->second.surface;
+        // The size stays known, so building a scene with it later decodes nothing.
+        headerSizes_[oldest->first] = Size{static_cast<float>(s->w), static_cast<float>(s->h)};
+        bytes_ -= bytesOf(s);
+        SDL_FreeSurface(s);
+        surfaces_.erase(oldest);
+    }
+}
+
 SDL_Surface* SdlDecoder::surface(const std::string& path) {
-    if (auto it = surfaces_.find(path); it != surfaces_.end()) return it->second;
+    if (auto it = surfaces_.find(path); it != surfaces_.end()) {
+        it->second.lastUse = ++uses_;
+        return it->second.surface;
+    }
     initDecoders();
     ++decodes_;
     SDL_Surface* converted = nullptr;
@@ -82,17 +107,21 @@ SDL_Surface* SdlDecoder::surface(const std::string& path) {
         converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(loaded);
     }
-    surfaces_[path] = converted;
+    surfaces_[path] = Decoded{converted, ++uses_};
+    bytes_ += bytesOf(converted);
+    evictOver(budget_, path);
     return converted;
 }
 
 std::optional<Size> SdlDecoder::pictureSize(const std::string& path) {
     if (auto it = headerSizes_.find(path); it != headerSizes_.end()) return it->second;
-    if (!surfaces_.count(path)) {
-        if (const std::optional<Size> size = checkedPngSize(path)) {
-            headerSizes_[path] = *size;
-            return size;
-        }
+    if (auto it = surfaces_.find(path); it != surfaces_.end()) {
+        if (!it->second.surface) return std::nullopt;
+        return Size{static_cast<float>(it->second.surface->w), static_cast<float>(it->second.surface->h)};
+    }
+    if (const std::optional<Size> size = checkedPngSize(path)) {
+        headerSizes_[path] = *size;
+        return size;
     }
     SDL_Surface* s = surface(path);
     if (!s) return std::nullopt;

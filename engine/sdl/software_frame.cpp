@@ -20,8 +20,9 @@ int wholePixels(float side) {
 
 SoftwareFrame::SoftwareFrame(Size pixels) {
     initDecoders();
+    // ARGB8888: SDL's blitters have fast paths into it that RGBA32 lacks.
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, wholePixels(pixels.width), wholePixels(pixels.height), 32,
-                                              SDL_PIXELFORMAT_RGBA32);
+                                              SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
         error_ = std::string("cannot make a frame surface: ") + SDL_GetError();
         return;

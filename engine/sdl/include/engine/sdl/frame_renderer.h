@@ -1,12 +1,22 @@
 #pragma once
 // Draws the director's frames through an SDL_Renderer (a window's or a software one).
-// Pictures become textures once per file name, made from the decoder's surfaces so
-// nothing is decoded twice; labels are rendered to a texture per label and again only
+// Pictures become ARGB8888 textures (the format SDL's blitters handle fastest), made
+// from the decoder's surfaces; labels are rendered to a texture per label and again only
 // when their text, font or size changes; particles are textured quads. The canvas is
 // mapped onto the renderer's whole output with the exact-fit rule.
+//
+// On a software renderer a sprite's texture is pre-scaled to the size the canvas is
+// drawn at, so a sprite at scale 1 is a plain copy rather than a scaled blit; the
+// pre-scaled textures are made again when the output size changes.
+//
+// Textures are kept while they are in use: once a new scene has replaced the old one
+// (the fade over), every picture texture the new scene's first frame did not draw is
+// freed, and above a byte budget the least recently drawn ones go first. A texture
+// freed too early costs a decode when its picture shows again, never a wrong frame.
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -42,8 +52,19 @@ public:
         int labelRenders = 0;     // label texts rendered to a texture
     };
     const Stats& stats() const { return stats_; }
+    // Picture textures held now, and their bytes of pixels.
+    std::size_t textureCount() const { return textures_.size(); }
+    std::size_t textureBytes() const { return textureBytes_; }
+    // Bytes of picture textures kept beyond those drawn in the last frame.
+    void setTextureBudget(std::size_t bytes) { budget_ = bytes; }
+    static constexpr std::size_t kDefaultTextureBudget = 64u << 20;
 
 private:
+    struct PictureTexture {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t lastFrame = 0;
+    };
     struct LabelTexture {
         SDL_Texture* texture = nullptr;  // null when the text could not be rendered
         bool rendered = false;           // tried for this text: a missing font is not retried every frame
@@ -54,16 +75,30 @@ private:
         std::uint64_t lastFrame = 0;
     };
 
-    // The picture's texture by file name (created once); null when it cannot be made.
-    SDL_Texture* pictureTexture(const std::string& picture);
+    // The picture's texture (made on first use, pre-scaled to the output when asked and
+    // the renderer draws in software); null when it cannot be made.
+    SDL_Texture* pictureTexture(const std::string& picture, bool drawnAtOutputScale);
+    SDL_Texture* makeTexture(SDL_Surface* decoded, bool preScaled);
+    void dropTexturesNotDrawnSince(std::uint64_t frame);
+    void keepWithinBudget();
+    void trimAfterFrame(const Director& director);
     SDL_Texture* softDot();
     // A w x h rectangle of node space at (0, 0), mapped by toPixel_ * world.
     void drawQuad(const Affine& world, Size size, SDL_Texture* texture, SDL_Color color, bool flipX);
     void dropUnusedLabels();
 
     SDL_Renderer* renderer_ = nullptr;
-    Affine toPixel_;  // canvas -> output pixels
-    std::unordered_map<std::string, SDL_Texture*> textures_;
+    bool software_ = false;   // the renderer blits in software: pre-scale pictures
+    bool linear_ = false;     // pre-scale by bilinear filtering (else nearest pixel)
+    Affine toPixel_;          // canvas -> output pixels
+    float preScaleX_ = 1.0f;  // output pixels per canvas point, when pre-scaling
+    float preScaleY_ = 1.0f;
+    int outputW_ = 0;
+    int outputH_ = 0;
+    std::unordered_map<std::string, PictureTexture> textures_;  // key: preScaled flag + name
+    std::size_t textureBytes_ = 0;
+    std::size_t budget_ = kDefaultTextureBudget;
+    const void* lastScene_ = nullptr;  // the scene whose switch was last trimmed after
     std::unordered_map<const Label*, LabelTexture> labels_;
     SDL_Texture* dot_ = nullptr;
     bool dotTried_ = false;

@@ -25,7 +25,7 @@ public:
     bool ok() const { return renderer_ != nullptr; }
     // Draws the director's current frame into the surface (finished when this returns).
     void draw(const Director& director);
-    // RGBA pixels of the last frame; owned here.
+    // ARGB8888 pixels of the last frame; owned here.
     SDL_Surface* surface() const { return surface_; }
     // False when the file could not be written (see error()); nothing is logged, the
     // caller reports it.
@@ -33,6 +33,7 @@ public:
     // Why the last step failed; empty when nothing did.
     const std::string& error() const { return error_; }
     const FrameRenderer* frameRenderer() const { return sink_.get(); }
+    FrameRenderer* frameRenderer() { return sink_.get(); }
 
 private:
     SDL_Surface* surface_ = nullptr;

@@ -1,0 +1,109 @@
+// Each screen's busy cycle as a player sees it: the clock runs between frames (the busy
+// state of busy_screens.h re-armed as it runs out, outside the timed part), and every
+// frame is the director's tick followed by the software draw of what changed. The
+// counters give the p50, p90 and maximum of update + draw and of the draw alone over
+// 600 frames (10 s of game time), at 1024x768 and 2048x1536.
+//
+// first_visit/<screen> starts from nothing decoded (pictures, fonts and textures
+// dropped) and times the switch to the screen and its first second, frame by frame,
+// each drawn: the decoding that a first visit pays lands in those frames.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "bench/busy_screens.h"
+#include "bench/frame_samples.h"
+#include "engine/director.h"
+#include "engine/sdl/sdl_decoder.h"
+#include "engine/sdl/software_frame.h"
+
+namespace {
+
+using bench::BusyScreen;
+using bench::Screen;
+
+constexpr Screen kScreens[] = {Screen::Splash, Screen::Menu, Screen::LevelView, Screen::Play, Screen::Puzzle};
+constexpr int kCycleFrames = 600;
+constexpr int kFirstVisitFrames = 60;
+
+void BM_BusyCycle(benchmark::State& state, Screen screen) {
+    const engine::Size pixels{static_cast<float>(state.range(0)), static_cast<float>(state.range(1))};
+    BusyScreen busy(screen, pixels);
+    if (!busy.error().empty()) {
+        state.SkipWithError(busy.error().c_str());
+        return;
+    }
+    engine::sdl::SoftwareFrame frame(pixels);
+    if (!frame.ok()) {
+        state.SkipWithError(frame.error().c_str());
+        return;
+    }
+    frame.draw(engine::director());  // the screen has been on for a while: its pictures are in
+    bench::FrameSamples whole;
+    bench::FrameSamples draw;
+    bench::FrameSamples update;
+    for (auto _ : state) {
+        busy.keepBusy();
+        const auto start = std::chrono::steady_clock::now();
+        busy.frame();
+        const double ticked = bench::secondsSince(start);
+        frame.draw(engine::director());
+        benchmark::DoNotOptimize(frame.surface()->pixels);
+        const double total = bench::secondsSince(start);
+        state.SetIterationTime(total);
+        whole.add(total);
+        update.add(ticked);
+        draw.add(total - ticked);
+    }
+    whole.report(state, "frame");
+    update.report(state, "update");
+    draw.report(state, "draw");
+}
+
+void BM_FirstVisit(benchmark::State& state, Screen screen) {
+    const engine::Size pixels{1024, 768};
+    auto headless = bench::makeEngine(pixels);
+    bench::FrameSamples frames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::sdl::sdlDecoder().clear();
+        engine::assets().clearCache();
+        headless->trace().clear();
+        state.ResumeTiming();
+        engine::sdl::SoftwareFrame frame(pixels);  // no texture made yet
+        engine::director().replaceScene(bench::createScreenScene(screen));
+        for (int i = 0; i < kFirstVisitFrames; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            engine::director().tick(bench::kFrameSeconds);
+            frame.draw(engine::director());
+            benchmark::DoNotOptimize(frame.surface()->pixels);
+            frames.add(bench::secondsSince(start));
+        }
+    }
+    if (!headless->sceneLayer()) state.SkipWithError("the scene was not built");
+    frames.report(state, "frame");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (Screen s : kScreens) {
+        const std::string name = bench::screenName(s);
+        benchmark::RegisterBenchmark(("busy_cycle/" + name).c_str(), BM_BusyCycle, s)
+            ->Args({1024, 768})
+            ->Args({2048, 1536})
+            ->Iterations(kCycleFrames)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("first_visit/" + name).c_str(), BM_FirstVisit, s)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
