@@ -1,12 +1,16 @@
 #pragma once
-// A grown-up's task shown over the game before it shares or leaves for a web page: a
-// random sum and three numbers to pick from, one of them right, with a close button.
-// It takes every touch and key while it is up (it is a director overlay). Only the
-// right answer goes on; a wrong answer, the close button and the back key just close it.
+// A grown-up's task shown over the game before it shares or leaves for a web page: four
+// different digits written as words ("four, seven, two, nine") to be tapped in that
+// order on a keypad of the ten digits, with a close button. A child who cannot read
+// passes it by chance once in 5,040 tries at most, and every key is as likely as any
+// other to be the right one. A wrong key dims the keypad for a few seconds, then a new
+// code is asked. It takes every touch and key while it is up (it is a director
+// overlay). Only the whole code goes on; the close button and the back key close it.
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/input.h"
 #include "engine/label.h"
@@ -16,20 +20,27 @@
 
 class ParentalGate : public engine::Layer {
 public:
-    static constexpr int kAnswerCount = 3;
+    static constexpr int kCodeLength = 4;
+    static constexpr int kKeyCount = 10;
+    // How long the keypad stays dimmed after a wrong key.
+    static constexpr float kWrongPauseSeconds = 3.0f;
 
-    // The sum and the answers' order come from engine::random(). onRightAnswer runs
-    // after the gate has closed on the right answer, never otherwise.
+    // The code comes from engine::random(). onRightAnswer runs after the gate has
+    // closed on the whole code, never otherwise.
     static std::unique_ptr<ParentalGate> create(std::function<void()> onRightAnswer);
     ~ParentalGate() override;
 
     bool init() override;
-    int firstNumber() const { return first_; }
-    int secondNumber() const { return second_; }
-    // The number on answer button i (0..2, left to right).
-    int answerOn(int button) const;
+    // The digits to tap, in order.
+    const std::array<int, kCodeLength>& code() const { return code_; }
+    // The code as the grown-up reads it ("four, seven, two, nine").
+    std::string codeInWords() const;
+    // Digits of the code tapped so far.
+    int digitsTapped() const { return tapped_; }
+    // The keypad is dimmed after a wrong key; taps on it do nothing until it lights up.
+    bool isWaiting() const { return waiting_; }
     // Centres on the design canvas (tests tap them).
-    engine::Vec2 answerButtonCentre(int button) const;
+    engine::Vec2 keyCentre(int digit) const;
     engine::Vec2 closeButtonCentre() const;
     // Runs once when the gate goes away, whatever closed it.
     void setGoneHook(std::function<void()> hook) { gone_ = std::move(hook); }
@@ -38,15 +49,19 @@ public:
     void onKeyReleased(engine::KeyCode key) override;
 
 private:
-    void chooseSum();
+    void chooseCode();
+    void showCode();
+    void keyTapped(int digit);
     void close(bool rightAnswer);
 
     std::function<void()> onRightAnswer_;
     std::function<void()> gone_;
-    int first_ = 0;
-    int second_ = 0;
-    std::array<int, kAnswerCount> answers_{};
-    std::array<engine::Sprite*, kAnswerCount> buttons_{};
+    std::array<int, kCodeLength> code_{};
+    std::array<engine::Sprite*, kKeyCount> keys_{};
+    engine::Label* words_ = nullptr;
+    engine::Label* progress_ = nullptr;
     engine::Sprite* closeButton_ = nullptr;
+    int tapped_ = 0;
+    bool waiting_ = false;
     bool closed_ = false;
 };

@@ -1,10 +1,14 @@
-// The host bridge's two methods go through the parental gate: only its right answer
-// shares or opens the page; wrong answers, the close button and the back key stop
-// there, and the game gets no input while the gate is up.
+// The host bridge's two methods go through the parental gate: only its whole code
+// shares or opens the page; a wrong key pauses it, the close button and the back key
+// stop there, random taps pass it almost never, and the game gets no input while the
+// gate is up.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -63,19 +67,19 @@ protected:
         return bridge_.gate();
     }
 
-    static int rightButton(const ParentalGate& gate) {
-        for (int i = 0; i < ParentalGate::kAnswerCount; ++i) {
-            if (gate.answerOn(i) == gate.firstNumber() + gate.secondNumber()) return i;
-        }
-        return -1;
+    // Taps the first `count` digits of the gate's code.
+    void tapCode(ParentalGate& gate, int count = ParentalGate::kCodeLength) {
+        const auto code = gate.code();
+        for (int i = 0; i < count; ++i) tapCanvas(gate.keyCentre(code[i]));
     }
+    static int wrongDigit(const ParentalGate& gate) { return (gate.code()[gate.digitsTapped()] + 1) % 10; }
 
     DesktopBridge bridge_{BridgeSettings{"https://share.example/page", "https://store.example/app"}, true};
     CountingLayer* game_ = nullptr;
     std::vector<Done> done_;
 };
 
-TEST_F(ParentalGateTest, OnlyTheRightAnswerGoesOn) {
+TEST_F(ParentalGateTest, OnlyTheWholeCodeGoesOn) {
     struct Case {
         const char* method;
         HostAction action;
@@ -86,32 +90,32 @@ TEST_F(ParentalGateTest, OnlyTheRightAnswerGoesOn) {
         {"openURL", HostAction::HostAction_OpenUrl, "https://store.example/app"},
     };
     for (const Case& c : cases) {
-        for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        for (std::uint64_t seed = 1; seed <= 4; ++seed) {
             SCOPED_TRACE(std::string(c.method) + ", seed " + std::to_string(seed));
             done_.clear();
             engine::random().seed(seed);
             ParentalGate* gate = call(c.method);
             ASSERT_NE(gate, nullptr);
-            const int right = rightButton(*gate);
-            ASSERT_GE(right, 0) << "no button shows the sum";
-            std::set<int> shown;
-            for (int i = 0; i < ParentalGate::kAnswerCount; ++i) shown.insert(gate->answerOn(i));
-            EXPECT_EQ(shown.size(), 3u) << "the three answers must differ";
+            const std::set<int> digits(gate->code().begin(), gate->code().end());
+            EXPECT_EQ(digits.size(), 4u) << "four different digits";
 
+            // Three of four, then the back key: nothing.
+            tapCode(*gate, 3);
+            EXPECT_EQ(gate->digitsTapped(), 3);
             engine::director().keyReleased(engine::KeyCode::KeyCode_Back);
+            EXPECT_EQ(bridge_.gate(), nullptr);
 
-            // Either wrong answer of a new gate closes it and does nothing.
-            for (int k = 1; k < ParentalGate::kAnswerCount; ++k) {
-                gate = call(c.method);
-                ASSERT_NE(gate, nullptr);
-                tapCanvas(gate->answerButtonCentre((rightButton(*gate) + k) % ParentalGate::kAnswerCount));
-                EXPECT_EQ(bridge_.gate(), nullptr) << "a wrong answer closes the gate";
-                EXPECT_TRUE(done_.empty()) << "a wrong answer went through";
-            }
-
-            engine::random().seed(seed);
+            // A wrong last key: the gate stays, waits, and asks a new code.
             gate = call(c.method);
-            tapCanvas(gate->answerButtonCentre(rightButton(*gate)));
+            tapCode(*gate, 3);
+            tapCanvas(gate->keyCentre(wrongDigit(*gate)));
+            EXPECT_EQ(bridge_.gate(), gate);
+            EXPECT_TRUE(gate->isWaiting());
+            EXPECT_EQ(gate->digitsTapped(), 0);
+            EXPECT_TRUE(done_.empty()) << "a wrong key went through";
+            frames(static_cast<int>(ParentalGate::kWrongPauseSeconds * 60) + 1);
+
+            tapCode(*gate);
             EXPECT_EQ(bridge_.gate(), nullptr);
             ASSERT_EQ(done_.size(), 1u);
             EXPECT_EQ(done_[0].action, c.action);
@@ -123,24 +127,71 @@ TEST_F(ParentalGateTest, OnlyTheRightAnswerGoesOn) {
     EXPECT_EQ(game_->touches, 0);
 }
 
-TEST_F(ParentalGateTest, TheRightAnswerMovesBetweenButtonsWithTheSeed) {
-    std::set<int> positions;
-    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
-        engine::random().seed(seed);
-        ParentalGate* gate = call("openURL");
-        positions.insert(rightButton(*gate));
-        engine::director().keyReleased(engine::KeyCode::KeyCode_Back);
-    }
-    EXPECT_EQ(positions, (std::set<int>{0, 1, 2}));
-
-    // The same seed asks the same sum.
+TEST_F(ParentalGateTest, TheCodeIsWrittenInWordsAndComesFromTheSeed) {
     engine::random().seed(7);
     ParentalGate* gate = call("openURL");
-    const std::pair<int, int> first{gate->firstNumber(), gate->secondNumber()};
+    const auto first = gate->code();
+    static const char* const words[] = {"zero", "one", "two", "three", "four",
+                                        "five", "six", "seven", "eight", "nine"};
+    std::string expected;
+    for (int i = 0; i < ParentalGate::kCodeLength; ++i) expected += (i ? ", " : "") + std::string(words[first[i]]);
+    EXPECT_EQ(gate->codeInWords(), expected);
     engine::director().keyReleased(engine::KeyCode::KeyCode_Back);
     engine::random().seed(7);
-    gate = call("openURL");
-    EXPECT_EQ(first, std::make_pair(gate->firstNumber(), gate->secondNumber()));
+    EXPECT_EQ(call("openURL")->code(), first);
+}
+
+TEST_F(ParentalGateTest, AWrongKeyDimsTheKeypadForAFewSeconds) {
+    ParentalGate* gate = call("callShare");
+    tapCanvas(gate->keyCentre(wrongDigit(*gate)));
+    ASSERT_TRUE(gate->isWaiting());
+    // The new code, tapped during the pause, counts for nothing.
+    tapCode(*gate);
+    EXPECT_EQ(gate->digitsTapped(), 0);
+    EXPECT_EQ(bridge_.gate(), gate);
+    frames(static_cast<int>(ParentalGate::kWrongPauseSeconds * 60) - 2);
+    EXPECT_TRUE(gate->isWaiting());
+    frames(3);
+    EXPECT_FALSE(gate->isWaiting());
+    tapCode(*gate);
+    EXPECT_EQ(done_.size(), 1u);
+}
+
+// A child tapping anywhere on the gate, or always on the same key, as many times as it
+// likes: random taps pass at most once in a thousand tries and no key is the right one
+// more often than another.
+TEST_F(ParentalGateTest, RandomTapsAlmostNeverPassAndNoKeyIsFavoured) {
+    constexpr int kTries = 20000;
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<float> x(162, 862), y(134, 634);  // the panel and a little more
+    std::array<int, 10> firstDigit{};
+    int passes = 0;
+    for (int t = 0; t < kTries; ++t) {
+        const std::size_t before = done_.size();
+        ParentalGate* gate = call("openURL");
+        ASSERT_NE(gate, nullptr);
+        ++firstDigit[static_cast<std::size_t>(gate->code()[0])];
+        // Until it passes, closes or pauses after a wrong key.
+        for (int tap = 0; tap < 200 && bridge_.gate() == gate && !gate->isWaiting(); ++tap) tapCanvas({x(rng), y(rng)});
+        if (done_.size() > before) ++passes;
+        if (bridge_.gate()) engine::director().keyReleased(engine::KeyCode::KeyCode_Back);
+        frames(1);
+    }
+    std::printf("[ figures  ] random taps passed the gate %d times in %d tries\n", passes, kTries);
+    EXPECT_LE(passes * 1000, kTries);
+    for (int digit = 0; digit < 10; ++digit) {
+        EXPECT_NEAR(firstDigit[static_cast<std::size_t>(digit)], kTries / 10, kTries / 50) << "digit " << digit;
+    }
+
+    // Always the same key never passes.
+    for (int digit = 0; digit < 10; ++digit) {
+        for (int t = 0; t < 50; ++t) {
+            ParentalGate* gate = call("callShare");
+            for (int tap = 0; tap < ParentalGate::kCodeLength; ++tap) tapCanvas(gate->keyCentre(digit));
+            if (bridge_.gate()) engine::director().keyReleased(engine::KeyCode::KeyCode_Back);
+        }
+    }
+    EXPECT_EQ(done_.size(), static_cast<std::size_t>(passes));
 }
 
 TEST_F(ParentalGateTest, CloseButtonAndBackKeyCloseTheGateAndGoNoFurther) {
@@ -182,7 +233,7 @@ TEST_F(ParentalGateTest, TheGateTakesAllInputWhileItIsUp) {
 
 TEST_F(ParentalGateTest, TheShareNoticeFadesAwayByItself) {
     ParentalGate* gate = call("callShare");
-    tapCanvas(gate->answerButtonCentre(rightButton(*gate)));
+    tapCode(*gate);
     ASSERT_EQ(done_.size(), 1u);
     EXPECT_TRUE(engine::director().hasOverlay()) << "the notice";
     frames(60 * 2);
