@@ -19,6 +19,7 @@
 #include "desktop/desktop_bridge.h"
 #include "desktop/house_ads.h"
 #include "desktop/options.h"
+#include "desktop/session_recorder.h"
 #include "desktop/window_host.h"
 #include "engine/ad_plugin.h"
 #include "engine/director.h"
@@ -135,7 +136,21 @@ int runWindowed(const DesktopOptions& options, const std::string& assetsRoot, co
     resolved.assets = assetsRoot;
     resolved.dataDir = dataDir;
     engine::NoAdPlugin noAds;
-    const int status = runInWindow(resolved, app, houseAds ? houseAds : &noAds, &bridge);
+
+    SessionRecorder recorder;
+    RecordingStart recordingStart;
+    if (!options.record.empty()) {
+        std::string error;
+        if (!recorder.open(options.record, error)) {
+            engine::installStore(nullptr);
+            return fail(1, error);
+        }
+        recordingStart.seed = options.seed;
+        recordingStart.houseAds = houseAds != nullptr;
+        recordingStart.storeValues = store.values();
+    }
+    const int status = runInWindow(resolved, app, houseAds ? houseAds : &noAds, &bridge,
+                                   recorder.isOpen() ? &recorder : nullptr, recordingStart);
     // The scenes go while the store they may use is still there.
     engine::director().reset();
     engine::installStore(nullptr);

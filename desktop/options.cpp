@@ -17,7 +17,8 @@ struct KnownOption {
 constexpr KnownOption kOptions[] = {
     {"--headless", false}, {"--script", true}, {"--data-dir", true}, {"--assets", true},
     {"--window", true},    {"--seed", true},   {"--ads", true},      {"--shots", true},
-    {"--share-url", true}, {"--rate-url", true}, {"--help", false},  {"-h", false},
+    {"--share-url", true}, {"--rate-url", true}, {"--record", true}, {"--help", false},
+    {"-h", false},
 };
 
 template <class T>
@@ -89,6 +90,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.assets = value;
         } else if (name == "--shots") {
             o.shotsDir = value;
+        } else if (name == "--record") {
+            o.record = value;
         } else if (name == "--window") {
             if (!parseWindow(value, o.windowWidth, o.windowHeight))
                 return failure(r, bad + " (expected WxH, two whole numbers from 1 to " +
@@ -110,13 +113,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (!o.script.empty() && !o.headless) return failure(r, "--script needs --headless");
+    if (!o.record.empty() && o.headless)
+        return failure(r, "--record records a window session; it cannot be used with --headless");
     return r;
 }
 
 const char* usageText() {
     return "usage: hidden-objects [--headless] [--script FILE] [--data-dir DIR] [--assets DIR]\n"
            "                      [--window WxH] [--seed N] [--ads off|house] [--shots DIR]\n"
-           "                      [--share-url URL] [--rate-url URL] [--help]\n"
+           "                      [--record FILE] [--share-url URL] [--rate-url URL] [--help]\n"
            "\n"
            "  --headless        no window and no audio device; the clock advances 1/60 s a\n"
            "                    frame, only when the script asks\n"
@@ -130,6 +135,8 @@ const char* usageText() {
            "  --ads off|house   house: the desktop's own adverts (default in a window);\n"
            "                    off: no advert is ever filled (default headless)\n"
            "  --shots DIR       where the script's shot command writes NAME.png (default .)\n"
+           "  --record FILE     in a window: write the session to FILE as a script that\n"
+           "                    --headless --script FILE plays again\n"
            "  --share-url URL   the page address the share button offers\n"
            "  --rate-url URL    the store page the rate button opens\n"
            "  --help            print this usage\n";

@@ -19,6 +19,7 @@ struct DesktopOptions {
     bool seedGiven = false;
     std::optional<AdsMode> ads;  // default: house in a window, off headless
     std::string shotsDir = ".";
+    std::string record;  // window only: the session is written here as a script
     bool help = false;
     // Extras of the desktop host (not part of the runner's contract).
     std::string shareUrl;  // empty: the default page address

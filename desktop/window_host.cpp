@@ -53,7 +53,7 @@ void runPaced(WindowLoop& loop) {
 }  // namespace
 
 int runInWindow(const DesktopOptions& options, engine::Application& app, engine::AdPlugin* ads,
-                engine::HostBridge* bridge) {
+                engine::HostBridge* bridge, SessionRecorder* recorder, RecordingStart recordingStart) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Finger events are handled as touches; no mouse events are made up from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -113,8 +113,16 @@ int runInWindow(const DesktopOptions& options, engine::Application& app, engine:
     {
         WindowLoop loop(window, renderer, app, houseAds);
         loop.updatePixelSize();
+        if (recorder) {
+            const engine::Size px = engine::director().framePixelSize();
+            recordingStart.windowWidth = static_cast<int>(px.width);
+            recordingStart.windowHeight = static_cast<int>(px.height);
+            recorder->start(recordingStart);
+            loop.record(recorder);
+        }
         app.onLaunchFinished();
         runPaced(loop);
+        if (recorder) recorder->finish();
         // The scenes go while the services they may call on the way out still exist,
         // and before the renderer that holds their textures.
         engine::director().reset();

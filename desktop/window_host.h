@@ -5,11 +5,15 @@
 // ads and bridge (when not null), and removes them again before returning.
 
 #include "desktop/options.h"
+#include "desktop/session_recorder.h"
 #include "engine/ad_plugin.h"
 #include "engine/application.h"
 #include "engine/host_bridge.h"
 
 // Runs until the window is closed or the game ends the director. Returns the exit
 // status: 0 then, 1 when no window can be opened (the error names --headless).
+// With a recorder (already open), the session is written to it from `recordingStart`
+// on; the window size there is filled in from the window.
 int runInWindow(const DesktopOptions& options, engine::Application& app, engine::AdPlugin* ads,
-                engine::HostBridge* bridge);
+                engine::HostBridge* bridge, SessionRecorder* recorder = nullptr,
+                RecordingStart recordingStart = {});

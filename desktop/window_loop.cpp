@@ -1,13 +1,47 @@
 #include "desktop/window_loop.h"
 
+#include <string>
+
 #include "desktop/house_ads.h"
+#include "desktop/session_recorder.h"
 #include "engine/director.h"
 #include "engine/services.h"
+
+void WindowLoop::touchBegan(int id, engine::Vec2 pixel) {
+    engine::Director& d = engine::director();
+    if (recorder_) recorder_->touchBegan(id, d.pixelToCanvas(pixel));
+    d.touchBegan(id, pixel);
+}
+
+void WindowLoop::touchMoved(int id, engine::Vec2 pixel) {
+    engine::Director& d = engine::director();
+    if (recorder_) recorder_->touchMoved(id, d.pixelToCanvas(pixel));
+    d.touchMoved(id, pixel);
+}
+
+void WindowLoop::touchEnded(int id, engine::Vec2 pixel) {
+    engine::Director& d = engine::director();
+    if (recorder_) recorder_->touchEnded(id, d.pixelToCanvas(pixel));
+    d.touchEnded(id, pixel);
+}
+
+void WindowLoop::touchCancelled(int id) {
+    if (recorder_) recorder_->touchCancelled(id);
+    engine::director().touchCancelled(id);
+}
+
+void WindowLoop::keyReleased(engine::KeyCode key) {
+    if (recorder_) recorder_->keyReleased(key == engine::KeyCode::KeyCode_Back);
+    engine::director().keyReleased(key);
+}
 
 void WindowLoop::updatePixelSize() {
     int w = 0;
     int h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    const engine::Size old = engine::director().framePixelSize();
+    if (recorder_ && (static_cast<int>(old.width) != w || static_cast<int>(old.height) != h))
+        recorder_->note("the window is now " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
     engine::director().setFramePixelSize({static_cast<float>(w), static_cast<float>(h)});
 }
 
@@ -33,6 +67,7 @@ void WindowLoop::enterBackground() {
     cancelTouches();
     // An advert on screen has already put the app in the background.
     if (houseAds_ && houseAds_->isShowing()) return;
+    if (recorder_) recorder_->background();
     app_.onEnteredBackground();
 }
 
@@ -41,14 +76,14 @@ void WindowLoop::enterForeground() {
     away_ = false;
     // The advert brings the app back when it is closed.
     if (houseAds_ && houseAds_->isShowing()) return;
+    if (recorder_) recorder_->foreground();
     app_.onWillEnterForeground();
 }
 
 void WindowLoop::cancelTouches() {
-    engine::Director& d = engine::director();
-    if (mouseDown_) d.touchCancelled(0);
+    if (mouseDown_) touchCancelled(0);
     mouseDown_ = false;
-    for (const auto& [finger, id] : fingers_) d.touchCancelled(id);
+    for (const auto& [finger, id] : fingers_) touchCancelled(id);
     fingers_.clear();
 }
 
@@ -98,16 +133,16 @@ void WindowLoop::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
             mouseDown_ = true;
-            d.touchBegan(0, mousePixel(e.button.x, e.button.y));
+            touchBegan(0, mousePixel(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            d.touchMoved(0, mousePixel(e.motion.x, e.motion.y));
+            touchMoved(0, mousePixel(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
             mouseDown_ = false;
-            d.touchEnded(0, mousePixel(e.button.x, e.button.y));
+            touchEnded(0, mousePixel(e.button.x, e.button.y));
             break;
         case SDL_FINGERDOWN: {
             if (fingers_.count(e.tfinger.fingerId)) break;
@@ -115,18 +150,18 @@ void WindowLoop::handle(const SDL_Event& e) {
             // Ids stay small and positive; after a very long session they start again.
             if (nextFingerTouch_ > 1'000'000) nextFingerTouch_ = 1;
             fingers_[e.tfinger.fingerId] = id;
-            d.touchBegan(id, fingerPixel(e.tfinger.x, e.tfinger.y));
+            touchBegan(id, fingerPixel(e.tfinger.x, e.tfinger.y));
             break;
         }
         case SDL_FINGERMOTION:
             if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end())
-                d.touchMoved(it->second, fingerPixel(e.tfinger.x, e.tfinger.y));
+                touchMoved(it->second, fingerPixel(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERUP:
             if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
                 const int id = it->second;
                 fingers_.erase(it);
-                d.touchEnded(id, fingerPixel(e.tfinger.x, e.tfinger.y));
+                touchEnded(id, fingerPixel(e.tfinger.x, e.tfinger.y));
             }
             break;
         case SDL_KEYDOWN:
@@ -134,9 +169,9 @@ void WindowLoop::handle(const SDL_Event& e) {
             break;
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                d.keyReleased(engine::KeyCode::KeyCode_Back);
+                keyReleased(engine::KeyCode::KeyCode_Back);
             } else if (e.key.keysym.sym != SDLK_F11) {
-                d.keyReleased(engine::KeyCode::KeyCode_Other);
+                keyReleased(engine::KeyCode::KeyCode_Other);
             }
             break;
         default:
@@ -159,6 +194,7 @@ bool WindowLoop::step() {
     engine::ads().update(dt);
     d.tickOverlays(dt);
     d.tick(dt);
+    if (recorder_) recorder_->frameStepped();
     if (d.hasEnded()) return false;
     if (!minimised_) {
         frame_.drawFrame(d);

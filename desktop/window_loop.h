@@ -8,10 +8,12 @@
 #include <map>
 
 #include "engine/application.h"
+#include "engine/input.h"
 #include "engine/math.h"
 #include "engine/sdl/frame_renderer.h"
 
 class HouseAdPlugin;
+class SessionRecorder;
 
 class WindowLoop {
 public:
@@ -28,6 +30,8 @@ public:
     float interval() const;
     // Tells the director the renderer's size in pixels.
     void updatePixelSize();
+    // From now on every input and frame also goes to `recorder` (null: no more).
+    void record(SessionRecorder* recorder) { recorder_ = recorder; }
 
 private:
     void handle(const SDL_Event& e);
@@ -38,11 +42,19 @@ private:
     void enterForeground();
     void cancelTouches();
     void toggleFullscreen();
+    // Input to the director, recorded first so a recording made up to a crash still
+    // holds the event that caused it.
+    void touchBegan(int id, engine::Vec2 pixel);
+    void touchMoved(int id, engine::Vec2 pixel);
+    void touchEnded(int id, engine::Vec2 pixel);
+    void touchCancelled(int id);
+    void keyReleased(engine::KeyCode key);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     engine::Application& app_;
     const HouseAdPlugin* houseAds_;
+    SessionRecorder* recorder_ = nullptr;
     engine::sdl::FrameRenderer frame_;
     bool mouseDown_ = false;
     bool away_ = false;       // minimised, hidden or sent to the background by the system

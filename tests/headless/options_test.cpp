@@ -76,7 +76,7 @@ TEST(DesktopOptions, HelpWinsOverWhatFollows) {
     }
     const std::string usage = usageText();
     for (const char* word : {"hidden-objects", "--headless", "--script FILE", "--data-dir DIR", "--assets DIR",
-                             "--window WxH", "--seed N", "--ads off|house", "--shots DIR", "--help"})
+                             "--window WxH", "--seed N", "--ads off|house", "--shots DIR", "--record FILE", "--help"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
@@ -94,6 +94,8 @@ TEST(DesktopOptions, BadArgumentsGiveOneLineErrors) {
         {{"--script"}, "--script needs a value"},
         {{"--headless", "--script="}, "--script needs a non-empty value"},
         {{"--script", "run.txt"}, "--script needs --headless"},
+        {{"--headless", "--record", "session.txt"}, "--record records a window session"},
+        {{"--record"}, "--record needs a value"},
         {{"--window", "1024"}, "bad value '1024' for --window"},
         {{"--window", "0x768"}, "bad value '0x768'"},
         {{"--window", "1024x-768"}, "bad value"},
