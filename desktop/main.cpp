@@ -130,7 +130,10 @@ int runWindowed(const DesktopOptions& options, const std::string& assetsRoot, co
     engine::FileStore store(dataDir);
     engine::installStore(&store);
     engine::files().setRoot(assetsRoot);
-    engine::random().seed(options.seed);
+    const std::uint64_t seed = launchSeed(options, freshSeed);
+    engine::random().seed(seed);
+    engine::log().info("random seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) +
+                       " repeats this launch)");
 
     DesktopOptions resolved = options;
     resolved.assets = assetsRoot;
@@ -189,8 +192,7 @@ int main(int argc, char** argv) {
 
     DesktopBridge bridge(loadBridgeSettings(dataDir, BridgeSettings{options.shareUrl, options.rateUrl}),
                          options.headless);
-    const AdsMode adsMode =
-        options.ads.value_or(options.headless ? AdsMode::AdsMode_Off : AdsMode::AdsMode_House);
+    const AdsMode adsMode = adsModeOf(options);
     std::unique_ptr<HouseAdPlugin> houseAds;
     if (adsMode == AdsMode::AdsMode_House)
         houseAds = std::make_unique<HouseAdPlugin>(options.headless ? static_cast<engine::Application*>(&lifecycle)

@@ -1,6 +1,7 @@
 #include "desktop/options.h"
 
 #include <charconv>
+#include <random>
 #include <string_view>
 
 #include "desktop/web_address.h"
@@ -118,6 +119,18 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     return r;
 }
 
+std::uint64_t launchSeed(const DesktopOptions& options, const std::function<std::uint64_t()>& fresh) {
+    if (options.seedGiven || options.headless || !fresh) return options.seed;
+    return fresh();
+}
+
+std::uint64_t freshSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+AdsMode adsModeOf(const DesktopOptions& options) { return options.ads.value_or(AdsMode::AdsMode_Off); }
+
 const char* usageText() {
     return "usage: hidden-objects [--headless] [--script FILE] [--data-dir DIR] [--assets DIR]\n"
            "                      [--window WxH] [--seed N] [--ads off|house] [--shots DIR]\n"
@@ -131,9 +144,10 @@ const char* usageText() {
            "  --assets DIR      directory that holds res/ (default: next to the executable,\n"
            "                    then the installed data directory)\n"
            "  --window WxH      window or headless surface size in pixels (default 1024x768)\n"
-           "  --seed N          seed of the game's random generator (default 1)\n"
-           "  --ads off|house   house: the desktop's own adverts (default in a window);\n"
-           "                    off: no advert is ever filled (default headless)\n"
+           "  --seed N          seed of the game's random generator (headless default 1;\n"
+           "                    in a window a fresh one at each launch)\n"
+           "  --ads off|house   house: the desktop's own adverts; off: no advert is ever\n"
+           "                    filled (the default)\n"
            "  --shots DIR       where the script's shot command writes NAME.png (default .)\n"
            "  --record FILE     in a window: write the session to FILE as a script that\n"
            "                    --headless --script FILE plays again\n"

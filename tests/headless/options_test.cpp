@@ -21,6 +21,32 @@ TEST(DesktopOptions, DefaultsWithNoArguments) {
     EXPECT_FALSE(r.options.help);
 }
 
+// A window launch gets a fresh seed unless --seed names one; headless stays at 1 so a
+// script repeats exactly. House adverts only when asked for.
+TEST(DesktopOptions, SeedAndAdvertsOfALaunch) {
+    struct Case {
+        std::vector<std::string> args;
+        std::uint64_t seed;
+        AdsMode ads;
+    };
+    const Case cases[] = {
+        {{}, 777, AdsMode::AdsMode_Off},
+        {{"--seed", "5"}, 5, AdsMode::AdsMode_Off},
+        {{"--seed", "1"}, 1, AdsMode::AdsMode_Off},
+        {{"--ads", "house"}, 777, AdsMode::AdsMode_House},
+        {{"--headless"}, 1, AdsMode::AdsMode_Off},
+        {{"--headless", "--seed", "9", "--ads", "house"}, 9, AdsMode::AdsMode_House},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = parseOptions(c.args);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(launchSeed(r.options, [] { return std::uint64_t{777}; }), c.seed) << c.args.size();
+        EXPECT_EQ(adsModeOf(r.options), c.ads) << c.args.size();
+    }
+    // The system's seeds differ from launch to launch.
+    EXPECT_NE(freshSeed(), freshSeed());
+}
+
 TEST(DesktopOptions, EveryOptionInBothSpellings) {
     const ParseResult r = parseOptions({"--headless", "--script", "run.txt", "--data-dir", "/tmp/d",
                                         "--assets=/opt/ho", "--window", "1280x800", "--seed=18446744073709551615",

@@ -53,4 +53,9 @@ status=0
 wait "$game" || status=$?
 game=""
 [ "$status" -eq 0 ] || fail "the game exited with status $status after closing"
+# Without --seed a window launch is not seeded with 1 (the same praises and gate code
+# every launch).
+seed=$(sed -n 's/.*random seed \([0-9]*\) .*/\1/p' "$work/game.log" | head -n 1)
+[ -n "$seed" ] || fail "the game did not log its random seed"
+[ "$seed" != 1 ] || fail "the window launch was seeded with 1"
 echo "PASS: the window showed the game, took a click and closed with status 0"
