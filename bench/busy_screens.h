@@ -16,6 +16,7 @@
 #include "engine/director.h"
 #include "engine/headless/headless_engine.h"
 #include "engine/scene.h"
+#include "engine/sdl/software_render.h"
 #include "engine/services.h"
 #include "levelmap/level_screen.h"
 #include "menu/main_screen.h"
@@ -50,6 +51,10 @@ inline std::unique_ptr<engine::headless::HeadlessEngine> makeEngine(engine::Size
     engine::headless::HeadlessOptions options;
     options.windowPixels = pixels;
     options.assetsRoot = HO_RES_ROOT;
+    // Measured with the real decoder, as the window draws.
+    engine::sdl::initDecoders();
+    options.decoder = &engine::sdl::decoder();
+    options.renderShot = engine::sdl::keptFrameShots();
     auto headless = std::make_unique<engine::headless::HeadlessEngine>(options);
     engine::files().addSearchPath("res");
     engine::director().setDesignResolution({1024, 768}, engine::ResolutionPolicy::ResolutionPolicy_ExactFit);

@@ -30,6 +30,8 @@ void sendAllObjectsFlying(PlayArea& play) {
 void BM_PlayFrameEveryObjectInFlight(benchmark::State& state) {
     engine::headless::HeadlessOptions options;
     options.assetsRoot = HO_RES_ROOT;
+    engine::sdl::initDecoders();
+    options.decoder = &engine::sdl::decoder();
     engine::headless::HeadlessEngine headless(options);
     resetGlobals();
     WhichLevel = 18;  // the most objects: 11

@@ -26,6 +26,7 @@
 #include "engine/file_store.h"
 #include "engine/headless/headless_engine.h"
 #include "engine/headless/runner.h"
+#include "engine/sdl/software_render.h"
 #include "engine/services.h"
 
 #ifndef HO_INSTALL_DATA_DIR
@@ -111,6 +112,10 @@ int runHeadless(const DesktopOptions& options, const std::string& assetsRoot, co
     h.seed = options.seed;
     h.ads = ads;
     h.bridge = &bridge;
+    // Real text sizes and real shots: the same decoder and software renderer as a window.
+    engine::sdl::initDecoders();
+    h.decoder = &engine::sdl::decoder();
+    h.renderShot = engine::sdl::keptFrameShots();
     engine::headless::HeadlessEngine engine(h);
     lifecycle.attach(&app, &engine);
 

@@ -13,10 +13,9 @@
 #include "engine/log.h"
 #include "engine/memory_store.h"
 #include "engine/node.h"
+#include "engine/null_decoder.h"
 #include "engine/particle_system.h"
 #include "engine/scene.h"
-#include "engine/sdl/software_frame.h"
-#include "engine/sdl/software_render.h"
 #include "engine/sprite.h"
 
 namespace engine::headless {
@@ -120,12 +119,9 @@ struct HeadlessEngine::Impl {
     TracedAdPlugin ads;
     NoHostBridge noBridge;
     TracedHostBridge bridge;
+    NullDecoder nullDecoder;
     Application* app = nullptr;
     AssetDecoder* previousDecoder = nullptr;
-    // Kept from shot to shot, as a window keeps its renderer: textures are made once
-    // per scene instead of once per shot. Made again when the frame size changes.
-    std::unique_ptr<sdl::SoftwareFrame> shotFrame;
-    Size shotPixels;
 };
 
 HeadlessEngine::HeadlessEngine(HeadlessOptions options) {
@@ -144,8 +140,7 @@ HeadlessEngine::HeadlessEngine(HeadlessOptions options) {
     director().setFramePixelSize(options.windowPixels);
 
     impl_->previousDecoder = assets().decoder();
-    sdl::initDecoders();
-    assets().setDecoder(&sdl::decoder());
+    assets().setDecoder(options.decoder ? options.decoder : &impl_->nullDecoder);
     assets().clearCache();
 
     installAudio(&impl_->audio);
@@ -264,15 +259,8 @@ std::string HeadlessEngine::treeJson() const {
 }
 
 bool HeadlessEngine::shot(const std::string& pngPath) {
-    const Size pixels = director().framePixelSize();
-    if (!impl_->shotFrame || pixels.width != impl_->shotPixels.width || pixels.height != impl_->shotPixels.height) {
-        impl_->shotFrame.reset();
-        impl_->shotFrame = std::make_unique<sdl::SoftwareFrame>(pixels);
-        impl_->shotPixels = pixels;
-    }
-    if (!impl_->shotFrame->ok()) return false;
-    impl_->shotFrame->draw(director());
-    return impl_->shotFrame->savePng(pngPath);
+    if (!impl_->options.renderShot) return false;
+    return impl_->options.renderShot(director(), director().framePixelSize(), pngPath);
 }
 
 bool HeadlessEngine::ended() const { return director().hasEnded(); }

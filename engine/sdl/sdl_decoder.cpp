@@ -1,13 +1,11 @@
 #include "engine/sdl/sdl_decoder.h"
 
 #include <SDL_image.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <vector>
 
+#include "engine/png_header.h"
 #include "engine/sdl/software_render.h"
 
 namespace engine::sdl {
@@ -17,43 +15,6 @@ namespace {
 int wholePoints(float pointSize) {
     if (!std::isfinite(pointSize)) return 1;
     return static_cast<int>(std::clamp(std::lround(pointSize), 1L, 2000L));
-}
-
-Uint32 bigEndian32(const unsigned char* p) {
-    return (Uint32{p[0]} << 24) | (Uint32{p[1]} << 16) | (Uint32{p[2]} << 8) | Uint32{p[3]};
-}
-
-// The size of a PNG whose chunks are all present, from IHDR to IEND, each with a good
-// checksum (zlib's CRC-32): the container is checked without inflating the pixels,
-// which SDL_image does later, when the picture is first drawn. nullopt for anything else (not a PNG,
-// cut short, damaged), which the full decode then judges and reports.
-std::optional<Size> checkedPngSize(const std::string& path) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    const Sint64 size = SDL_RWsize(file);
-    std::vector<unsigned char> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-    const bool read = !bytes.empty() && SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
-    SDL_RWclose(file);
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!read || bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return std::nullopt;
-    std::optional<Size> found;
-    for (std::size_t at = 8; at + 12 <= bytes.size();) {
-        const unsigned char* chunk = bytes.data() + at;
-        const std::size_t length = bigEndian32(chunk);
-        if (length > bytes.size() - at - 12) return std::nullopt;
-        const auto crc = crc32(0L, chunk + 4, static_cast<uInt>(length + 4));
-        if (crc != bigEndian32(chunk + 8 + length)) return std::nullopt;
-        if (at == 8) {
-            if (length != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) return std::nullopt;
-            const Uint32 w = bigEndian32(chunk + 8);
-            const Uint32 h = bigEndian32(chunk + 12);
-            if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return std::nullopt;
-            found = Size{static_cast<float>(w), static_cast<float>(h)};
-        }
-        if (std::memcmp(chunk + 4, "IEND", 4) == 0) return found;
-        at += length + 12;
-    }
-    return std::nullopt;
 }
 
 }  // namespace

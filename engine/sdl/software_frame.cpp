@@ -57,6 +57,24 @@ bool SoftwareFrame::savePng(const std::string& path) {
     return true;
 }
 
+std::function<bool(const Director&, Size, const std::string&)> keptFrameShots() {
+    struct Kept {
+        std::unique_ptr<SoftwareFrame> frame;
+        Size pixels;
+    };
+    auto kept = std::make_shared<Kept>();
+    return [kept](const Director& director, Size pixels, const std::string& path) {
+        if (!kept->frame || pixels.width != kept->pixels.width || pixels.height != kept->pixels.height) {
+            kept->frame.reset();
+            kept->frame = std::make_unique<SoftwareFrame>(pixels);
+            kept->pixels = pixels;
+        }
+        if (!kept->frame->ok()) return false;
+        kept->frame->draw(director);
+        return kept->frame->savePng(path);
+    };
+}
+
 bool renderFrameToPng(const Director& director, Size pixels, const std::string& path) {
     SoftwareFrame frame(pixels);
     if (!frame.ok()) return false;

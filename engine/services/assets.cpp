@@ -29,6 +29,10 @@ std::size_t codePoints(const std::string& text) {
 
 }  // namespace
 
+Size estimatedTextSize(float pointSize, const std::string& text) {
+    return {0.6f * pointSize * static_cast<float>(codePoints(text)), 1.2f * pointSize};
+}
+
 void Assets::reportOnce(const std::string& name, const std::string& message) {
     if (!reported_.insert(name).second) return;
     log().error(message);
@@ -72,7 +76,7 @@ std::optional<std::string> Assets::fontPath(const std::string& name) {
 }
 
 Size Assets::textSize(const std::string& fontName, float pointSize, const std::string& text) {
-    const Size estimate{0.6f * pointSize * static_cast<float>(codePoints(text)), 1.2f * pointSize};
+    const Size estimate = estimatedTextSize(pointSize, text);
     const std::optional<std::string> path = fontPath(fontName);
     if (!path || !decoder_) return estimate;
     const std::optional<Size> size = decoder_->textSize(*path, pointSize, text);

@@ -2,8 +2,10 @@
 // placeholders, label measuring, seeded random integers, the log and the registry.
 
 #include <map>
+#include <optional>
 #include <set>
 
+#include "engine/null_decoder.h"
 #include "engine_test_support.h"
 
 namespace {
@@ -162,6 +164,39 @@ TEST_F(AssetsTest, OtherFilesResolveAndReportOnce) {
     ASSERT_EQ(errors().size(), 2u);
     EXPECT_NE(errors()[0].find("Gone.mp3"), std::string::npos);
     EXPECT_NE(errors()[1].find("Stars.plist"), std::string::npos);
+}
+
+// The null backend's decoder reads sizes from PNG headers and never decodes.
+TEST_F(EngineTest, NullDecoderSizesPicturesFromTheirHeadersAndEstimatesText) {
+    // A whole 3 x 2 PNG: signature, IHDR, IDAT and IEND with their CRCs.
+    const std::string png(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00\x00\x02\x08\x06"
+        "\x00\x00\x00\x9d\x74\x66\x1a\x00\x00\x00\x13\x49\x44\x41\x54\x78\x9c\x63\xfc\xcf\xc0\xf0\x9f\x01\x0a\x98"
+        "\x18\x90\x00\x00\x2f\x1f\x02\x02\xa1\xb0\x4b\x7b\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+        76);
+    std::string badCrc = png;
+    badCrc[20] = '\x07';  // the height changed under IHDR's checksum
+    ScratchDir dir;
+    struct Case {
+        const char* name;
+        std::string content;
+        std::optional<Size> want;
+    } cases[] = {
+        {"whole.png", png, Size{3, 2}},
+        {"cut.png", png.substr(0, 50), std::nullopt},
+        {"no_end.png", png.substr(0, png.size() - 12), std::nullopt},
+        {"bad_crc.png", badCrc, std::nullopt},
+        {"text.png", "30 40", std::nullopt},
+        {"empty.png", "", std::nullopt},
+    };
+    NullDecoder decoder;
+    for (const Case& c : cases) {
+        const std::string path = dir.write(c.name, c.content);
+        EXPECT_EQ(decoder.pictureSize(path), c.want) << c.name;
+    }
+    EXPECT_EQ(decoder.pictureSize(dir.str() + "/missing.png"), std::nullopt);
+    EXPECT_EQ(decoder.textSize("any.ttf", 20.0f, "0:59"), estimatedTextSize(20.0f, "0:59"));
+    EXPECT_EQ(estimatedTextSize(10.0f, "h\xc3\xa9"), (Size{12.0f, 12.0f})) << "two code points";
 }
 
 using RandomTest = EngineTest;

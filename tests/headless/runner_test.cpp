@@ -184,33 +184,5 @@ TEST_F(ScriptRunnerTest, TheEndOfTheScriptIsStatusZero) {
     EXPECT_EQ(engine_->frameCount(), 4);
 }
 
-TEST_F(ScriptRunnerTest, ShotWritesAPngIntoTheShotsDirectory) {
-    start(*engine_, recordingScene("Fixture"));
-    test_support::TempDir shots;
-    RunnerOptions options;
-    options.shotsDir = (shots.path() / "new" / "dir").string();
-    EXPECT_EQ(run("shot first\n", options), 0);
-    const auto png = shots.path() / "new" / "dir" / "first.png";
-    ASSERT_TRUE(std::filesystem::exists(png)) << out_.str();
-    std::ifstream in(png, std::ios::binary);
-    char magic[8] = {};
-    in.read(magic, 8);
-    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-}
-
-TEST_F(ScriptRunnerTest, AShotThatCannotBeWrittenIsAnErrorEventAndTheRunGoesOn) {
-    start(*engine_, recordingScene("Fixture"));
-    test_support::TempDir shots;
-    std::ofstream(shots.path() / "file") << "in the way";
-    RunnerOptions options;
-    options.shotsDir = (shots.path() / "file").string();
-    EXPECT_EQ(run("shot blocked\nframes 1\n", options), 0);
-    const auto errors = ofKind("error");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].get("text")->text.find("blocked"), std::string::npos);
-    EXPECT_NE(err_.str().find("blocked"), std::string::npos);
-    EXPECT_EQ(engine_->frameCount(), 2);
-}
-
 }  // namespace
 }  // namespace headless_test

@@ -24,6 +24,10 @@ public:
                                          const std::string& text) = 0;
 };
 
+// The size text is given when no font can measure it: 0.6 of the point size per
+// character (code point) and 1.2 of it in height, so layout still works.
+Size estimatedTextSize(float pointSize, const std::string& text);
+
 struct PictureInfo {
     std::string path;  // resolved path; empty when missing
     Size size;         // kPlaceholderSize-like fallback when missing

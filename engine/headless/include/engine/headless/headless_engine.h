@@ -3,13 +3,20 @@
 // exactly one frame interval per frame. Scenario tests and the script runner drive the
 // real game through it: touches and keys go through the normal input path, every
 // audio, store, advert, bridge, log and lifecycle call lands in the trace, and shot()
-// renders the current frame in software to a PNG.
+// renders the current frame to a PNG through the renderer it was given.
+//
+// On its own it is the null backend: picture sizes come from the files' headers, text
+// is measured by estimate, nothing is decoded or drawn and shot() fails. A host that
+// wants real text sizes and pictures passes a decoder and a renderer (the desktop
+// passes the SDL ones).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/application.h"
+#include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/headless/trace.h"
 #include "engine/layer.h"
@@ -17,6 +24,9 @@
 #include "engine/services.h"
 
 namespace engine::headless {
+
+// Draws the director's current frame at pixels into a PNG at path; false on failure.
+using ShotRenderer = std::function<bool(const Director& director, Size pixels, const std::string& path)>;
 
 struct HeadlessOptions {
     Size windowPixels{1024, 768};
@@ -29,6 +39,10 @@ struct HeadlessOptions {
     // and host bridge here. Null keeps the defaults (no fill, no host methods).
     AdPlugin* ads = nullptr;
     HostBridge* bridge = nullptr;
+    // The picture and font decoder (not owned); null: the null decoder.
+    AssetDecoder* decoder = nullptr;
+    // Empty: no renderer, every shot fails.
+    ShotRenderer renderShot;
 };
 
 class HeadlessEngine {
@@ -79,7 +93,8 @@ public:
     T* layerAs() const { return dynamic_cast<T*>(sceneLayer()); }
     // The running scene's node tree as the runner's JSON tree object.
     std::string treeJson() const;
-    // Renders the current frame in software and writes it as PNG; false on failure.
+    // Renders the current frame and writes it as PNG; false on failure or without a
+    // renderer.
     bool shot(const std::string& pngPath);
     // True once the director was ended (the quit button).
     bool ended() const;

@@ -1,6 +1,6 @@
 #pragma once
 // Pictures and fonts through SDL2_image and SDL2_ttf. A PNG's size is read from its
-// header once its chunks are checked whole (lengths and checksums, no inflating), so
+// header once its chunks are checked whole (engine/png_header.h, no inflating), so
 // building a scene decodes nothing; the pixels are decoded on first use (the first
 // draw). Decoded surfaces are kept within a byte budget, the least recently asked for
 // freed first: a renderer makes its own textures from them, so they are only a store
