@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "app/globals.h"
+#include "app/language.h"
 #include "app/settings.h"
 #include "app/splash_screen.h"
 #include "engine/director.h"
@@ -34,6 +35,7 @@ bool GameApp::onLaunchFinished() {
 
     director.setFrameInterval(1.0f / 60);
     engine::files().addSearchPath("res");
+    applyLanguage();
     director.setDesignResolution({1024.0f, 768.0f}, engine::ResolutionPolicy::ResolutionPolicy_ExactFit);
     director.runWithScene(SplashScreen::createScene());
     return true;

@@ -1,5 +1,7 @@
 #include "app/globals.h"
 
+#include "app/language.h"
+
 std::int32_t WhichLevel = 1;
 std::int32_t whichMapSelect = 1;
 bool isMusic = true;
@@ -14,4 +16,5 @@ void resetGlobals() {
     isIphone5 = false;
     isFirstTime = false;
     Score = 0;
+    setSystemLanguage(Language_English);
 }

@@ -16,5 +16,7 @@ std::unique_ptr<engine::Scene> levelMap();
 std::unique_ptr<engine::Scene> play();
 // The jigsaw of the level in WhichLevel.
 std::unique_ptr<engine::Scene> puzzle();
+// The grown-ups' page (only ever opened past the parental gate).
+std::unique_ptr<engine::Scene> grownUps();
 
 }  // namespace router

@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/texts.h"
 #include "desktop/notice_overlay.h"
-#include "desktop/parental_gate.h"
+#include "app/parental_gate.h"
 #include "engine/director.h"
 #include "engine/services.h"
 
@@ -110,7 +111,7 @@ void DesktopBridge::run(HostAction action) {
         const std::string text = shareText();
         const bool copied = headless_ || SDL_SetClipboardText(text.c_str()) == 0;
         if (copied) {
-            engine::director().pushOverlay(NoticeOverlay::create("Link copied \xE2\x80\x94 paste it to share!"));
+            engine::director().pushOverlay(NoticeOverlay::create(::text(Text::Text_LinkCopied)));
         } else {
             engine::log().error(std::string("cannot put the share text on the clipboard: ") + SDL_GetError());
         }

@@ -2,6 +2,7 @@
 // and runs the game in a window or headless under a script.
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "app/game_app.h"
 #include "app/globals.h"
+#include "app/language.h"
 #include "app/settings.h"
 #include "desktop/data_paths.h"
 #include "desktop/desktop_bridge.h"
@@ -129,6 +131,17 @@ int runHeadless(const DesktopOptions& options, const std::string& assetsRoot, co
     return status;
 }
 
+// The user's language as the environment names it (LC_ALL, then LC_MESSAGES, then LANG).
+// Headless runs do not look: there the system's language is English, so a run's trace
+// never depends on who runs it.
+std::string environmentLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return {};
+}
+
 // The window host expects the store, the asset root and the seed to be in place.
 int runWindowed(const DesktopOptions& options, const std::string& assetsRoot, const std::string& dataDir,
                 engine::Application& app, engine::AdPlugin* houseAds, engine::HostBridge& bridge) {
@@ -139,6 +152,7 @@ int runWindowed(const DesktopOptions& options, const std::string& assetsRoot, co
     engine::random().seed(seed);
     engine::log().info("random seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) +
                        " repeats this launch)");
+    setSystemLanguage(languageOfLocale(environmentLocale()));
 
     DesktopOptions resolved = options;
     resolved.assets = assetsRoot;

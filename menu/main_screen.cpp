@@ -1,11 +1,16 @@
 #include "menu/main_screen.h"
 
+#include <algorithm>
+
 #include "app/ad_listener.h"
 #include "app/globals.h"
-#include "app/settings.h"
+#include "app/parental_gate.h"
 #include "app/scaling.h"
+#include "app/settings.h"
+#include "app/texts.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/label.h"
 #include "engine/services.h"
 
 namespace {
@@ -24,6 +29,10 @@ std::unique_ptr<engine::Scene> MainScreen::createScene() {
         if (auto layer = create()) scene->add(std::move(layer));
     }
     return scene;
+}
+
+MainScreen::~MainScreen() {
+    if (grownUpsGate) grownUpsGate->setGoneHook({});
 }
 
 std::unique_ptr<MainScreen> MainScreen::create() { return engine::create<MainScreen>(); }
@@ -89,10 +98,30 @@ bool MainScreen::init() {
         sparkles->stop();
     }
 
+    addGrownUpsButton();
     ExitPopup();
 
     scheduleOnce([this] { StartAction(); }, 2.0f, "StartAction");
     return true;
+}
+
+void MainScreen::addGrownUpsButton() {
+    constexpr engine::Size kSize{176.0f, 58.0f};
+    auto button = engine::Sprite::create("Gate_Button.png");
+    auto word = engine::Label::create(text(Text::Text_GrownUpsButton), "Marker Felt.ttf", 22);
+    if (!button || !word) return;
+    const engine::Size own = button->contentSize();
+    if (own.width <= 0 || own.height <= 0) return;
+    const float sx = SCALE_RATIO_X * kSize.width / own.width;
+    const float sy = SCALE_RATIO_Y * kSize.height / own.height;
+    button->setScale(sx, sy);
+    button->setPosition(SCALE_RATIO_X * 104.0f, SCALE_RATIO_Y * 722.0f);
+    word->setColor({60, 40, 90, 255});
+    word->setPosition(own.width / 2, own.height / 2);
+    const float fit = std::min(1.0f, (kSize.width - 40.0f) / std::max(word->contentSize().width, 1.0f));
+    word->setScale(SCALE_RATIO_X * fit / sx, SCALE_RATIO_Y * fit / sy);
+    button->add(std::move(word));
+    grownUpsButton = add(std::move(button));
 }
 
 void MainScreen::StartAction() {

@@ -2,7 +2,9 @@
 // The main menu: background, character and title, four buttons that slide in during
 // the first second (play, sound switch, share, rate), a sparkle burst over play, the
 // music started once per process, the "home" interstitial, and the quit popup that
-// the back key opens. Two seconds in, the title and three buttons start rocking.
+// the back key opens. Two seconds in, the title and three buttons start rocking. A small
+// grown-ups' button sits still in the top-left corner; it opens the parental gate, and
+// the right answer opens the grown-ups' page.
 
 #include <memory>
 
@@ -12,6 +14,8 @@
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+
+class ParentalGate;
 
 class MainScreen : public engine::Layer {
 public:
@@ -31,7 +35,7 @@ public:
     // Null when the layer cannot be initialised.
     static std::unique_ptr<MainScreen> create();
 
-    ~MainScreen() override = default;
+    ~MainScreen() override;
     bool init() override;
 
     // Starts the endless title and button loops; runs once, 2 s after the scene starts.
@@ -66,6 +70,9 @@ public:
     engine::Sprite* soundButton = nullptr;
     engine::Sprite* shareButton = nullptr;
     engine::Sprite* rateButton = nullptr;
+    engine::Sprite* grownUpsButton = nullptr;
+    // The parental gate the corner button opened, while it is up (the director owns it).
+    ParentalGate* grownUpsGate = nullptr;
     engine::ParticleSystem* sparkles = nullptr;
     int pendingAction = PendingAction_None;
 
@@ -74,6 +81,9 @@ private:
     void pressSound();
     void pressShare();
     void pressRate();
+    void pressGrownUps();
+    // The corner button: a small stretched pill with its word on it.
+    void addGrownUpsButton();
     void closePopup();
     // Bounces button to 0.9 of its scale and back, then holds it for holdSeconds.
     void pulse(engine::Sprite* button, float holdSeconds);

@@ -2,9 +2,10 @@
 // CallAction that leaves for the level map or asks the host to share or rate.
 
 #include "app/globals.h"
-#include "app/settings.h"
+#include "app/parental_gate.h"
 #include "app/scaling.h"
 #include "app/scene_router.h"
+#include "app/settings.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/services.h"
@@ -60,6 +61,8 @@ bool MainScreen::onTouchBegan(const engine::Touch& touch) {
         pressShare();
     } else if (hits(rateButton, touchPosition)) {
         pressRate();
+    } else if (hits(grownUpsButton, touchPosition)) {
+        pressGrownUps();
     }
     return true;
 }
@@ -108,6 +111,17 @@ void MainScreen::pressRate() {
     pulse(rateButton, 1.0f);
     pendingAction = PendingAction_Rate;
     scheduleOnce([this] { CallAction(); }, 0.5f, "CallAction");
+}
+
+void MainScreen::pressGrownUps() {
+    lockFor(1.0f);
+    playTapSound();
+    // The gate is an overlay over the menu; only its right answer leaves.
+    if (grownUpsGate) return;
+    auto gate = ParentalGate::create([] { engine::director().replaceScene(router::grownUps(), 0.5f); });
+    if (!gate) return;
+    gate->setGoneHook([this] { grownUpsGate = nullptr; });
+    grownUpsGate = static_cast<ParentalGate*>(engine::director().pushOverlay(std::move(gate)));
 }
 
 void MainScreen::CallAction() {

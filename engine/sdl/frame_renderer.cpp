@@ -152,14 +152,16 @@ SDL_Texture* FrameRenderer::makeTexture(SDL_Surface* decoded, bool preScaled) {
 
 SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture, bool drawnAtOutputScale) {
     const bool preScaled = drawnAtOutputScale && !(preScaleX_ == 1.0f && preScaleY_ == 1.0f);
-    // File names never start with a line break, so it marks the pre-scaled copies.
-    const std::string key = preScaled ? '\n' + picture : picture;
-    if (auto it = textures_.find(key); it != textures_.end()) {
+    // Kept by the file found, not by the name: a name can lead to another file once the
+    // search paths change (a language folder in front of the common one). Paths never
+    // start with a line break, so it marks the pre-scaled copies.
+    const PictureInfo info = assets().picture(picture);
+    const std::string key = preScaled ? '\n' + info.path : info.path;
+    if (auto it = textures_.find(key); info.ok && it != textures_.end()) {
         it->second.lastFrame = frame_;
         return it->second.texture;
     }
     SDL_Texture* texture = nullptr;
-    const PictureInfo info = assets().picture(picture);
     if (info.ok) {
         SDL_Surface* s = sdlDecoder().surface(info.path);
         // The size came from the file's header; the pixels may still turn out unreadable.

@@ -60,13 +60,14 @@ void MixerAudioEngine::close() {
 }
 
 Mix_Chunk* MixerAudioEngine::chunk(const std::string& file) {
-    if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
-    Mix_Chunk* c = nullptr;
-    if (const std::optional<std::string> path = assets().resolve(file)) {
-        c = Mix_LoadWAV(path->c_str());
-        if (!c) assets().reportBroken(file, Mix_GetError());
-    }
-    chunks_[file] = c;
+    // Kept by the file found, not by the name: the same name may lead to another
+    // language's file after the search paths change.
+    const std::optional<std::string> path = assets().resolve(file);
+    if (!path) return nullptr;
+    if (auto it = chunks_.find(*path); it != chunks_.end()) return it->second;
+    Mix_Chunk* c = Mix_LoadWAV(path->c_str());
+    if (!c) assets().reportBroken(file, Mix_GetError());
+    chunks_[*path] = c;
     return c;
 }
 

@@ -19,6 +19,15 @@ void FileSearch::addSearchPath(const std::string& dir) {
     if (std::find(paths_.begin(), paths_.end(), dir) == paths_.end()) paths_.push_back(dir);
 }
 
+void FileSearch::insertSearchPathBefore(const std::string& dir, const std::string& before) {
+    removeSearchPath(dir);
+    paths_.insert(std::find(paths_.begin(), paths_.end(), before), dir);
+}
+
+void FileSearch::removeSearchPath(const std::string& dir) {
+    paths_.erase(std::remove(paths_.begin(), paths_.end(), dir), paths_.end());
+}
+
 std::optional<std::string> FileSearch::resolve(const std::string& name) const {
     if (name.empty()) return std::nullopt;
     const std::filesystem::path file(name);

@@ -82,7 +82,8 @@ TEST_F(MenuTest, DrawsBackToFrontWithSilentSparklesAndTheClosedPopupOnTop) {
     EXPECT_EQ(menu->name(), "MainScreen");
     const std::vector<const engine::Node*> expected{menu->backgroundSprite, menu->character, menu->playButton,
                                                     menu->title,            menu->shareButton, menu->soundButton,
-                                                    menu->rateButton,       menu->sparkles,    menu->popupLayer};
+                                                    menu->rateButton,       menu->sparkles,    menu->grownUpsButton,
+                                                    menu->popupLayer};
     ASSERT_EQ(menu->children().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(menu->children()[i].get(), expected[i]) << i;
     EXPECT_FALSE(menu->sparkles->isEmitting());

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/parental_gate.h"
 #include "desktop/desktop_bridge.h"
-#include "desktop/parental_gate.h"
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/scene.h"

@@ -14,6 +14,9 @@ public:
     const std::string& root() const { return root_; }
     // Appends at the end (not the front). Relative paths are taken under the root.
     void addSearchPath(const std::string& dir);
+    // Puts dir just in front of `before` (at the end when `before` is not a search path).
+    void insertSearchPathBefore(const std::string& dir, const std::string& before);
+    void removeSearchPath(const std::string& dir);
     const std::vector<std::string>& searchPaths() const { return paths_; }
     // Full path of the first existing regular file named name, trying each search path
     // in turn and then the root itself. Absolute names are checked as they are.

@@ -1,5 +1,6 @@
 #pragma once
-// A grown-up's task shown over the game before it shares or leaves for a web page: four
+// A grown-up's task shown over the game before it shares, leaves for a web page or opens
+// the grown-ups' page: four
 // different digits written as words ("four, seven, two, nine") to be tapped in that
 // order on a keypad of the ten digits, with a close button. A child who cannot read
 // passes it by chance once in 5,040 tries at most, and every key is as likely as any

@@ -1,9 +1,10 @@
-#include "desktop/parental_gate.h"
+#include "app/parental_gate.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
+#include "app/texts.h"
 #include "engine/director.h"
 #include "engine/render_sink.h"
 #include "engine/services.h"
@@ -12,8 +13,6 @@ namespace {
 
 constexpr const char* kFont = "Marker Felt.ttf";
 const engine::Color kTextColor{60, 40, 90, 255};
-const char* const kDigitWords[ParentalGate::kKeyCount] = {"zero", "one", "two",   "three", "four",
-                                                          "five", "six", "seven", "eight", "nine"};
 // Layout on the 1024 x 768 canvas; pictures are stretched to these sizes so the gate
 // keeps its shape whatever the pictures' own sizes are.
 constexpr engine::Vec2 kPanelCentre{512, 384};
@@ -84,7 +83,7 @@ void ParentalGate::chooseCode() {
 
 std::string ParentalGate::codeInWords() const {
     std::string words;
-    for (int i = 0; i < kCodeLength; ++i) words += (i ? ", " : "") + std::string(kDigitWords[code_[i]]);
+    for (int i = 0; i < kCodeLength; ++i) words += (i ? ", " : "") + digitWord(code_[i]);
     return words;
 }
 
@@ -103,8 +102,8 @@ bool ParentalGate::init() {
 
     auto shade = std::make_unique<Shade>();
     auto panel = engine::Sprite::create("Gate_Panel.png");
-    auto title = engine::Label::create("Grown-ups only!", kFont, 40);
-    auto ask = engine::Label::create("Tap these numbers in order:", kFont, 30);
+    auto title = engine::Label::create(text(Text::Text_GateTitle), kFont, 40);
+    auto ask = engine::Label::create(text(Text::Text_GateAsk), kFont, 30);
     auto words = engine::Label::create(codeInWords(), kFont, 40);
     auto progress = engine::Label::create("", kFont, 36);
     auto close = engine::Sprite::create("Gate_Close.png");
@@ -180,7 +179,7 @@ void ParentalGate::keyTapped(int digit) {
         // A pause, then a new code: guessing one key at a time gains nothing.
         waiting_ = true;
         chooseCode();
-        if (words_) words_->setText("Not quite. Wait a moment...");
+        if (words_) words_->setText(text(Text::Text_GateWait));
         if (progress_) progress_->setText("");
         for (engine::Sprite* key : keys_) key->setOpacity(kDimmedKeyOpacity);
         scheduleOnce(

@@ -1,0 +1,72 @@
+#include "app/language.h"
+
+#include <array>
+#include <cctype>
+
+#include "engine/services.h"
+
+namespace {
+
+struct LanguageInfo {
+    const char* code;
+    const char* name;
+};
+
+// Indexed by LanguageValue - 1.
+constexpr std::array<LanguageInfo, kLanguageCount> kLanguages{{
+    {"en", "English"},
+    {"fr", "Fran\xC3\xA7" "ais"},
+    {"de", "Deutsch"},
+    {"es", "Espa\xC3\xB1ol"},
+    {"it", "Italiano"},
+    {"pt", "Portugu\xC3\xAAs"},
+}};
+
+constexpr const char* kCommonFolder = "res";
+
+LanguageValue g_system = Language_English;
+
+const LanguageInfo& info(LanguageValue language) {
+    const int index = language >= Language_English && language <= Language_Portuguese ? language - 1 : 0;
+    return kLanguages[static_cast<std::size_t>(index)];
+}
+
+std::string folderOf(LanguageValue language) { return std::string(kCommonFolder) + "/" + info(language).code; }
+
+}  // namespace
+
+const char* languageCode(LanguageValue language) { return info(language).code; }
+
+const char* languageName(LanguageValue language) { return info(language).name; }
+
+LanguageValue languageOfLocale(const std::string& locale) {
+    if (locale.size() < 2) return Language_English;
+    const std::string code{static_cast<char>(std::tolower(static_cast<unsigned char>(locale[0]))),
+                           static_cast<char>(std::tolower(static_cast<unsigned char>(locale[1])))};
+    // "french" or "deutsch" are not locale names; only a code alone or before _ . @ counts.
+    if (locale.size() > 2 && locale[2] != '_' && locale[2] != '.' && locale[2] != '@' && locale[2] != '-')
+        return Language_English;
+    for (int i = 0; i < kLanguageCount; ++i)
+        if (code == kLanguages[static_cast<std::size_t>(i)].code) return static_cast<LanguageValue>(i + 1);
+    return Language_English;
+}
+
+void setSystemLanguage(LanguageValue language) {
+    g_system = language >= Language_English && language <= Language_Portuguese ? language : Language_English;
+}
+
+LanguageValue systemLanguage() { return g_system; }
+
+LanguageValue shownLanguage() {
+    const int chosen = readSetting(kLanguageSetting);
+    return chosen == Language_System ? g_system : static_cast<LanguageValue>(chosen);
+}
+
+void applyLanguage() {
+    engine::FileSearch& files = engine::files();
+    for (int i = Language_English; i <= Language_Portuguese; ++i)
+        files.removeSearchPath(folderOf(static_cast<LanguageValue>(i)));
+    const LanguageValue language = shownLanguage();
+    if (language != Language_English) files.insertSearchPathBefore(folderOf(language), kCommonFolder);
+    engine::assets().clearCache();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The language the game shows and speaks. The grown-ups' "Language" setting picks one,
+// or follows the system's (which the host tells at start-up; English until it does).
+// Pictures with words and voice lines of a language live in res/<code>/, searched
+// before res/, so the game asks for the same file names in every language.
+
+#include <string>
+
+#include "app/settings.h"
+
+inline constexpr int kLanguageCount = 6;
+
+// Two-letter code of a language (1..6): "en", "fr", "de", "es", "it", "pt".
+const char* languageCode(LanguageValue language);
+// The language's own name for itself ("Français").
+const char* languageName(LanguageValue language);
+// The language of a locale name such as "fr_FR.UTF-8" or "de"; English when none of
+// the six fits.
+LanguageValue languageOfLocale(const std::string& locale);
+
+void setSystemLanguage(LanguageValue language);
+LanguageValue systemLanguage();
+// The setting, with "system" replaced by the system's language: always 1..6.
+LanguageValue shownLanguage();
+
+// Puts the shown language's folder in front of "res" on the search paths (English
+// needs none: its files are the common ones) and forgets cached look-ups.
+void applyLanguage();

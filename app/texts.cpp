@@ -1,0 +1,89 @@
+#include "app/texts.h"
+
+#include <array>
+
+#include "app/language.h"
+
+namespace {
+
+using Row = std::array<const char*, kLanguageCount>;  // en, fr, de, es, it, pt
+
+// In the order of Text.
+constexpr std::array<Row, static_cast<std::size_t>(Text::Text_Count)> kTexts{{
+    {"Grown-ups", "Parents", "Eltern", "Padres", "Genitori", "Pais"},
+    {"Grown-ups only!", "R\u00e9serv\u00e9 aux adultes\u00a0!", "Nur f\u00fcr Erwachsene!", "\u00a1Solo para adultos!",
+     "Solo per adulti!", "S\u00f3 para adultos!"},
+    {"Tap these numbers in order:", "Touchez ces chiffres dans l'ordre\u00a0:",
+     "Tippen Sie diese Zahlen der Reihe nach an:", "Toca estos n\u00fameros en orden:", "Tocca questi numeri in ordine:",
+     "Toque nestes n\u00fameros por ordem:"},
+    {"Not quite. Wait a moment...", "Pas tout \u00e0 fait. Un instant...", "Nicht ganz. Einen Moment...",
+     "No exactamente. Espera un momento...", "Non proprio. Un attimo...", "N\u00e3o \u00e9 bem isso. Um momento..."},
+    {"For grown-ups", "Pour les parents", "F\u00fcr Eltern", "Para los padres", "Per i genitori", "Para os pais"},
+    {"Time", "Temps", "Zeit", "Tiempo", "Tempo", "Tempo"},
+    {"Two minutes", "Deux minutes", "Zwei Minuten", "Dos minutos", "Due minuti", "Dois minutos"},
+    {"No time limit", "Sans limite", "Ohne Zeitlimit", "Sin l\u00edmite", "Senza limite", "Sem limite"},
+    {"Say the names", "Dire les noms", "Namen sagen", "Decir los nombres", "Dire i nomi", "Dizer os nomes"},
+    {"On", "Oui", "An", "S\u00ed", "S\u00ec", "Sim"},
+    {"Off", "Non", "Aus", "No", "No", "N\u00e3o"},
+    {"Music", "Musique", "Musik", "M\u00fasica", "Musica", "M\u00fasica"},
+    {"Sounds", "Bruitages", "Ger\u00e4usche", "Sonidos", "Suoni", "Sons"},
+    {"Language", "Langue", "Sprache", "Idioma", "Lingua", "Idioma"},
+    {"Like the device", "Comme l'appareil", "Wie das Ger\u00e4t", "Como el dispositivo", "Come il dispositivo",
+     "Como o aparelho"},
+    {"Reset progress", "Effacer la progression", "Fortschritt l\u00f6schen", "Borrar el progreso",
+     "Azzera i progressi", "Apagar o progresso"},
+    {"Lock every level again and start from level 1?", "Tout reverrouiller et recommencer au niveau 1\u00a0?",
+     "Alle Level wieder sperren und bei Level 1 anfangen?", "\u00bfBloquear todos los niveles y empezar por el 1?",
+     "Bloccare tutti i livelli e ripartire dal livello 1?", "Bloquear todos os n\u00edveis e come\u00e7ar do n\u00edvel 1?"},
+    {"Yes, reset", "Oui, effacer", "Ja, l\u00f6schen", "S\u00ed, borrar", "S\u00ec, azzera", "Sim, apagar"},
+    {"Cancel", "Annuler", "Abbrechen", "Cancelar", "Annulla", "Cancelar"},
+    {"Progress reset", "Progression effac\u00e9e", "Fortschritt gel\u00f6scht", "Progreso borrado",
+     "Progressi azzerati", "Progresso apagado"},
+    {"About", "\u00c0 propos", "\u00dcber das Spiel", "Acerca del juego", "Informazioni", "Sobre o jogo"},
+    {"Back", "Retour", "Zur\u00fcck", "Volver", "Indietro", "Voltar"},
+    {"Version %1", "Version %1", "Version %1", "Versi\u00f3n %1", "Versione %1", "Vers\u00e3o %1"},
+    {"Licences", "Licences", "Lizenzen", "Licencias", "Licenze", "Licen\u00e7as"},
+    {"Link copied \u2014 paste it to share!", "Lien copi\u00e9\u00a0: collez-le pour le partager\u00a0!",
+     "Link kopiert \u2014 zum Teilen einf\u00fcgen!", "\u00a1Enlace copiado! P\u00e9galo para compartir.",
+     "Link copiato: incollalo per condividere!", "Link copiado: cole-o para partilhar!"},
+}};
+
+// Digit words 0..9 per language.
+constexpr std::array<std::array<const char*, 10>, kLanguageCount> kDigits{{
+    {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"},
+    {"z\u00e9ro", "un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf"},
+    {"null", "eins", "zwei", "drei", "vier", "f\u00fcnf", "sechs", "sieben", "acht", "neun"},
+    {"cero", "uno", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve"},
+    {"zero", "uno", "due", "tre", "quattro", "cinque", "sei", "sette", "otto", "nove"},
+    {"zero", "um", "dois", "tr\u00eas", "quatro", "cinco", "seis", "sete", "oito", "nove"},
+}};
+
+void replaceAll(std::string& s, const std::string& mark, const std::string& with) {
+    for (std::size_t at = s.find(mark); at != std::string::npos; at = s.find(mark, at + with.size()))
+        s.replace(at, mark.size(), with);
+}
+
+}  // namespace
+
+std::string textIn(Text id, LanguageValue language) {
+    const auto row = static_cast<std::size_t>(id);
+    if (row >= kTexts.size()) return {};
+    const int column = language >= Language_English && language <= Language_Portuguese ? language - 1 : 0;
+    return kTexts[row][static_cast<std::size_t>(column)];
+}
+
+std::string text(Text id) { return textIn(id, shownLanguage()); }
+
+std::string digitWord(int digit) {
+    if (digit < 0 || digit > 9) return {};
+    const LanguageValue language = shownLanguage();
+    const int column = language >= Language_English && language <= Language_Portuguese ? language - 1 : 0;
+    return kDigits[static_cast<std::size_t>(column)][static_cast<std::size_t>(digit)];
+}
+
+std::string textWith(Text id, const std::string& first, const std::string& second) {
+    std::string s = text(id);
+    replaceAll(s, "%1", first);
+    replaceAll(s, "%2", second);
+    return s;
+}
