@@ -1,11 +1,22 @@
 #include "desktop/house_ad_overlay.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/director.h"
 
 namespace {
 
 constexpr float kCloseMargin = 16.0f;
-constexpr std::uint8_t kDimmedOpacity = 90;
+
+// Canvas points per window pixel along each axis (the canvas is stretched to fit).
+engine::Vec2 pointsPerPixel() {
+    const engine::Vec2 origin = engine::director().canvasToPixel({0, 0});
+    const engine::Vec2 unit = engine::director().canvasToPixel({1, 1});
+    const float px = std::fabs(unit.x - origin.x);
+    const float py = std::fabs(unit.y - origin.y);
+    return {px > 0 ? 1.0f / px : 1.0f, py > 0 ? 1.0f / py : 1.0f};
+}
 
 }  // namespace
 
@@ -37,24 +48,33 @@ bool HouseAdOverlay::init() {
     if (p.width > 0 && p.height > 0) picture->setScale(window.width / p.width, window.height / p.height);
     picture_ = add(std::move(picture));
 
-    const engine::Size c = close->contentSize();
+    // The picture's own size, grown where the window is so small that it would fall
+    // under the least a finger can hit.
+    const engine::Size own = close->contentSize();
+    const engine::Vec2 perPixel = pointsPerPixel();
+    if (own.width > 0 && own.height > 0) {
+        close->setScale(std::max(1.0f, kMinClosePixels * perPixel.x / own.width),
+                        std::max(1.0f, kMinClosePixels * perPixel.y / own.height));
+    }
+    const engine::Size c{own.width * close->scaleX(), own.height * close->scaleY()};
     close->setPosition(window.width - kCloseMargin - c.width / 2, window.height - kCloseMargin - c.height / 2);
     closeButton_ = add(std::move(close), 1);
-    setCloseActive(false);
 
     listenToTouches();
     listenToKeys();
     return true;
 }
 
-void HouseAdOverlay::setCloseActive(bool active) {
-    closeActive_ = active;
-    if (closeButton_) closeButton_->setOpacity(active ? 255 : kDimmedOpacity);
+engine::Vec2 HouseAdOverlay::closeButtonCentre() const {
+    const engine::Rect box = closeButtonBox();
+    return {box.midX(), box.midY()};
 }
 
-engine::Vec2 HouseAdOverlay::closeButtonCentre() const {
+engine::Rect HouseAdOverlay::closeButtonBox() const {
     const engine::Rect box = closeButton_->boundingBox();
-    return convertToWorldSpace({box.midX(), box.midY()});
+    const engine::Vec2 low = convertToWorldSpace({box.minX(), box.minY()});
+    const engine::Vec2 high = convertToWorldSpace({box.maxX(), box.maxY()});
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
 }
 
 void HouseAdOverlay::detach() {
@@ -63,7 +83,7 @@ void HouseAdOverlay::detach() {
 }
 
 void HouseAdOverlay::requestClose() {
-    if (!closeActive_ || !onClose_) return;
+    if (!onClose_) return;
     // The owner removes this overlay; removal waits until the touch is delivered.
     std::function<void()> onClose = std::move(onClose_);
     onClose_ = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
-// The full-window picture of a house advert, with its close button at the top right.
-// The button is dimmed and does nothing until it is made active. It takes every touch
-// and key while it is up (it is a director overlay).
+// The full-window picture of a house advert, with its close button at the top right:
+// fully drawn and working from the first frame, and never smaller than kMinClosePixels
+// window pixels each way, whatever the window's size. It takes every touch and key
+// while it is up (it is a director overlay).
 
 #include <functional>
 #include <memory>
@@ -14,16 +15,17 @@
 
 class HouseAdOverlay : public engine::Layer {
 public:
+    static constexpr float kMinClosePixels = 56.0f;
+
     // Shows "HouseAd_<placement>.png" stretched over the window. onClose runs when the
-    // active close button is tapped (or the back key is released while it is active).
+    // close button is tapped or the back key released.
     static std::unique_ptr<HouseAdOverlay> create(const std::string& placement, std::function<void()> onClose);
     ~HouseAdOverlay() override;
 
     bool init() override;
-    void setCloseActive(bool active);
-    bool isCloseActive() const { return closeActive_; }
-    // The close button's centre on the design canvas.
+    // The close button's centre and box on the design canvas.
     engine::Vec2 closeButtonCentre() const;
+    engine::Rect closeButtonBox() const;
     // Runs once when the overlay is destroyed, however that happens.
     void setGoneHook(std::function<void()> hook) { gone_ = std::move(hook); }
     // Forgets both callbacks (their owner is going away).
@@ -40,5 +42,4 @@ private:
     std::function<void()> gone_;
     engine::Sprite* picture_ = nullptr;
     engine::Sprite* closeButton_ = nullptr;
-    bool closeActive_ = false;
 };

@@ -13,8 +13,8 @@ constexpr double kTimeSlack = 1e-6;
 
 }  // namespace
 
-HouseAdPlugin::HouseAdPlugin(engine::Application* app, float loadSeconds)
-    : app_(app), loadSeconds_(std::isfinite(loadSeconds) ? std::max(0.0f, loadSeconds) : 0.0) {}
+HouseAdPlugin::HouseAdPlugin(engine::Application* app, float loadSeconds, HouseAdPacing pacing)
+    : app_(app), loadSeconds_(std::isfinite(loadSeconds) ? std::max(0.0f, loadSeconds) : 0.0), pacing_(pacing) {}
 
 HouseAdPlugin::~HouseAdPlugin() {
     // The overlay belongs to the director and may outlive us; it must not call back.
@@ -30,13 +30,12 @@ void HouseAdPlugin::cache(const std::string& name) {
 
 void HouseAdPlugin::show(const std::string& name) {
     // shown_ is set while the present callback runs, so a show from inside it is ignored.
-    if (overlay_ || !shown_.empty() || !loaded_.count(name)) return;
+    if (overlay_ || !shown_.empty() || !loaded_.count(name) || !pacingAllowsShow()) return;
     loaded_.erase(name);
     auto overlay = HouseAdOverlay::create(name, [this] { close(); });
     if (!overlay) return;
     overlay->setGoneHook([this] { overlayGone(); });
     shown_ = name;
-    shownFor_ = 0.0;
     if (listener_) listener_->adViewWillPresentScreen(name);
     overlay_ = static_cast<HouseAdOverlay*>(engine::director().pushOverlay(std::move(overlay)));
     if (app_) app_->onEnteredBackground();
@@ -44,10 +43,7 @@ void HouseAdPlugin::show(const std::string& name) {
 
 void HouseAdPlugin::update(float dt) {
     const double step = std::isfinite(dt) ? std::max(0.0f, dt) : 0.0;
-    if (overlay_ && !overlay_->isCloseActive()) {
-        shownFor_ += step;
-        if (shownFor_ + kTimeSlack >= kCloseDelaySeconds) overlay_->setCloseActive(true);
-    }
+    sinceLaunch_ += step;
 
     // Finished loads are taken out first: the callbacks may request more.
     std::vector<std::string> done;
@@ -70,7 +66,14 @@ engine::Vec2 HouseAdPlugin::closeButtonCentre() const {
     return overlay_ ? overlay_->closeButtonCentre() : engine::Vec2{};
 }
 
-bool HouseAdPlugin::isCloseActive() const { return overlay_ && overlay_->isCloseActive(); }
+engine::Rect HouseAdPlugin::closeButtonBox() const {
+    return overlay_ ? overlay_->closeButtonBox() : engine::Rect{};
+}
+
+bool HouseAdPlugin::pacingAllowsShow() const {
+    if (sinceLaunch_ + kTimeSlack < pacing_.firstAfterSeconds) return false;
+    return lastClosedAt_ < 0.0 || sinceLaunch_ - lastClosedAt_ + kTimeSlack >= pacing_.gapSeconds;
+}
 
 void HouseAdPlugin::close() {
     if (!overlay_) return;
@@ -79,6 +82,7 @@ void HouseAdPlugin::close() {
     overlay->detach();
     overlay_ = nullptr;
     shown_.clear();
+    lastClosedAt_ = sinceLaunch_;
     if (listener_) listener_->adViewWillDismissScreen(name);
     engine::director().removeOverlay(overlay);
     if (app_) app_->onWillEnterForeground();
@@ -89,4 +93,5 @@ void HouseAdPlugin::overlayGone() {
     // Destroyed from outside (the director was reset): nothing to dismiss any more.
     overlay_ = nullptr;
     shown_.clear();
+    lastClosedAt_ = sinceLaunch_;
 }

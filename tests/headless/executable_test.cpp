@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -149,16 +150,28 @@ TEST_F(ExecutableTest, WithoutAScriptTheGameLaunchesAndTheRunEnds) {
     EXPECT_EQ(ads[0].get("op")->text, "init");
 }
 
-TEST_F(ExecutableTest, AHouseAdvertPutsTheAppInTheBackgroundInTheTrace) {
-    const RunResult r = runScript("wait 5\n", {"--ads", "house"});
+// Menu and map in turn for ten minutes, going back from the map and closing any advert
+// with the back key: the house adverts come at menu visits only after two minutes,
+// three minutes apart, and each one sends the app to the background at once.
+TEST_F(ExecutableTest, HouseAdvertsKeepTheirDistanceAndPutTheAppInTheBackground) {
+    std::string script;
+    for (int visit = 0; visit < 20; ++visit) script += "wait 26\ntap 767 255\nwait 2\nkey back\nwait 2\n";
+    const RunResult r = runScript(script, {"--ads", "house"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto all = events(r.out);
-    bool presented = false;
+    std::vector<double> shown;
+    double lastDismissed = -1;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const auto& e = all[i];
-        if (e.get("ev")->text != "ads" || !e.has("name") || e.get("name")->text != "adViewWillPresentScreen")
-            continue;
-        presented = true;
+        if (e.get("ev")->text != "ads" || !e.has("name")) continue;
+        const double t = std::stod(e.get("t")->text);
+        if (e.get("name")->text == "adViewDidDismissScreen") lastDismissed = t;
+        if (e.get("name")->text != "adViewWillPresentScreen") continue;
+        EXPECT_GE(t, 120.0) << "an advert in the first two minutes";
+        if (lastDismissed >= 0) {
+            EXPECT_GE(t - lastDismissed, 180.0) << "two adverts within three minutes";
+        }
+        shown.push_back(t);
         // The next lifecycle event is the background, at the same moment.
         std::size_t j = i + 1;
         while (j < all.size() && all[j].get("ev")->text != "lifecycle") ++j;
@@ -166,7 +179,10 @@ TEST_F(ExecutableTest, AHouseAdvertPutsTheAppInTheBackgroundInTheTrace) {
         EXPECT_EQ(all[j].get("op")->text, "background");
         EXPECT_EQ(all[j].get("t")->text, e.get("t")->text);
     }
-    EXPECT_TRUE(presented) << "the main menu shows the home advert once it has loaded";
+    std::string times;
+    for (const double t : shown) times += std::to_string(t) + " ";
+    std::printf("[ figures  ] house adverts presented at %s(virtual s)\n", times.c_str());
+    EXPECT_GE(shown.size(), 2u) << "adverts still come when they may";
 }
 
 const std::set<std::string> kSceneNames = {"SplashScreen", "MainScreen", "LevelScreen", "PlayArea", "PuzzleView"};

@@ -1,10 +1,13 @@
 // The desktop's house adverts: a placement fills after the set game time, showing it
-// covers the game and sends the app to the background, the close button works only
-// after 1 s, closing brings the app back with the dismiss callbacks, and the listener
-// may call into the plugin from inside every callback.
+// covers the game and sends the app to the background, the close button is big and
+// works from the first frame, closing brings the app back with the dismiss callbacks,
+// no advert comes in the first two minutes or within three minutes of the last, and the
+// listener may call into the plugin from inside every callback.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -101,7 +104,8 @@ protected:
     }
 
     FakeApp app_;
-    HouseAdPlugin ads_{&app_, 2.0f};
+    // Pacing off: these tests are about loading and showing (pacing has its own test).
+    HouseAdPlugin ads_{&app_, 2.0f, HouseAdPacing{0.0, 0.0}};
     RecordingListener listener_;
     TouchCounter* game_ = nullptr;
 };
@@ -127,7 +131,7 @@ TEST_F(HouseAdsTest, LoadingRunsOnGameTimeWhileTheGameIsInTheBackground) {
     EXPECT_TRUE(ads_.isAvailable("gameover"));
 }
 
-TEST_F(HouseAdsTest, ShowingCoversTheGameUntilTheCloseButtonIsTappedAfterOneSecond) {
+TEST_F(HouseAdsTest, ShowingCoversTheGameUntilTheCloseButtonIsTapped) {
     load("home");
     listener_.calls.clear();
     ads_.show("home");
@@ -141,19 +145,10 @@ TEST_F(HouseAdsTest, ShowingCoversTheGameUntilTheCloseButtonIsTappedAfterOneSeco
     const engine::Vec2 close = ads_.closeButtonCentre();
     EXPECT_GT(close.x, 512.0f);
     EXPECT_GT(close.y, 384.0f) << "the close button sits at the top right";
-    run(59);
-    EXPECT_FALSE(ads_.isCloseActive());
-    tapCanvas(close);
-    engine::director().keyReleased(engine::KeyCode::KeyCode_Back);
-    EXPECT_TRUE(ads_.isShowing()) << "closed before its second was up";
     tapCanvas({100, 100});
     EXPECT_EQ(game_->touches, 0) << "the game got a touch through the advert";
-
-    run(1);
-    EXPECT_TRUE(ads_.isCloseActive());
-    tapCanvas({100, 100});
     EXPECT_TRUE(ads_.isShowing()) << "only the close button closes it";
-    tapCanvas(close);
+    tapCanvas(close);  // on the first frame
     EXPECT_FALSE(ads_.isShowing());
     EXPECT_FALSE(engine::director().hasOverlay());
     EXPECT_EQ(listener_.calls, (std::vector<std::string>{"present:home", "willDismiss:home", "didDismiss:home"}));
@@ -165,13 +160,65 @@ TEST_F(HouseAdsTest, ShowingCoversTheGameUntilTheCloseButtonIsTappedAfterOneSeco
     EXPECT_FALSE(ads_.isShowing()) << "shown again without being requested again";
 }
 
-TEST_F(HouseAdsTest, TheBackKeyClosesAnAdvertOnceItsCloseButtonIsActive) {
+TEST_F(HouseAdsTest, TheBackKeyClosesAnAdvertAtOnce) {
     load("gameover");
     ads_.show("gameover");
-    run(60);
+    ASSERT_TRUE(ads_.isShowing());
     engine::director().keyReleased(engine::KeyCode::KeyCode_Back);
     EXPECT_FALSE(ads_.isShowing());
     EXPECT_EQ(app_.foregrounds, 1);
+}
+
+// At least 48 x 48 window pixels, inside the window and fully drawn, in every window.
+TEST_F(HouseAdsTest, TheCloseButtonIsBigEnoughToHitInEveryWindow) {
+    const engine::Size windows[] = {{1024, 768}, {800, 600}, {480, 320}, {320, 480}, {2560, 1440}};
+    for (const engine::Size window : windows) {
+        SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
+        engine::director().setFramePixelSize(window);
+        load("home");
+        ads_.show("home");
+        ASSERT_TRUE(ads_.isShowing());
+        const engine::Rect box = ads_.closeButtonBox();
+        const engine::Vec2 a = engine::director().canvasToPixel({box.minX(), box.minY()});
+        const engine::Vec2 b = engine::director().canvasToPixel({box.maxX(), box.maxY()});
+        EXPECT_GE(std::fabs(b.x - a.x), 48.0f);
+        EXPECT_GE(std::fabs(b.y - a.y), 48.0f);
+        for (const engine::Vec2 p : {a, b}) {
+            EXPECT_GE(p.x, 0.0f);
+            EXPECT_LE(p.x, window.width);
+            EXPECT_GE(p.y, 0.0f);
+            EXPECT_LE(p.y, window.height);
+        }
+        tapCanvas(ads_.closeButtonCentre());
+        EXPECT_FALSE(ads_.isShowing());
+    }
+}
+
+// The game asks for an advert at every menu and map visit; the plugin shows one only
+// two minutes after launch and three minutes after the last one closed.
+TEST_F(HouseAdsTest, NoAdvertInTheFirstTwoMinutesNorWithinThreeOfTheLast) {
+    HouseAdPlugin paced(&app_);
+    paced.setListener(&listener_);
+    constexpr int kFps = 60;
+    std::vector<double> shownAt;
+    // A visit every 20 s for fifteen minutes, as a child going between menu and map.
+    for (int second = 0; second <= 900; ++second) {
+        if (second % 20 == 0) {
+            paced.cache("home");
+            paced.show("home");
+            if (paced.isShowing()) {
+                shownAt.push_back(second);
+                tapCanvas(paced.closeButtonCentre());
+            }
+        }
+        for (int f = 0; f < kFps; ++f) paced.update(1.0f / kFps);
+    }
+    std::string times;
+    for (const double t : shownAt) times += std::to_string(static_cast<int>(t)) + " s ";
+    std::printf("[ figures  ] house adverts shown at %s\n", times.c_str());
+    ASSERT_EQ(shownAt.size(), 5u) << times;
+    EXPECT_EQ(shownAt[0], 120.0) << "the first visit after two minutes";
+    for (std::size_t i = 1; i < shownAt.size(); ++i) EXPECT_EQ(shownAt[i] - shownAt[i - 1], 180.0) << times;
 }
 
 TEST_F(HouseAdsTest, ShowingWhatIsNotLoadedShowsNothing) {
@@ -197,7 +244,6 @@ TEST_F(HouseAdsTest, TheListenerMayCallThePluginFromInsideItsCallbacks) {
     EXPECT_EQ(ads_.shownPlacement(), "home") << "a show from inside the present callback must not stack";
     EXPECT_TRUE(ads_.isAvailable("gameover"));
 
-    run(60);
     tapCanvas(ads_.closeButtonCentre());
     EXPECT_TRUE(ads_.isShowing()) << "the dismiss callback showed the next advert";
     EXPECT_EQ(ads_.shownPlacement(), "gameover");

@@ -403,9 +403,15 @@ def house_ad(kind):
     for k, p in enumerate(pics):
         st = stamps.fit(stamps.load(p), 190)
         d.paste_centre(img, st, 262 + k * 250, 410)
-    ok = popup_button("Ask a grown-up", "#3cb44b", d.icon_star, w=360, h=90)
-    d.paste_centre(img, ok, 512, 560)
+    advert_note(img)
     return img.convert("RGBA")
+
+
+def advert_note(img):
+    """Plain words where a button would be, so nothing on the advert looks tappable but
+    the close button: it says what this is and how to leave it."""
+    d.text_fit(img, "Advert - the cross at the top goes back to the game", 720, 30, (512, 565),
+               fill=(120, 90, 60, 255), stroke=(255, 255, 255, 255), stroke_w=2)
 
 
 def make_ui(args):
