@@ -49,10 +49,11 @@ void MixerAudioEngine::close() {
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
-    for (auto& [file, c] : chunks_) {
-        if (c) Mix_FreeChunk(c);
+    for (auto& [file, loaded] : chunks_) {
+        if (loaded.chunk) Mix_FreeChunk(loaded.chunk);
     }
     chunks_.clear();
+    bytes_ = 0;
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -64,11 +65,40 @@ Mix_Chunk* MixerAudioEngine::chunk(const std::string& file) {
     // language's file after the search paths change.
     const std::optional<std::string> path = assets().resolve(file);
     if (!path) return nullptr;
-    if (auto it = chunks_.find(*path); it != chunks_.end()) return it->second;
+    if (auto it = chunks_.find(*path); it != chunks_.end()) {
+        it->second.lastUse = ++uses_;
+        return it->second.chunk;
+    }
     Mix_Chunk* c = Mix_LoadWAV(path->c_str());
     if (!c) assets().reportBroken(file, Mix_GetError());
-    chunks_[*path] = c;
+    chunks_[*path] = LoadedEffect{c, ++uses_};
+    if (c) {
+        bytes_ += c->alen;
+        keepWithinBudget(c);
+    }
     return c;
+}
+
+bool MixerAudioEngine::isSounding(const Mix_Chunk* c) const {
+    for (int ch = 0; ch < channels_; ++ch) {
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == c) return true;
+    }
+    return false;
+}
+
+void MixerAudioEngine::keepWithinBudget(const Mix_Chunk* keep) {
+    while (bytes_ > budget_) {
+        auto oldest = chunks_.end();
+        for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+            const Mix_Chunk* c = it->second.chunk;
+            if (!c || c == keep || isSounding(c)) continue;
+            if (oldest == chunks_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+        }
+        if (oldest == chunks_.end()) return;
+        bytes_ -= oldest->second.chunk->alen;
+        Mix_FreeChunk(oldest->second.chunk);
+        chunks_.erase(oldest);
+    }
 }
 
 void MixerAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {

@@ -65,7 +65,7 @@ class MixerAudioEngineTest : public sdl_test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        writeSilentWav(dir_.path() / "loop.wav");
+        for (const char* name : {"loop.wav", "b.wav", "c.wav"}) writeSilentWav(dir_.path() / name);
         std::ofstream(dir_.path() / "broken.mp3", std::ios::binary) << "no sound in here";
     }
 
@@ -92,6 +92,21 @@ TEST_F(MixerAudioEngineTest, AnOldIdNeverStopsANewerSoundOnItsChannel) {
     EXPECT_EQ(Mix_Playing(0), 0);
     audio.stopEffect(0);
     audio.stopEffect(9999);  // unknown ids do nothing
+}
+
+TEST_F(MixerAudioEngineTest, DecodedEffectsStayWithinTheBudgetButASoundingOneIsKept) {
+    engine::sdl::MixerAudioEngine audio(4);
+    ASSERT_TRUE(audio.open());
+    const unsigned sounding = audio.playEffect("loop.wav", true);
+    const std::size_t one = audio.effectBytes();
+    ASSERT_GT(one, 0u);
+    audio.setEffectBudget(one);
+    audio.stopEffect(audio.playEffect("b.wav", true));
+    EXPECT_EQ(audio.effectBytes(), 2 * one) << "loop.wav is sounding and b.wav was just played";
+    audio.playEffect("c.wav", true);
+    EXPECT_EQ(audio.effectBytes(), 2 * one) << "b.wav, silent and least recent, was freed";
+    EXPECT_TRUE(audio.isEffectPlaying(sounding));
+    EXPECT_TRUE(audio.isEffectPlaying(audio.playEffect("b.wav")));  // loaded again when played again
 }
 
 TEST_F(MixerAudioEngineTest, IdsAreNeverReusedWhateverHappensToTheSound) {

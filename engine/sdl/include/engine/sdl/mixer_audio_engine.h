@@ -4,10 +4,13 @@
 // stopping an old id never cuts a newer sound that took its channel. A file that is
 // missing or cannot be decoded is reported once (by the engine's assets) and is
 // silent. Without an audio device everything is silent after one error line, and ids
-// and volumes still behave.
+// and volumes still behave. Decoded effects are kept within a byte budget, the least
+// recently played freed first (never one that is sounding).
 
 #include <SDL_mixer.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,9 +43,19 @@ public:
 
     // True while the effect with this id is still sounding (tests).
     bool isEffectPlaying(unsigned id) const;
+    // Bytes of decoded effects kept for later plays.
+    void setEffectBudget(std::size_t bytes) { budget_ = bytes; }
+    std::size_t effectBytes() const { return bytes_; }
+    static constexpr std::size_t kDefaultEffectBudget = 8u << 20;
 
 private:
+    struct LoadedEffect {
+        Mix_Chunk* chunk = nullptr;  // null: cannot be used
+        std::uint64_t lastUse = 0;
+    };
     Mix_Chunk* chunk(const std::string& file);
+    bool isSounding(const Mix_Chunk* c) const;
+    void keepWithinBudget(const Mix_Chunk* keep);
     void close();
 
     int channels_ = 16;
@@ -51,7 +64,10 @@ private:
     // Channel -> id of the effect that last started on it (0: none).
     std::vector<unsigned> channelOwner_;
     std::vector<float> channelGain_;  // the gain of the effect on each channel
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: cannot be used
+    std::unordered_map<std::string, LoadedEffect> chunks_;
+    std::uint64_t uses_ = 0;
+    std::size_t bytes_ = 0;
+    std::size_t budget_ = kDefaultEffectBudget;
     Mix_Music* music_ = nullptr;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
