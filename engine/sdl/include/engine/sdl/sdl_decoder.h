@@ -48,7 +48,7 @@ public:
     // Frees every surface and font (textures made from them stay valid).
     void clear();
 
-    static constexpr std::size_t kDefaultSurfaceBudget = 16u << 20;
+    static constexpr std::size_t kDefaultSurfaceBudget = 8u << 20;
 
 private:
     struct Decoded {
