@@ -162,7 +162,7 @@ float Director::checkedFrameTime(float dt, const char* where) const {
 void Director::tick(float dt) {
     if (!animating_) return;
     dt = checkedFrameTime(dt, "tick");
-    beginDispatch();
+    DispatchScope scope(*this);
     applyPendingScene();
     if (!paused_) {
         if (isInFade()) {
@@ -176,7 +176,6 @@ void Director::tick(float dt) {
         }
         stepTrees(Trees::Trees_Scene, dt);
     }
-    endDispatch();
 }
 
 void Director::draw(RenderSink& sink) const {
@@ -212,9 +211,8 @@ void Director::removeOverlay(Layer* overlay) {
 void Director::tickOverlays(float dt) {
     if (overlays_.empty()) return;
     dt = checkedFrameTime(dt, "tickOverlays");
-    beginDispatch();
+    DispatchScope scope(*this);
     stepTrees(Trees::Trees_Overlays, dt);
-    endDispatch();
 }
 
 void Director::gatherTrees(Trees trees, std::vector<Node*>& out) const {

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/faulty_file_ops.h"
+#include "tests/support/faulty_file_ops.h"
 #include "engine/file_ops.h"
 #include "engine/file_store.h"
 #include "engine/log.h"
@@ -34,8 +34,8 @@
 #include "engine/services.h"
 
 namespace fs = std::filesystem;
-using engine::FaultMode;
-using engine::FaultyFileOps;
+using test_support::FaultMode;
+using test_support::FaultyFileOps;
 using engine::FileStore;
 using engine::StoreSource;
 

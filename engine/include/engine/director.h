@@ -115,18 +115,32 @@ public:
     // Destroys every scene and resets to the state after construction (tests).
     void reset();
 
+private:
+    // Nodes use the lifetime plumbing below: a destroyed node drops its claims, a
+    // removed one waits for the dispatch to end, and stepping a node's calls or
+    // actions is a dispatch of its own.
+    friend class Node;
+
+    enum class Trees { Trees_Scene, Trees_Overlays };
+
+    // Brackets a dispatch (frame, input, a node stepping its calls or actions): while
+    // one is open, node destruction waits; the outermost end destroys what waited.
+    class DispatchScope {
+    public:
+        explicit DispatchScope(Director& d) : d_(d) { ++d_.dispatchDepth_; }
+        ~DispatchScope() { d_.endDispatch(); }
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        Director& d_;
+    };
+
     // Node destruction: drops the touch claims the node holds.
     void removeListeners(Node* node);
     // Keeps node alive until the current dispatch or frame is over.
     void deferDestroy(std::unique_ptr<Node> node);
-    // Brackets a dispatch (frame, input, a node stepping its calls or actions): while
-    // one is open, node destruction waits; the outermost end destroys what waited.
-    void beginDispatch() { ++dispatchDepth_; }
     void endDispatch();
-    bool inDispatch() const { return dispatchDepth_ > 0; }
-
-private:
-    enum class Trees { Trees_Scene, Trees_Overlays };
 
     void applyPendingScene();
     // The system takes the screen: every claimed touch gets its cancel, once.

@@ -1,6 +1,6 @@
 #pragma once
 // The file operations the key-value store is built on, one virtual call per system
-// call, so tests can make any one of them fail (see faulty_file_ops.h). Every call
+// call, so tests can make any one of them fail (see tests/support/faulty_file_ops.h). Every call
 // returns a non-negative result on success and -errno on failure; none throws.
 
 #include <cerrno>

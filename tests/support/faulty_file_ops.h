@@ -8,7 +8,7 @@
 
 #include "engine/file_ops.h"
 
-namespace engine {
+namespace test_support {
 
 enum class FaultMode {
     FaultMode_None,
@@ -16,9 +16,9 @@ enum class FaultMode {
     FaultMode_FromThen,  // the Nth and every later operation fail
 };
 
-class FaultyFileOps : public FileOps {
+class FaultyFileOps : public engine::FileOps {
 public:
-    explicit FaultyFileOps(FileOps& inner) : inner_(inner) {}
+    explicit FaultyFileOps(engine::FileOps& inner) : inner_(inner) {}
 
     // Operation `n` (1 = the next one) fails with -error. Restarts the count.
     void failAt(long n, FaultMode mode, int error = EIO);
@@ -48,7 +48,7 @@ private:
     // Counts one operation; true when it must fail.
     bool failNow();
 
-    FileOps& inner_;
+    engine::FileOps& inner_;
     FaultMode mode_ = FaultMode::FaultMode_None;
     long failAt_ = 0;
     long count_ = 0;
@@ -57,4 +57,4 @@ private:
     bool shortWrites_ = false;
 };
 
-}  // namespace engine
+}  // namespace test_support

@@ -1,6 +1,6 @@
-#include "engine/faulty_file_ops.h"
+#include "tests/support/faulty_file_ops.h"
 
-namespace engine {
+namespace test_support {
 
 void FaultyFileOps::failAt(long n, FaultMode mode, int error) {
     mode_ = mode;
@@ -67,4 +67,4 @@ int FaultyFileOps::exists(const std::string& path) {
     return failNow() ? -error_ : inner_.exists(path);
 }
 
-}  // namespace engine
+}  // namespace test_support

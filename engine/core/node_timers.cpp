@@ -62,7 +62,7 @@ int Node::numberOfScheduledCalls() const {
 
 void Node::stepTimers(float dt) {
     if (timers_.empty() || steppingTimers_) return;
-    director().beginDispatch();
+    Director::DispatchScope scope(director());
     steppingTimers_ = true;
     const bool wasRunning = running_;
     auto stopped = [&] { return wasRunning && !running_; };
@@ -101,7 +101,6 @@ void Node::stepTimers(float dt) {
     }
     steppingTimers_ = false;
     std::erase_if(timers_, [](const Timer& t) { return t.removed; });
-    director().endDispatch();
 }
 
 }  // namespace engine

@@ -31,7 +31,7 @@ int Node::numberOfRunningActions() const {
 
 void Node::stepActions(float dt) {
     if (actions_.empty() || steppingActions_) return;
-    director().beginDispatch();
+    Director::DispatchScope scope(director());
     steppingActions_ = true;
     actionsStopped_ = false;
     const bool wasRunning = running_;
@@ -46,7 +46,6 @@ void Node::stepActions(float dt) {
     actionsStopped_ = false;
     retiredActions_.clear();
     std::erase_if(actions_, [](const ActionPtr& a) { return a->isDone(); });
-    director().endDispatch();
 }
 
 }  // namespace engine

@@ -31,22 +31,6 @@ void Director::collectListeners(Node& node, std::vector<Layer*>& out, bool touch
 
 bool Director::inputBlocked() const { return isInFade(); }
 
-namespace {
-
-// Brackets one delivery so that nodes removed inside callbacks die after it.
-class DispatchScope {
-public:
-    explicit DispatchScope(Director& d) : d_(d) { d_.beginDispatch(); }
-    ~DispatchScope() { d_.endDispatch(); }
-    DispatchScope(const DispatchScope&) = delete;
-    DispatchScope& operator=(const DispatchScope&) = delete;
-
-private:
-    Director& d_;
-};
-
-}  // namespace
-
 void Director::touchBegan(int id, Vec2 pixel) {
     claims_.erase(id);
     const Touch touch{id, pixelToCanvas(pixel)};
