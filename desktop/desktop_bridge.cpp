@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -10,12 +11,15 @@
 #include "app/parental_gate.h"
 #include "engine/director.h"
 #include "engine/services.h"
+#include "engine/shown_text.h"
 
 namespace {
 
 enum MethodHandle : int { MethodHandle_Share = 1, MethodHandle_OpenUrl = 2 };
 
 constexpr const char* kConfigName = "host.conf";
+// Two addresses and some comments fit many times over; a bigger file is not read.
+constexpr std::uintmax_t kMaxConfigBytes = 64 * 1024;
 
 std::string trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -30,15 +34,26 @@ BridgeSettings loadBridgeSettings(const std::string& dataDir, BridgeSettings fro
     BridgeSettings fromFile;
     if (!dataDir.empty()) {
         const std::filesystem::path path = std::filesystem::path(dataDir) / kConfigName;
+        const std::string shownPath = engine::shownText(path.string(), 400);
         std::error_code ec;
-        if (std::filesystem::exists(path, ec)) {
+        const auto status = std::filesystem::status(path, ec);
+        const bool present = std::filesystem::exists(status);
+        const std::uintmax_t size = present && std::filesystem::is_regular_file(status)
+                                        ? std::filesystem::file_size(path, ec)
+                                        : 0;
+        if (present && !std::filesystem::is_regular_file(status)) {
+            engine::log().error(shownPath + " is not a regular file; using the default addresses");
+        } else if (present && size > kMaxConfigBytes) {
+            engine::log().error(shownPath + " is " + std::to_string(size) + " bytes, more than " +
+                                std::to_string(kMaxConfigBytes) + "; it is not read and the default addresses are used");
+        } else if (present) {
             std::ifstream in(path);
-            if (!in) engine::log().error("cannot read " + path.string() + "; using the default addresses");
+            if (!in) engine::log().error("cannot read " + shownPath + "; using the default addresses");
             std::string line;
             int number = 0;
             while (in && std::getline(in, line)) {
                 ++number;
-                const std::string where = path.string() + ":" + std::to_string(number) + ": ";
+                const std::string where = shownPath + ":" + std::to_string(number) + ": ";
                 const std::string text = trimmed(line);
                 if (text.empty() || text[0] == '#') continue;
                 const auto eq = text.find('=');
@@ -52,9 +67,14 @@ BridgeSettings loadBridgeSettings(const std::string& dataDir, BridgeSettings fro
                                       : key == "rate_url" ? &fromFile.rateUrl
                                                           : nullptr;
                 if (!target) {
-                    engine::log().error(where + "unknown key '" + key + "' (expected share_url or rate_url)");
+                    engine::log().error(where + "unknown key '" + engine::shownText(key) +
+                                        "' (expected share_url or rate_url)");
+                } else if (value.size() > kMaxWebAddressBytes) {
+                    engine::log().error(where + "the address is " + std::to_string(value.size()) +
+                                        " bytes, more than " + std::to_string(kMaxWebAddressBytes) + ", ignored");
                 } else if (!isWebAddress(value)) {
-                    engine::log().error(where + "'" + value + "' is not an http:// or https:// address, ignored");
+                    engine::log().error(where + "'" + engine::shownText(value) +
+                                        "' is not an http:// or https:// address, ignored");
                 } else {
                     *target = value;
                 }
@@ -71,8 +91,12 @@ BridgeSettings loadBridgeSettings(const std::string& dataDir, BridgeSettings fro
     return s;
 }
 
-DesktopBridge::DesktopBridge(BridgeSettings settings, bool headless)
-    : settings_(std::move(settings)), headless_(headless) {
+DesktopBridge::DesktopBridge(BridgeSettings settings, bool headless) : headless_(headless) {
+    setSettings(std::move(settings));
+}
+
+void DesktopBridge::setSettings(BridgeSettings settings) {
+    settings_ = std::move(settings);
     if (!isWebAddress(settings_.shareUrl)) settings_.shareUrl = kDefaultShareUrl;
     if (!isWebAddress(settings_.rateUrl)) settings_.rateUrl = kDefaultRateUrl;
 }

@@ -47,6 +47,8 @@ public:
     // Told what was done after a right answer: the clipboard text or the address opened.
     void setActionHook(std::function<void(HostAction, const std::string&)> hook) { hook_ = std::move(hook); }
     const BridgeSettings& settings() const { return settings_; }
+    // Replaces the addresses (an address that is not a web page takes the default).
+    void setSettings(BridgeSettings settings);
     // The gate on screen, or null.
     ParentalGate* gate() const { return gate_; }
     // The text callShare puts on the clipboard.

@@ -30,6 +30,7 @@
 #include "engine/headless/runner.h"
 #include "engine/sdl/software_render.h"
 #include "engine/services.h"
+#include "engine/shown_text.h"
 
 #ifndef HO_INSTALL_DATA_DIR
 #define HO_INSTALL_DATA_DIR "/usr/local/share/hidden-objects"
@@ -94,7 +95,7 @@ private:
 
 int runHeadless(const DesktopOptions& options, const std::string& assetsRoot, const std::string& dataDir,
                 engine::Application& app, TracedLifecycle& lifecycle, engine::AdPlugin* ads,
-                engine::HostBridge& bridge) {
+                DesktopBridge& bridge) {
     std::ifstream scriptFile;
     std::istringstream noScript;
     std::istream* script = &noScript;  // no --script: launch and stop
@@ -103,7 +104,8 @@ int runHeadless(const DesktopOptions& options, const std::string& assetsRoot, co
     } else if (!options.script.empty()) {
         scriptFile.open(options.script);
         if (!scriptFile)
-            return fail(2, "cannot read the script " + options.script + ": " + std::strerror(errno));
+            return fail(2, "cannot read the script " + engine::shownText(options.script, 400) + ": " +
+                               std::strerror(errno));
         script = &scriptFile;
     }
 
@@ -120,6 +122,8 @@ int runHeadless(const DesktopOptions& options, const std::string& assetsRoot, co
     h.renderShot = engine::sdl::keptFrameShots();
     engine::headless::HeadlessEngine engine(h);
     lifecycle.attach(&app, &engine);
+    // Read once the engine's log goes into the trace, so host.conf's errors are there.
+    bridge.setSettings(loadBridgeSettings(dataDir, BridgeSettings{options.shareUrl, options.rateUrl}));
 
     engine::headless::RunnerOptions r;
     r.shotsDir = options.shotsDir;
@@ -209,8 +213,7 @@ int main(int argc, char** argv) {
     GameApp app;
     lifecycle.attach(&app, nullptr);
 
-    DesktopBridge bridge(loadBridgeSettings(dataDir, BridgeSettings{options.shareUrl, options.rateUrl}),
-                         options.headless);
+    DesktopBridge bridge(BridgeSettings{options.shareUrl, options.rateUrl}, options.headless);
     const AdsMode adsMode = adsModeOf(options);
     std::unique_ptr<HouseAdPlugin> houseAds;
     if (adsMode == AdsMode::AdsMode_House)
@@ -220,5 +223,6 @@ int main(int argc, char** argv) {
     if (options.headless)
         return runHeadless(options, assets.root, dataDir, app, lifecycle, houseAds.get(), bridge);
 
+    bridge.setSettings(loadBridgeSettings(dataDir, BridgeSettings{options.shareUrl, options.rateUrl}));
     return runWindowed(options, assets.root, dataDir, app, houseAds.get(), bridge);
 }

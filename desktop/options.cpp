@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "desktop/web_address.h"
+#include "engine/shown_text.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         for (const KnownOption& s : kOptions)
             if (s.name == name) known = &s;
         if (!known) {
-            if (arg.substr(0, 1) == "-") return failure(r, "unknown option '" + std::string(arg) + "'");
-            return failure(r, "unexpected argument '" + std::string(arg) + "'");
+            if (arg.substr(0, 1) == "-") return failure(r, "unknown option '" + engine::shownText(arg) + "'");
+            return failure(r, "unexpected argument '" + engine::shownText(arg) + "'");
         }
         const std::string opt(name);
         if (!known->takesValue) {
@@ -81,7 +82,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             value = args[++i];
         }
         if (value.empty()) return failure(r, opt + " needs a non-empty value");
-        const std::string bad = "bad value '" + value + "' for " + opt;
+        const std::string bad = "bad value '" + engine::shownText(value) + "' for " + opt;
 
         if (name == "--script") {
             o.script = value;

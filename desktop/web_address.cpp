@@ -9,7 +9,7 @@ bool isWebAddress(std::string_view text) {
     } else {
         return false;
     }
-    if (text.size() <= scheme) return false;
+    if (text.size() <= scheme || text.size() > kMaxWebAddressBytes) return false;
     for (unsigned char c : text) {
         if (c <= ' ' || c == 0x7f) return false;
     }

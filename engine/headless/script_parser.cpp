@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/shown_text.h"
+
 namespace engine::headless {
 
 namespace {
@@ -44,7 +46,7 @@ std::optional<long long> parseInteger(std::string_view s) {
 // positive in optimised builds.
 std::string quoted(std::string_view s) {
     std::string text = "'";
-    text += s;
+    text += shownText(s);
     text += '\'';
     return text;
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/null_decoder.h"
+#include "engine/shown_text.h"
 #include "engine_test_support.h"
 
 namespace {
@@ -272,6 +273,34 @@ TEST_F(LogTest, SinkGetsLevelAndLine) {
     EXPECT_EQ(lines_[0].level, LogLevel::LogLevel_Info);
     EXPECT_EQ(lines_[1].level, LogLevel::LogLevel_Error);
     EXPECT_EQ(lines_[1].text, "bad");
+}
+
+// Outside text in an error line: short, and nothing a terminal would act on.
+TEST(ShownTextTest, CutsLongTextAndEscapesWhatATerminalWouldActOn) {
+    struct Case {
+        std::string raw;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain 123", "plain 123"},
+        {"", ""},
+        {"tab\tnew\nline\r", "tab\\tnew\\nline\\r"},
+        {"\x1b[2J\x07\x7f", "\\x1b[2J\\x07\\x7f"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"caf\xc3\xa9 \xe2\x9c\x93", "caf\xc3\xa9 \xe2\x9c\x93"},  // letters stay
+        {"\xc2\x9b" "31m", "\\xc2\\x9b" "31m"},                      // C1 control (CSI)
+        {"bad \xff\xc3", "bad \\xff\\xc3"},                            // not UTF-8
+        {std::string(80, 'a'), std::string(80, 'a')},
+        {std::string(81, 'a'), std::string(80, 'a') + "... (81 bytes)"},
+        {std::string(100'000'000, '\x1b'), [] {
+             std::string s;
+             for (int i = 0; i < 80; ++i) s += "\\x1b";
+             return s + "... (100000000 bytes)";
+         }()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownText(c.raw), c.shown) << c.shown.substr(0, 40);
+    }
 }
 
 using RegistryTest = EngineTest;

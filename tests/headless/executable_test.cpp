@@ -102,6 +102,52 @@ TEST_F(ExecutableTest, BadOptionsGiveOneLineErrorTheUsageAndStatus2) {
     }
 }
 
+// Hostile tokens: a long bad word is cut and control bytes are escaped, on the
+// command line and in a script alike.
+TEST_F(ExecutableTest, ErrorLinesShowABadTokenShortAndWithoutControlBytes) {
+    // One argument may be at most 128 KiB on Linux; a script line has no such limit.
+    const std::string hostile = "\x1b[2J\x1b]0;owned\x07" + std::string(100'000, 'A');
+    const std::string huge = "\x1b[2J\x1b]0;owned\x07" + std::string(10'000'000, 'A');
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"unknown option", {"--" + hostile}, ""},
+        {"unexpected argument", {hostile}, ""},
+        {"bad value", {"--headless", "--seed", hostile}, ""},
+        {"script word", {}, "frames 1\n" + huge + " 1 2\n"},
+        {"script argument", {}, "tap " + huge + " 2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = c.script.empty() ? run(c.args) : runScript(c.script);
+        EXPECT_EQ(r.status, 2);
+        const std::string line = firstLine(r.err);
+        EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
+        for (const char ch : r.err) {
+            ASSERT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n') << "raw byte " << int(ch);
+        }
+        EXPECT_NE(line.find("\\x1b[2J"), std::string::npos) << line.substr(0, 300);
+    }
+}
+
+TEST_F(ExecutableTest, HostConfErrorsAreInTheTrace) {
+    std::ofstream(data_.path() / "host.conf") << "colour=red\nshare_url=https://" << std::string(5000, 'x') << "\n";
+    const RunResult r = runScript("frames 1\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    for (const auto& e : ofKind(r.out, "error")) {
+        const std::string& text = e.get("text")->text;
+        if (text.find("host.conf:") != std::string::npos) lines.push_back(text);
+    }
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_NE(lines[0].find("host.conf:1: unknown key 'colour'"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("host.conf:2: the address is 5008 bytes"), std::string::npos) << lines[1];
+    EXPECT_EQ(r.err.find("host.conf"), std::string::npos) << "only in the trace: " << r.err;
+}
+
 TEST_F(ExecutableTest, AMissingResDirectoryIsStatus1NamingWhereItLooked) {
     const RunResult r = run({"--headless", "--assets", tmp_.str(), "--data-dir", data_.str()}, "frames 1\n");
     EXPECT_EQ(r.status, 1);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -278,13 +279,13 @@ protected:
 TEST_F(BridgeSettingsTest, OptionsThenTheConfigFileThenTheDefaults) {
     struct Case {
         const char* what;
-        const char* config;  // null: no file
+        std::optional<std::string> config;  // none: no file
         BridgeSettings options;
         BridgeSettings expected;
         int errors;
     };
     const Case cases[] = {
-        {"nothing set", nullptr, {}, {kDefaultShareUrl, kDefaultRateUrl}, 0},
+        {"nothing set", std::nullopt, {}, {kDefaultShareUrl, kDefaultRateUrl}, 0},
         {"file", "share_url=https://a.example/\n# comment\n\n  rate_url = http://b.example/r  \n", {},
          {"https://a.example/", "http://b.example/r"}, 0},
         {"options win", "share_url=https://a.example/\nrate_url=https://b.example/\n", {"https://o.example/", ""},
@@ -295,16 +296,22 @@ TEST_F(BridgeSettingsTest, OptionsThenTheConfigFileThenTheDefaults) {
          {}, {"https://c.example/", kDefaultRateUrl}, 6},
         {"windows line ends", "share_url=https://d.example/\r\nrate_url=https://e.example/\r\n", {},
          {"https://d.example/", "https://e.example/"}, 0},
+        {"address longer than any browser keeps",
+         "share_url=https://a.example/\nshare_url=https://" + std::string(3000, 'x') + "\n", {},
+         {"https://a.example/", kDefaultRateUrl}, 1},
+        {"file larger than a settings file can be",
+         "share_url=https://a.example/\n#" + std::string(100'000, 'x') + "\n", {}, {kDefaultShareUrl, kDefaultRateUrl}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         errors_.clear();
         std::filesystem::remove(dir_.path() / "host.conf");
-        if (c.config) writeConfig(c.config);
+        if (c.config) writeConfig(*c.config);
         const BridgeSettings s = loadBridgeSettings(dir_.str(), c.options);
         EXPECT_EQ(s.shareUrl, c.expected.shareUrl);
         EXPECT_EQ(s.rateUrl, c.expected.rateUrl);
         EXPECT_EQ(static_cast<int>(errors_.size()), c.errors);
+        for (const std::string& e : errors_) EXPECT_LT(e.size(), 400u) << e.substr(0, 400);
     }
 }
 
