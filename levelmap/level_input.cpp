@@ -13,14 +13,9 @@
 
 namespace {
 
-// A hit needs a box of some size: a hidden sprite (scale 0) keeps a zero-size box at
-// its position, and all ten page pictures sit at the window centre, so a tap landing
-// exactly there would otherwise open a hidden page.
-bool hits(const engine::Node* node, engine::Vec2 point) {
-    if (!node) return false;
-    const engine::Rect box = node->boundingBox();
-    return box.width > 0.0f && box.height > 0.0f && box.contains(point);
-}
+// All ten page pictures sit at the window centre; the hidden ones (scale 0) have boxes
+// without area there, which contain no point.
+bool hits(const engine::Node* node, engine::Vec2 point) { return node && node->boundingBox().contains(point); }
 
 }  // namespace
 

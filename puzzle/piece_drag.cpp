@@ -44,8 +44,6 @@ void PuzzleView::recordTouch(const engine::Touch& touch) { touchPosition = conve
 
 bool PuzzleView::onTouchBegan(const engine::Touch& touch) {
     recordTouch(touch);
-    // The system reused the dragging touch's id: that finger is gone.
-    if (isDragging && touch.id == dragTouchId) dropSelectedPiece();
 
     if (isPopupOpen()) {
         if (!isLeaving) pressPopupButton(popupLayer->convertToNodeSpace(touch.location));

@@ -32,9 +32,15 @@ void Director::collectListeners(Node& node, std::vector<Layer*>& out, bool touch
 bool Director::inputBlocked() const { return isInFade(); }
 
 void Director::touchBegan(int id, Vec2 pixel) {
-    claims_.erase(id);
-    const Touch touch{id, pixelToCanvas(pixel)};
     DispatchScope scope(*this);
+    // The id begins again while claimed: the system lost that finger's end, so the
+    // layer that held it hears a cancel before anyone hears the new touch.
+    if (auto held = claims_.find(id); held != claims_.end()) {
+        Layer* claimer = held->second;
+        claims_.erase(held);
+        if (claimer->isRunning()) claimer->onTouchCancelled(Touch{id, {}});
+    }
+    const Touch touch{id, pixelToCanvas(pixel)};
     if (!overlays_.empty()) {
         Layer* top = overlays_.back().get();
         if (top->onTouchBegan(touch)) claims_[id] = top;

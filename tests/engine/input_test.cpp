@@ -111,6 +111,23 @@ TEST_F(Input, MovesAndEndsGoOnlyToTheClaimingListener) {
     EXPECT_TRUE(take().empty());
 }
 
+TEST_F(Input, AnIdBegunAgainCancelsItsOldClaimFirst) {
+    auto scene = Scene::create();
+    auto* back = layerIn(*scene, "back", {0});
+    auto* front = layerIn(*scene, "front", {0});
+    start(std::move(scene));
+
+    director().touchBegan(0, px(10, 10));
+    EXPECT_EQ(take(), (Events{"front:began:0"}));
+    // The same id again, with no end in between: the old claim is cancelled first.
+    director().touchBegan(0, px(20, 20));
+    EXPECT_EQ(take(), (Events{"front:cancelled:0", "front:began:0"}));
+    director().touchEnded(0, px(21, 21));
+    EXPECT_EQ(take(), (Events{"front:ended:0"}));
+    EXPECT_EQ(front->last, (Vec2{21, 21}));
+    EXPECT_EQ(back->last, (Vec2{}));
+}
+
 TEST_F(Input, LocationsArriveOnTheDesignCanvas) {
     director().setFramePixelSize({2048, 1536});
     director().setDesignResolution({1024, 768}, ResolutionPolicy::ResolutionPolicy_ExactFit);

@@ -60,12 +60,29 @@ TEST_F(NodeBoxes, BoxOfTransformedSprite) {
     }
 }
 
-TEST_F(NodeBoxes, ZeroScaleBoxContainsOnlyItsPoint) {
+TEST_F(NodeBoxes, ABoxWithoutAreaContainsNothing) {
     auto s = boxSprite({40, 20});
     s->setPosition(100, 50);
     s->setScale(0);
     EXPECT_FALSE(s->boundingBox().contains({101, 50}));
     EXPECT_FALSE(s->boundingBox().contains({90, 45}));
+    EXPECT_FALSE(s->boundingBox().contains({100, 50})) << "not even its own point";
+
+    struct Case {
+        Rect box;
+        Vec2 point;
+        bool inside;
+    } cases[] = {
+        {{10, 10, 0, 5}, {10, 12}, false},   // no width
+        {{10, 10, 5, 0}, {12, 10}, false},   // no height
+        {{10, 10, 5, 5}, {10, 10}, true},    // a corner of a real box
+        {{10, 10, 5, 5}, {15, 15}, true},    // the far corner
+        {{10, 10, 5, 5}, {15.01f, 12}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.box.contains(c.point), c.inside) << c.box.x << "," << c.box.y << " " << c.box.width << "x"
+                                                      << c.box.height << " at " << c.point.x << "," << c.point.y;
+    }
 }
 
 TEST_F(NodeBoxes, LayerCoversWindowAndScalesAboutItsCentre) {

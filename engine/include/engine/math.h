@@ -38,9 +38,11 @@ struct Rect {
     constexpr float maxY() const { return y + height; }
     constexpr float midX() const { return x + width * 0.5f; }
     constexpr float midY() const { return y + height * 0.5f; }
-    // Edges count as inside, so a zero-size box contains only its own corner point.
+    // Edges count as inside. A box without area (a node at scale 0) contains nothing,
+    // not even its own corner: hidden things at one spot must never take a tap there.
     constexpr bool contains(Vec2 p) const {
-        return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
+        return width > 0.0f && height > 0.0f && p.x >= minX() && p.x <= maxX() && p.y >= minY() &&
+               p.y <= maxY();
     }
     constexpr bool operator==(const Rect&) const = default;
 };
