@@ -50,6 +50,13 @@ AssetsLookup findAssetsRoot(const std::string& assetsOption, const std::string& 
     return r;
 }
 
+std::string installedDataDir(const std::string& executableDir, const std::string& fromExecutable,
+                             const std::string& configured) {
+    if (executableDir.empty() || fromExecutable.empty()) return configured;
+    const std::string relocated = (fs::path(executableDir) / fromExecutable).lexically_normal().string();
+    return holdsRes(relocated) ? relocated : configured;
+}
+
 std::string executableDir() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);

@@ -35,6 +35,9 @@
 #ifndef HO_INSTALL_DATA_DIR
 #define HO_INSTALL_DATA_DIR "/usr/local/share/hidden-objects"
 #endif
+#ifndef HO_DATA_DIR_FROM_BIN
+#define HO_DATA_DIR_FROM_BIN "../share/hidden-objects"
+#endif
 
 namespace {
 
@@ -171,7 +174,7 @@ int runWindowed(const DesktopOptions& options, const std::string& assetsRoot, co
             engine::installStore(nullptr);
             return fail(1, error);
         }
-        recordingStart.seed = options.seed;
+        recordingStart.seed = seed;
         recordingStart.houseAds = houseAds != nullptr;
         recordingStart.storeValues = store.values();
     }
@@ -199,7 +202,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const AssetsLookup assets = findAssetsRoot(options.assets, executableDir(), HO_INSTALL_DATA_DIR);
+    const std::string exeDir = executableDir();
+    const AssetsLookup assets = findAssetsRoot(
+        options.assets, exeDir, installedDataDir(exeDir, HO_DATA_DIR_FROM_BIN, HO_INSTALL_DATA_DIR));
     if (!assets.ok) return fail(1, assets.error);
 
     const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;

@@ -14,6 +14,8 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick clang libclang-rt-14-dev gnuplot-nox
   # the render tests' label font
   fonts-dejavu-core
+  # the desktop package and its checks (cpack's shlibdeps, menu entry, metainfo, lintian)
+  dpkg-dev desktop-file-utils appstream lintian
 )
 
 sudo_cmd=()

@@ -189,6 +189,16 @@ TEST_F(AssetsLookupTest, MissingResNamesEveryPlaceLookedIn) {
     EXPECT_EQ(named.error.find(dir("withRes")), std::string::npos) << named.error;
 }
 
+TEST_F(AssetsLookupTest, InstalledCopyBesideTheExecutableBeforeTheConfiguredOne) {
+    std::filesystem::create_directories(root_ / "prefix" / "bin");
+    std::filesystem::create_directories(root_ / "prefix" / "share" / "ho" / "res");
+    const std::string bin = dir("prefix") + "/bin";
+    EXPECT_EQ(installedDataDir(bin, "../share/ho", "/usr/share/ho"), dir("prefix") + "/share/ho");
+    // Nothing installed beside it (a build tree, a copied executable): the configured place.
+    EXPECT_EQ(installedDataDir(dir("empty"), "../share/ho", "/usr/share/ho"), "/usr/share/ho");
+    EXPECT_EQ(installedDataDir("", "../share/ho", "/usr/share/ho"), "/usr/share/ho");
+}
+
 TEST(DataDir, FollowsXdgThenHome) {
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     const std::string savedXdg = oldXdg ? oldXdg : "";

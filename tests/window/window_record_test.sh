@@ -77,8 +77,9 @@ echo "store CompleteLevel 2" | "$exe" --headless --script - --assets "$assets" -
   >/dev/null 2>&1 || fail "cannot prepare the window's store"
 
 recording="$out/session.txt"
-SDL_AUDIODRIVER=dummy "$exe" --assets "$assets" --data-dir "$work/data" --window "${W}x${H}" --seed 1 \
-  --ads off --record "$recording" >"$work/game.log" 2>&1 &
+# A fresh random seed, as a player's launch has; the recording names it.
+SDL_AUDIODRIVER=dummy "$exe" --assets "$assets" --data-dir "$work/data" --window "${W}x${H}" \
+  --record "$recording" >"$work/game.log" 2>&1 &
 game=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Hidden Objects$" 2>/dev/null | head -n 1)
@@ -106,6 +107,9 @@ grep -qx "store CompleteLevel 2" "$recording" || fail "the recording does not st
 [ "$(tail -n 1 "$recording")" = "state" ] || fail "the recording does not end with its state line"
 replay_options=$(sed -n 's/^#   hidden-objects --headless \(--seed [0-9]* --window [0-9]*x[0-9]* --ads [a-z]*\) .*/\1/p' "$recording")
 [ -n "$replay_options" ] || fail "the recording's header names no replay options"
+logged_seed=$(sed -n 's/.*random seed \([0-9]*\) .*/\1/p' "$work/game.log" | head -n 1)
+[[ -n "$logged_seed" && "$replay_options" == "--seed $logged_seed "* ]] ||
+  fail "the recording names '$replay_options', the window launched with seed '$logged_seed'"
 
 # shellcheck disable=SC2086 # the options are words on purpose
 "$exe" --headless $replay_options --script "$recording" --assets "$assets" --data-dir "$work/replay-data" \
