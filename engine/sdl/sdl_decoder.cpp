@@ -64,7 +64,11 @@ SDL_Surface* SdlDecoder::surface(const std::string& path) {
     initDecoders();
     ++decodes_;
     SDL_Surface* converted = nullptr;
-    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+    // Only a file whose header keeps to the picture limits is decoded (its size may be
+    // known from an earlier look at that header), so no file makes the decoder allocate
+    // more than they allow.
+    const bool withinLimits = headerSizes_.count(path) != 0 || checkedPngSize(path).has_value();
+    if (SDL_Surface* loaded = withinLimits ? IMG_Load(path.c_str()) : nullptr) {
         converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(loaded);
     }
@@ -84,9 +88,8 @@ std::optional<Size> SdlDecoder::pictureSize(const std::string& path) {
         headerSizes_[path] = *size;
         return size;
     }
-    SDL_Surface* s = surface(path);
-    if (!s) return std::nullopt;
-    return Size{static_cast<float>(s->w), static_cast<float>(s->h)};
+    // Not a whole PNG within the limits: nothing else is decoded.
+    return std::nullopt;
 }
 
 TTF_Font* SdlDecoder::font(const std::string& path, float pointSize) {

@@ -20,10 +20,12 @@ constexpr auto kTable = makeTable();
 
 }  // namespace
 
-std::uint32_t crc32(std::string_view bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
+std::uint32_t crc32Update(std::uint32_t running, std::string_view bytes) {
+    std::uint32_t c = running;
     for (const char ch : bytes) c = kTable[(c ^ static_cast<unsigned char>(ch)) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return c;
 }
+
+std::uint32_t crc32(std::string_view bytes) { return crc32Finish(crc32Update(kCrc32Start, bytes)); }
 
 }  // namespace engine

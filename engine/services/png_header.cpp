@@ -1,9 +1,11 @@
 #include "engine/png_header.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -21,30 +23,54 @@ std::uint32_t bigEndian32(const unsigned char* p) {
 }  // namespace
 
 std::optional<Size> checkedPngSize(const std::string& path) {
+    // The size first: a huge (or sparse) file is refused before a byte of it is read.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) return std::nullopt;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(path, ec);
+    if (ec || fileBytes > kMaxPictureFileBytes) return std::nullopt;
+
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
+    const auto readExactly = [&](unsigned char* to, std::size_t n) {
+        return static_cast<bool>(in.read(reinterpret_cast<char*>(to), static_cast<std::streamsize>(n)));
+    };
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return std::nullopt;
+    unsigned char signature[8];
+    if (!readExactly(signature, 8) || std::memcmp(signature, kSignature, 8) != 0) return std::nullopt;
+
     std::optional<Size> found;
-    for (std::size_t at = 8; at + 12 <= bytes.size();) {
-        const unsigned char* chunk = bytes.data() + at;
-        const std::size_t length = bigEndian32(chunk);
-        if (length > bytes.size() - at - 12) return std::nullopt;
-        const std::string_view typeAndData(reinterpret_cast<const char*>(chunk + 4), length + 4);
-        if (crc32(typeAndData) != bigEndian32(chunk + 8 + length)) return std::nullopt;
-        if (at == 8) {
-            if (length != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) return std::nullopt;
-            const std::uint32_t w = bigEndian32(chunk + 8);
-            const std::uint32_t h = bigEndian32(chunk + 12);
-            if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return std::nullopt;
+    std::uintmax_t at = 8;
+    std::vector<unsigned char> block(64 * 1024);
+    for (bool first = true;; first = false) {
+        unsigned char head[8];
+        if (!readExactly(head, 8)) return std::nullopt;
+        const std::uint32_t length = bigEndian32(head);
+        if (length > fileBytes - at - 8 || fileBytes - at - 8 - length < 4) return std::nullopt;
+        const bool isIhdr = std::memcmp(head + 4, "IHDR", 4) == 0;
+        if (first != isIhdr || (isIhdr && length != 13)) return std::nullopt;
+        // The CRC covers the type and the data, read a block at a time.
+        std::uint32_t crc = crc32Update(kCrc32Start, std::string_view(reinterpret_cast<const char*>(head + 4), 4));
+        unsigned char ihdr[13] = {};
+        for (std::uint32_t left = length; left > 0;) {
+            const std::size_t n = std::min<std::size_t>(left, block.size());
+            if (!readExactly(block.data(), n)) return std::nullopt;
+            if (isIhdr) std::memcpy(ihdr, block.data(), 13);
+            crc = crc32Update(crc, std::string_view(reinterpret_cast<const char*>(block.data()), n));
+            left -= static_cast<std::uint32_t>(n);
+        }
+        unsigned char stored[4];
+        if (!readExactly(stored, 4) || crc32Finish(crc) != bigEndian32(stored)) return std::nullopt;
+        if (isIhdr) {
+            const std::uint64_t w = bigEndian32(ihdr);
+            const std::uint64_t h = bigEndian32(ihdr + 4);
+            if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) return std::nullopt;
+            if (w * h * 4 > kMaxPicturePixelBytes) return std::nullopt;
             found = Size{static_cast<float>(w), static_cast<float>(h)};
         }
-        if (std::memcmp(chunk + 4, "IEND", 4) == 0) return found;
-        at += length + 12;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) return found;
+        at += 12 + std::uintmax_t{length};
     }
-    return std::nullopt;
 }
 
 }  // namespace engine

@@ -1,13 +1,17 @@
 // Services: file search order, asset look-up with its once-only reports and
 // placeholders, label measuring, seeded random integers, the log and the registry.
 
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 
 #include "engine/null_decoder.h"
+#include "engine/png_header.h"
 #include "engine/shown_text.h"
 #include "engine_test_support.h"
+#include "tests/support/png_claim.h"
 
 namespace {
 
@@ -197,6 +201,26 @@ TEST_F(EngineTest, NullDecoderSizesPicturesFromTheirHeadersAndEstimatesText) {
     }
     EXPECT_EQ(decoder.pictureSize(dir.str() + "/missing.png"), std::nullopt);
     EXPECT_EQ(decoder.textSize("any.ttf", 20.0f, "0:59"), estimatedTextSize(20.0f, "0:59"));
+
+    // A whole PNG may still claim more than any picture is allowed to be.
+    struct Claim {
+        std::uint32_t width, height;
+        bool allowed;
+    };
+    const Claim claims[] = {
+        {8192, 2048, true},  {4096, 4096, true},  {2048, 8192, true},   {8193, 1, false},
+        {1, 8193, false},    {8192, 2049, false}, {60000, 60000, false}, {0xffffffffu, 1, false},
+    };
+    for (const Claim& c : claims) {
+        const std::string path = dir.write("claim.png", test_support::pngClaiming(c.width, c.height));
+        EXPECT_EQ(decoder.pictureSize(path).has_value(), c.allowed) << c.width << " x " << c.height;
+    }
+    // A small picture in a file larger than any picture file may be (sparse: no disk used).
+    const std::string big = dir.write("big.png", png);
+    std::filesystem::resize_file(big, kMaxPictureFileBytes + 1);
+    EXPECT_EQ(decoder.pictureSize(big), std::nullopt);
+    std::filesystem::resize_file(big, 100ull << 30);
+    EXPECT_EQ(decoder.pictureSize(big), std::nullopt) << "100 GB, refused before it is read";
     EXPECT_EQ(estimatedTextSize(10.0f, "h\xc3\xa9"), (Size{12.0f, 12.0f})) << "two code points";
 }
 

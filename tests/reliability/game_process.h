@@ -3,6 +3,7 @@
 // tests that need a real process (a data directory it may not write, a full disk).
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ struct GameRun {
     int status = -1;  // exit status; -1 when it did not exit normally (a crash)
     std::vector<std::string> lines;  // the trace, one JSON object a line
     std::string errors;              // standard error
+    long peakKilobytes = 0;          // the process's largest resident size
 
     // Trace lines of one kind ("scene", "error", ...).
     std::vector<std::string> events(const std::string& ev) const {
@@ -70,7 +72,11 @@ inline GameRun runGame(const std::string& script, const std::string& dataDir, co
         _exit(122);
     }
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    rusage usage{};
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+        if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+        run.peakKilobytes = usage.ru_maxrss;
+    }
     std::ifstream trace(out);
     for (std::string line; std::getline(trace, line);) run.lines.push_back(line);
     std::ifstream errors(err);
