@@ -1,14 +1,10 @@
 #include "app/splash_screen.h"
 
 #include "app/scene_router.h"
+#include "app/scene_shell.h"
 #include "engine/director.h"
 
-std::unique_ptr<engine::Scene> SplashScreen::createScene() {
-    auto scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (auto layer = create()) scene->add(std::move(layer));
-    return scene;
-}
+std::unique_ptr<engine::Scene> SplashScreen::createScene() { return sceneHolding<SplashScreen>("splash"); }
 
 std::unique_ptr<SplashScreen> SplashScreen::create() { return engine::create<SplashScreen>(); }
 

@@ -6,6 +6,7 @@
 #include "app/ad_listener.h"
 #include "app/globals.h"
 #include "app/scaling.h"
+#include "app/scene_shell.h"
 #include "engine/director.h"
 #include "engine/services.h"
 
@@ -33,13 +34,7 @@ int pageForCompleted(int completed) {
 
 }  // namespace
 
-std::unique_ptr<engine::Scene> LevelScreen::createScene() {
-    auto scene = engine::Scene::create();
-    if (scene) {
-        if (auto layer = create()) scene->add(std::move(layer));
-    }
-    return scene;
-}
+std::unique_ptr<engine::Scene> LevelScreen::createScene() { return sceneHolding<LevelScreen>("level map"); }
 
 std::unique_ptr<LevelScreen> LevelScreen::create() { return engine::create<LevelScreen>(); }
 
@@ -54,11 +49,16 @@ bool LevelScreen::init() {
     const float rx = SCALE_RATIO_X;
     const float ry = SCALE_RATIO_Y;
 
-    backgroundSprite = add(engine::Sprite::create("LevelBG.png"));
+    // Every node is checked as it is made: one that cannot be made fails the screen.
+    auto background = engine::Sprite::create("LevelBG.png");
+    auto levels = engine::Layer::create();
+    auto pages = engine::Layer::create();
+    if (!background || !levels || !pages) return false;
+    backgroundSprite = add(std::move(background));
     backgroundSprite->setPosition(centre);
     backgroundSprite->setScale(1.0f);
 
-    levelLayer = add(engine::Layer::create());
+    levelLayer = add(std::move(levels));
     levelLayer->setScale(0.0f);
 
     for (int i = 1; i <= kLevelCount; ++i) {
@@ -68,13 +68,14 @@ bool LevelScreen::init() {
 
     for (int i = 1; i <= kLevelCount; ++i) {
         auto button = engine::Sprite::create(numbered("LevelSub%d.png", i));
+        auto lock = engine::Sprite::create("Level_Lock.png");
+        if (!button || !lock) return false;
         button->setScaleX(0.0f);
         button->setScaleY(0.0f);
         button->setPosition(levelPosition[i]);
         levelButton[i] = levelLayer->add(std::move(button));
         levelButton[i]->setOpacity(kInactiveOpacity);
 
-        auto lock = engine::Sprite::create("Level_Lock.png");
         lock->setScale(0.0f);
         lock->setPosition(levelButton[i]->position());
         levelLock[i] = levelLayer->add(std::move(lock));
@@ -93,21 +94,24 @@ bool LevelScreen::init() {
         }
     }
 
-    mapLayer = add(engine::Layer::create());
+    mapLayer = add(std::move(pages));
     for (int i = 1; i <= kPageCount; ++i) {
         auto picture = engine::Sprite::create(numbered("Level_Select%d.png", i));
+        if (!picture) return false;
         picture->setPosition(centre);
         picture->setScale(0.0f);
         mapPicture[i] = mapLayer->add(std::move(picture));
     }
 
     auto next = engine::Sprite::create("LevelNext.png");
+    auto prev = engine::Sprite::create("LevelNext.png");
+    auto home = engine::Sprite::create("Hb_Home.png");
+    if (!next || !prev || !home) return false;
     next->setPosition(rx * 943.5f, ry * 404.5f);
     next->setScaleX(rx);
     next->setScaleY(ry);
     nextArrow = mapLayer->add(std::move(next));
 
-    auto prev = engine::Sprite::create("LevelNext.png");
     prev->setPosition(rx * 96.5f, ry * 398.0f);
     prev->setScaleX(rx);
     prev->setScaleY(ry);
@@ -115,7 +119,6 @@ bool LevelScreen::init() {
     prevArrow->setOpacity(kInactiveOpacity);
     prevArrow->setFlipX(true);
 
-    auto home = engine::Sprite::create("Hb_Home.png");
     home->setPosition(rx * 68.5f, ry * 606.5f);
     home->setScaleX(rx);
     home->setScaleY(ry);

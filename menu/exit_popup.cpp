@@ -7,17 +7,24 @@
 #include "engine/director.h"
 #include "menu/main_screen.h"
 
-void MainScreen::ExitPopup() {
+bool MainScreen::ExitPopup() {
     const engine::Size window = engine::director().windowSize();
     const engine::Vec2 centre{window.width / 2, window.height / 2};
     const float rx = SCALE_RATIO_X;
     const float ry = SCALE_RATIO_Y;
 
-    popupLayer = add(engine::Layer::create(), 100);
+    auto layer = engine::Layer::create();
+    if (!layer) return false;
+    popupLayer = add(std::move(layer), 100);
     popupLayer->setScale(0.0f);
 
+    bool whole = true;
     const auto place = [&](engine::Sprite*& member, const char* picture, engine::Vec2 at, bool visible) {
         auto sprite = engine::Sprite::create(picture);
+        if (!sprite) {
+            whole = false;
+            return;
+        }
         sprite->setPosition(at);
         sprite->setScale(rx, ry);
         sprite->setVisible(visible);
@@ -28,9 +35,11 @@ void MainScreen::ExitPopup() {
     // Touch boxes only: the buttons are drawn on the panel picture.
     place(exitButton, "MainScreenExit.png", {rx * 426.0f, ry * 330.0f}, false);
     place(keepPlayingButton, "MainScreenKeepPlay.png", {rx * 599.0f, ry * 330.0f}, false);
+    if (!whole) return false;
 
     // Wide windows get a narrower panel.
     if (isIphone5) popupBackground->setScaleX(static_cast<float>(static_cast<double>(rx) * 0.8));
+    return true;
 }
 
 bool MainScreen::isPopupOpen() const { return popupLayer->scale() > 0.0f; }

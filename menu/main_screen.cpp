@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/parental_gate.h"
 #include "app/scaling.h"
+#include "app/scene_shell.h"
 #include "app/settings.h"
 #include "app/texts.h"
 #include "engine/action.h"
@@ -23,13 +24,7 @@ float offWindow(float ratio, double design, double offset) {
 
 }  // namespace
 
-std::unique_ptr<engine::Scene> MainScreen::createScene() {
-    auto scene = engine::Scene::create();
-    if (scene) {
-        if (auto layer = create()) scene->add(std::move(layer));
-    }
-    return scene;
-}
+std::unique_ptr<engine::Scene> MainScreen::createScene() { return sceneHolding<MainScreen>("main menu"); }
 
 MainScreen::~MainScreen() {
     if (grownUpsGate) grownUpsGate->setGoneHook({});
@@ -61,15 +56,21 @@ bool MainScreen::init() {
     const float rx = SCALE_RATIO_X;
     const float ry = SCALE_RATIO_Y;
 
-    // Added in drawing order, back to front; the buttons slide in over 1 s.
+    // Added in drawing order, back to front; the buttons slide in over 1 s. A sprite
+    // that cannot be made fails the whole screen, as on every other screen.
+    bool whole = true;
     const auto place = [&](engine::Sprite*& member, const char* picture, engine::Vec2 at, float sx, float sy) {
         auto sprite = engine::Sprite::create(picture);
+        if (!sprite) {
+            whole = false;
+            return;
+        }
         sprite->setPosition(at);
         sprite->setScale(sx, sy);
         member = add(std::move(sprite));
     };
     const auto slideTo = [](engine::Sprite* sprite, engine::Vec2 rest) {
-        sprite->runAction(engine::actions::sequenceOf(engine::actions::moveTo(1.0f, rest)));
+        if (sprite) sprite->runAction(engine::actions::sequenceOf(engine::actions::moveTo(1.0f, rest)));
     };
 
     place(backgroundSprite, "MainBG.png", {window.width / 2, window.height / 2}, 1.0f, 1.0f);
@@ -90,6 +91,7 @@ bool MainScreen::init() {
 
     place(rateButton, "Hb_RateUs.png", {rx * 956.5f, offWindow(ry, 156.5, -h)}, rx, ry);
     slideTo(rateButton, {rx * 956.5f, ry * 156.5f});
+    if (!whole) return false;
 
     if (auto particles = engine::ParticleSystem::create("sparkles.plist")) {
         particles->setScale(rx, ry);
@@ -99,7 +101,7 @@ bool MainScreen::init() {
     }
 
     addGrownUpsButton();
-    ExitPopup();
+    if (!ExitPopup()) return false;
 
     scheduleOnce([this] { StartAction(); }, 2.0f, "StartAction");
     return true;

@@ -40,8 +40,9 @@ public:
 
     // Starts the endless title and button loops; runs once, 2 s after the scene starts.
     void StartAction();
-    // Builds the quit popup, closed (scale 0). Called once by init().
-    void ExitPopup();
+    // Builds the quit popup, closed (scale 0); false when a node cannot be made.
+    // Called once by init().
+    bool ExitPopup();
     // Acts on pendingAction; runs 0.5 s after an accepted play, share or rate press.
     void CallAction();
 

@@ -1,6 +1,7 @@
 // The main menu's buttons: locks, press pulses, the sound switch and the delayed
 // CallAction that leaves for the level map or asks the host to share or rate.
 
+#include "app/button_feedback.h"
 #include "app/globals.h"
 #include "app/parental_gate.h"
 #include "app/scaling.h"
@@ -13,13 +14,9 @@
 
 namespace {
 
-constexpr const char* kTapSound = "Tap Button.mp3";
-
 bool hits(const engine::Node* node, engine::Vec2 point) {
     return node && node->boundingBox().contains(point);
 }
-
-void playTapSound() { engine::audio().playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f); }
 
 }  // namespace
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "app/button_feedback.h"
 #include "app/globals.h"
 #include "engine/action.h"
 #include "engine/services.h"
 #include "play/number_text.h"
 #include "play/play_area.h"
-#include "play/sound_effect.h"
 
 namespace {
 

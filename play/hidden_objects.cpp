@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/design_canvas.h"
 #include "app/globals.h"
-#include "play/design_layout.h"
 #include "play/placement_table.h"
 #include "play/play_area.h"
 

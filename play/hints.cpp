@@ -1,10 +1,10 @@
 // Two hints per attempt. A hint lowers the counter and plays a particle effect over the
 // lowest-numbered object not found yet; an action on the counter is the 1 s cooldown.
 
+#include "app/button_feedback.h"
 #include "engine/action.h"
 #include "play/number_text.h"
 #include "play/play_area.h"
-#include "play/sound_effect.h"
 
 void PlayArea::tryHint() {
     if (!hintButton->boundingBox().contains(touchPosition)) return;

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdio>
 
+#include "app/design_canvas.h"
 #include "app/globals.h"
 #include "engine/action.h"
-#include "play/design_layout.h"
 #include "play/play_area.h"
 
 namespace {

@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "app/design_canvas.h"
 #include "app/globals.h"
-#include "app/settings.h"
 #include "app/scaling.h"
+#include "app/scene_shell.h"
+#include "app/settings.h"
 #include "engine/director.h"
-#include "play/design_layout.h"
 #include "play/number_text.h"
 #include "play/placement_table.h"
 
@@ -18,12 +19,7 @@ constexpr engine::Color kWhite{255, 255, 255, 255};
 
 }  // namespace
 
-std::unique_ptr<engine::Scene> PlayArea::createScene() {
-    auto scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (auto layer = create()) scene->add(std::move(layer));
-    return scene;
-}
+std::unique_ptr<engine::Scene> PlayArea::createScene() { return sceneHolding<PlayArea>("play"); }
 
 std::unique_ptr<PlayArea> PlayArea::create() { return engine::create<PlayArea>(); }
 

@@ -2,25 +2,16 @@
 // complete), its buttons and the back key. The popup is closed while its layer has
 // scale 0; it opens and closes by scaling the whole layer about the window centre.
 
+#include "app/button_feedback.h"
+#include "app/design_canvas.h"
 #include "app/globals.h"
 #include "app/scaling.h"
 #include "app/scene_router.h"
 #include "engine/action.h"
 #include "engine/director.h"
-#include "play/design_layout.h"
 #include "play/play_area.h"
-#include "play/sound_effect.h"
 
 namespace {
-
-constexpr float kBounceSeconds = 0.2f;
-
-// Down to 0.9 of the design size and back.
-engine::ActionPtr buttonBounce() {
-    using namespace engine::actions;
-    return sequenceOf(scaleTo(kBounceSeconds, SCALE_RATIO_X * 0.9f, SCALE_RATIO_Y * 0.9f),
-                      scaleTo(kBounceSeconds, SCALE_RATIO_X, SCALE_RATIO_Y));
-}
 
 bool pressedOn(const engine::Sprite* button, engine::Vec2 point) {
     return button->isVisible() && button->boundingBox().contains(point);
@@ -29,7 +20,7 @@ bool pressedOn(const engine::Sprite* button, engine::Vec2 point) {
 }  // namespace
 
 void PlayArea::pauseLevel() {
-    playSoundEffect("Tap Button.mp3");
+    playTapSound();
     pauseButton->runAction(buttonBounce());
     isTimerPaused = true;
     OpenPopup(PopupKind_Pause);
@@ -86,15 +77,15 @@ void PlayArea::pressPlay() {
     // leave it small for the rest of the attempt.
     const float sx = SCALE_RATIO_X;
     const float sy = SCALE_RATIO_Y;
-    playButton->runAction(sequenceOf(scaleTo(kBounceSeconds, sx - 0.1f, sy - 0.1f), scaleTo(kBounceSeconds, sx, sy)));
-    playSoundEffect("Tap Button.mp3");
+    playButton->runAction(sequenceOf(scaleTo(kButtonBounceSeconds, sx - 0.1f, sy - 0.1f), scaleTo(kButtonBounceSeconds, sx, sy)));
+    playTapSound();
     isTimerPaused = false;
     ClosePopup();
 }
 
 void PlayArea::pressMenu() {
     menuButton->runAction(buttonBounce());
-    playSoundEffect("Tap Button.mp3");
+    playTapSound();
     isTimerPaused = false;
     unschedule("setTimer");
     engine::director().replaceScene(router::levelMap());
@@ -102,7 +93,7 @@ void PlayArea::pressMenu() {
 
 void PlayArea::pressReplay() {
     replayButton->runAction(buttonBounce());
-    playSoundEffect("Tap Button.mp3");
+    playTapSound();
     isTimerPaused = false;
     unschedule("setTimer");
     engine::director().replaceScene(router::play());

@@ -11,23 +11,16 @@
 #include <cstddef>
 #include <string>
 
+#include "app/button_feedback.h"
 #include "app/globals.h"
 #include "app/scaling.h"
 #include "app/scene_router.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/services.h"
-#include "puzzle/puzzle_sprites.h"
 #include "puzzle/puzzle_view.h"
 
 namespace {
-
-// Down to 0.9 of the design size and back.
-engine::ActionPtr buttonBounce() {
-    using namespace engine::actions;
-    return sequenceOf(scaleTo(PuzzleView::kBounceSeconds, SCALE_RATIO_X * 0.9f, SCALE_RATIO_Y * 0.9f),
-                      scaleTo(PuzzleView::kBounceSeconds, SCALE_RATIO_X, SCALE_RATIO_Y));
-}
 
 bool pressedOn(const engine::Sprite* button, engine::Vec2 point) {
     return button && button->boundingBox().contains(point) && button->numberOfRunningActions() == 0;
@@ -85,7 +78,7 @@ int PuzzleView::pieceUnderTouch() const {
 }
 
 void PuzzleView::pickPiece(int piece, int touchId) {
-    puzzle::playTapSound();
+    playTapSound();
     isDragging = true;
     selectedPiece = piece;
     dragTouchId = touchId;
@@ -156,7 +149,7 @@ void PuzzleView::pressPopupButton(engine::Vec2 point) {
         target = Target::Replay;
     }
     if (!pressed) return;
-    puzzle::playTapSound();
+    playTapSound();
     pressed->runAction(buttonBounce());
     // The next scene is built only now: its set-up (the menu's advert and music among
     // it) comes after the press has been heard.

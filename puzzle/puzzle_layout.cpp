@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <string>
 
+#include "app/design_canvas.h"
 #include "app/globals.h"
 #include "engine/action.h"
-#include "puzzle/puzzle_sprites.h"
 #include "puzzle/puzzle_view.h"
 
 namespace {
@@ -75,8 +75,6 @@ std::string pieceFile(const char* stem, int puzzle, const char* kind, int piece)
 }  // namespace
 
 void PuzzleView::createPuzzle() {
-    using puzzle::addRatioSprite;
-    using puzzle::designPoint;
     const int p = WhichLevel;
     const bool fourPieces = p > kLastFivePiecePuzzle;
     const int setSize = fourPieces ? 4 : 5;

@@ -6,19 +6,12 @@
 #include <cstddef>
 #include <string>
 
+#include "app/design_canvas.h"
 #include "app/scaling.h"
+#include "app/scene_shell.h"
 #include "engine/director.h"
-#include "puzzle/puzzle_sprites.h"
 
-using puzzle::addRatioSprite;
-using puzzle::designPoint;
-
-std::unique_ptr<engine::Scene> PuzzleView::createScene() {
-    auto scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (auto layer = create()) scene->add(std::move(layer));
-    return scene;
-}
+std::unique_ptr<engine::Scene> PuzzleView::createScene() { return sceneHolding<PuzzleView>("puzzle"); }
 
 std::unique_ptr<PuzzleView> PuzzleView::create() { return engine::create<PuzzleView>(); }
 

@@ -30,7 +30,6 @@ public:
     static constexpr float kFlightSeconds = 0.6f;
     static constexpr float kCompletionDelaySeconds = 0.8f;
     static constexpr float kPopupSeconds = 0.5f;
-    static constexpr float kBounceSeconds = 0.2f;
     static constexpr float kReplayFadeSeconds = 1.0f;
     static constexpr float kBackFadeSeconds = 0.5f;
     // dragTouchId while no touch drives a drag.

@@ -2,30 +2,15 @@
 
 #include "engine/services.h"
 
-#include <map>
+#include "engine/memory_store.h"
 
 namespace engine {
 
 namespace {
 
-// Keeps values for the life of the process; flush has nowhere to write and succeeds.
-class MemoryOnlyStore final : public KeyValueStore {
-public:
-    int getInteger(const std::string& key) override {
-        auto it = values_.find(key);
-        return it == values_.end() ? 0 : it->second;
-    }
-    bool hasInteger(const std::string& key) override { return values_.count(key) > 0; }
-    void setInteger(const std::string& key, int value) override { values_[key] = value; }
-    bool flush() override { return true; }
-
-private:
-    std::map<std::string, int> values_;
-};
-
 struct Registry {
     SilentAudioEngine silentAudio;
-    MemoryOnlyStore memoryStore;
+    MemoryStore memoryStore;  // until the host installs its store
     NoHostBridge noBridge;
     NoAdPlugin noAds;
     FileSearch files;
