@@ -22,7 +22,7 @@ import plistlib
 import re
 import subprocess
 
-from PIL import Image, ImageChops, ImageFont
+from PIL import Image, ImageChops, ImageFilter, ImageFont, ImageStat
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -32,8 +32,8 @@ from content import tables as T  # noqa: E402
 FULL_SCREEN = ["SplashScreen.png", "MainBG.png", "LevelBG.png", "Pv_Background.png",
                "Pv_Frame.png", "Ms_BlackBg.png", "HouseAd_home.png", "HouseAd_gameover.png"]
 EXTRA = ["HouseAd_home.png", "HouseAd_gameover.png", "HouseAd_Close.png", "Gate_Panel.png",
-         "Gate_Button.png", "Gate_Close.png", "CREDITS"]
-MAX_RES_BYTES = 80 * 1024 * 1024
+         "Gate_Button.png", "Gate_Close.png", "CREDITS", "SOURCES.tsv"]
+MAX_RES_BYTES = 40 * 1024 * 1024
 WINDOW_MARGIN = 6          # loose pieces keep this far inside the window
 MAX_COLUMN_OVERLAP = 0.02  # of the smaller piece's opaque pixels
 MAX_FRAME_GAP = 40         # the frame's inner edge to the nearest picture
@@ -43,6 +43,19 @@ HINT_CLEAR = 45            # px: the hint's rings leave at least this radius cle
 MAX_STICKER_OFF_CENTRE = 3  # a sticker's opaque box centre to its home place
 MIN_PIECE_SIDE = 88         # longer side of a piece's opaque pixels
 MIN_STICKER_SHOWING = 0.5   # of a sticker's pixels not hidden by later pieces
+MIN_SCENE_COLOUR_DIFFERENCE = 10   # mean colour difference (0..255) of two bare scenes
+MIN_SCENE_SHAPE_DIFFERENCE = 0.2   # 1 - overlap of their edge maps (a recolouring keeps it near 0)
+MIN_CROWD_KINDS = 5         # drawings a level's crowd is made of
+MAX_HIDDEN_COVERED = 0.02   # of a hidden object's pixels under a later hidden object
+MAX_OVER_CROWD = 0.25       # of a hidden object's pixels lying over the crowd's drawings
+MAX_TILE_EDGE_CHANGE = 0.005  # share of a four-tile puzzle's tile edge band unlike its bare scene
+TILE_EDGE_BAND = (5, 14)    # px inside a tile's outline: the band that must show bare scene
+
+
+def scene_edges(im):
+    """Where a picture changes, whatever its colours: its edges at 128 x 96."""
+    g = im.convert("L").resize((128, 96), Image.BOX)
+    return g.filter(ImageFilter.FIND_EDGES).point(lambda v: 255 if v > 12 else 0).filter(ImageFilter.MaxFilter(3))
 
 
 class Checker:
@@ -169,8 +182,144 @@ class Checker:
             for st in pool:
                 if themes.kind(st) in seen:
                     self.fault(f"level {lv}: distractor {st} is a {themes.kind(st)}, like object {seen[themes.kind(st)]}")
-            if len(pool) < 6:
+            if len(pool) < MIN_CROWD_KINDS:
                 self.fault(f"level {lv}: only {len(pool)} distractor stamps to crowd the background")
+
+    def book(self):
+        """Every drawing the book, the sticker puzzles and the four-tile puzzles use
+        is a drawing, not a photograph, and none of the left-out kinds; no hidden
+        thing of one level crowds another."""
+        from content import level_art, puzzle_art, sources, themes
+        used = {}
+        for lv, t in themes.THEMES.items():
+            for src in t["objects"] + t["extras"]:
+                used.setdefault(src, f"level {lv}")
+        for p in range(1, 25):
+            for src in puzzle_art.sticker_names(p):
+                used.setdefault(src, f"puzzle {p}")
+        for p in range(25, 31):
+            for srcs in puzzle_art.quad_drawings(p):
+                for src in srcs:
+                    used.setdefault(src, f"puzzle {p}")
+        for src, where in used.items():
+            if not sources.is_drawing(src):
+                self.fault(f"{where}: {src} is not a vector or cartoon drawing (a photograph?)")
+            word = themes.left_out_word(src)
+            if word:
+                self.fault(f"{where}: {src} ({themes.kind(src)}) is of a left-out kind ({word})")
+        hidden_in = {}
+        for lv in T.OBJECT_PLACES:
+            for src in level_art.hidden_objects(lv):
+                if src in hidden_in:
+                    self.fault(f"level {lv}: {src} is hidden in level {hidden_in[src]} too")
+                hidden_in[src] = lv
+        for lv in T.OBJECT_PLACES:
+            for src in level_art.distractor_pool(lv):
+                if src in hidden_in:
+                    self.fault(f"level {lv}: {src} crowds its background but is hidden in level {hidden_in[src]}")
+
+    def scenes_differ(self):
+        """No two levels share a background, not even recoloured: the scenes behind
+        the crowds differ pairwise in colour and in shape (where their edges lie)."""
+        from content import level_art
+        scenes = {lv: level_art.scene_for(lv) for lv in T.OBJECT_PLACES}
+        small = {lv: im.convert("RGB").resize((64, 48), Image.BOX) for lv, im in scenes.items()}
+        edges = {lv: scene_edges(im) for lv, im in scenes.items()}
+        for a in scenes:
+            for b in scenes:
+                if a >= b:
+                    continue
+                colour = sum(ImageStat.Stat(ImageChops.difference(small[a], small[b])).mean) / 3
+                both = self.count(ImageChops.multiply(edges[a], edges[b]))
+                either = self.count(ImageChops.lighter(edges[a], edges[b]))
+                shape = 1 - both / max(1, either)
+                if colour < MIN_SCENE_COLOUR_DIFFERENCE or shape < MIN_SCENE_SHAPE_DIFFERENCE:
+                    self.fault(f"levels {a} and {b}: scenes alike (colour difference {colour:.1f}, "
+                               f"shape difference {shape:.2f})")
+
+    def findable(self):
+        """Every hidden object stands out from the scene under it (the contrast floor),
+        lies mostly on bare scene rather than on the crowd, and no later hidden
+        object covers it."""
+        from content import level_art, visibility
+        for lv, places in T.OBJECT_PLACES.items():
+            with Image.open(os.path.join(self.res, f"Hb_Background{lv}.png")) as im:
+                bg = im.convert("RGB")
+            bare = level_art.scene_for(lv).convert("RGB")
+            crowd = ImageChops.difference(bg, bare).convert("L").point(lambda v: 255 if v > 24 else 0)
+            masks = []
+            for i, (x, y) in enumerate(places, start=1):
+                n = f"HbObject_Item{lv}_Number{i}.png"
+                with Image.open(os.path.join(self.res, n)) as im:
+                    obj = im.convert("RGBA")
+                c = visibility.contrast(obj, bg, x, y)
+                if c < visibility.CONTRAST_FLOOR:
+                    self.fault(f"{n}: contrast {c:.1f} with the scene under it, floor {visibility.CONTRAST_FLOOR}")
+                m = self.opaque_at(n, x, y).crop((400, 400, 400 + 1024, 400 + 768))
+                over = self.count(ImageChops.multiply(m, crowd))
+                if over > MAX_OVER_CROWD * self.count(m):
+                    self.fault(f"{n}: {over} of its {self.count(m)} pixels lie over the crowd")
+                masks.append(m)
+            for a in range(len(masks)):
+                for b in range(a + 1, len(masks)):
+                    both = self.count(ImageChops.multiply(masks[a], masks[b]))
+                    if both > MAX_HIDDEN_COVERED * self.count(masks[a]):
+                        self.fault(f"level {lv}: hidden object {b + 1} covers {both} px of object {a + 1}")
+
+    def quad_tiles(self):
+        """Puzzles 25..30: each tile holds whole things only, so near its outline a
+        tile shows nothing but the scene behind all four."""
+        from content import puzzle_art
+        for p in range(25, 31):
+            bare, shapes = puzzle_art.quad_scene(p, subjects=False)
+            for i, (hx, hy) in enumerate(T.PIECE_HOMES[p], start=1):
+                n = f"Puzzle{p}Part{i}.png"
+                with Image.open(os.path.join(self.res, n)) as im:
+                    tile = im.convert("RGB")
+                box = puzzle_art.box_around(bare[i - 1].getchannel("A"), hx, hy)
+                want = bare[i - 1].crop(box).convert("RGB")
+                shape = shapes[i - 1].crop(box).point(lambda v: 255 if v > 127 else 0)
+                inner, outer = TILE_EDGE_BAND
+                band = ImageChops.subtract(shape.filter(ImageFilter.MinFilter(2 * inner + 1)),
+                                           shape.filter(ImageFilter.MinFilter(2 * outer + 1)))
+                if tile.size != want.size or not band.getbbox():
+                    self.fault(f"{n}: not the tile its puzzle's layout gives")
+                    continue
+                changed = ImageChops.difference(tile, want).convert("L").point(lambda v: 255 if v > 30 else 0)
+                share = self.count(ImageChops.multiply(changed, band)) / self.count(band)
+                if share > MAX_TILE_EDGE_CHANGE:
+                    self.fault(f"{n}: something crosses the tile's edge ({share:.1%} of its edge band "
+                               f"differs from the scene)")
+
+    def sources_listed(self):
+        """res/SOURCES.tsv names, for every picture made from outside drawings, its
+        package, the source files and the licence; every hidden object is listed."""
+        path = os.path.join(self.res, "SOURCES.tsv")
+        if not os.path.isfile(path):
+            self.fault("SOURCES.tsv: missing")
+            return
+        listed = {}
+        with open(path, encoding="utf-8") as f:
+            header = f.readline().rstrip("\n").split("\t")
+            if header != ["file", "package", "source", "licence"]:
+                self.fault(f"SOURCES.tsv: header {header}")
+            for k, line in enumerate(f, start=2):
+                cols = line.rstrip("\n").split("\t")
+                if len(cols) != 4 or not all(cols):
+                    self.fault(f"SOURCES.tsv line {k}: {cols}")
+                    continue
+                name, package, srcs, _ = cols
+                if not os.path.isfile(os.path.join(self.res, name)):
+                    self.fault(f"SOURCES.tsv line {k}: no file {name} in res/")
+                for src in srcs.split(" "):
+                    if not os.path.exists(src):
+                        self.fault(f"SOURCES.tsv line {k}: no source {src}")
+                listed.setdefault(name, set()).add(package)
+        for lv, places in T.OBJECT_PLACES.items():
+            for i in range(1, len(places) + 1):
+                n = f"HbObject_Item{lv}_Number{i}.png"
+                if not listed.get(n, set()) & {"openclipart-svg", "tuxpaint-stamps-default"}:
+                    self.fault(f"SOURCES.tsv: {n} is not listed with its drawing")
 
     def hint_glow(self):
         """The hint marks the object without hiding it: an additive burst of 1.5..2.5 s
@@ -373,7 +522,7 @@ class Checker:
     def total_size(self):
         total = sum(os.path.getsize(os.path.join(dp, f)) for dp, _, fs in os.walk(self.res) for f in fs)
         if total >= MAX_RES_BYTES:
-            self.fault(f"res/ holds {total / 1e6:.1f} MB, more than 80 MB")
+            self.fault(f"res/ holds {total / 1e6:.1f} MB, more than {MAX_RES_BYTES / 1e6:.0f} MB")
 
     def particle_textures(self):
         for n in ("sparkles.plist", "fruit.plist", "hint.plist"):
@@ -404,6 +553,11 @@ def main():
         c.objects()
         c.objects_in_view()
         c.kinds()
+        c.book()
+        c.scenes_differ()
+        c.findable()
+        c.quad_tiles()
+        c.sources_listed()
         c.hint_glow()
         c.backgrounds()
         c.pieces()

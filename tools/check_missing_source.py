@@ -16,7 +16,8 @@ GENERATOR = os.path.join(HERE, "generate_content.py")
 PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
 
 
-def run_case(title, stamp_root, faults):
+def run_case(title, stamp_root, faults, variable="CONTENT_STAMP_ROOT",
+             package="tuxpaint-stamps-default"):
     with tempfile.TemporaryDirectory() as top:
         out = os.path.join(top, "res")
         os.makedirs(out)
@@ -25,12 +26,12 @@ def run_case(title, stamp_root, faults):
         if stamp_root == "partial":
             stamp_root = os.path.join(top, "stamps")
             os.makedirs(os.path.join(stamp_root, "animals"))   # passes the first look, lacks every stamp
-        env = dict(os.environ, CONTENT_STAMP_ROOT=stamp_root)
+        env = dict(os.environ, **{variable: stamp_root})
         r = subprocess.run([PYTHON, GENERATOR, "--out", out, "--jobs", "2"], env=env,
                            capture_output=True, text=True, timeout=300)
         if r.returncode != 2:
             faults.append(f"{title}: exit status {r.returncode}, expected 2\n{r.stderr}")
-        if "tuxpaint-stamps-default" not in r.stderr:
+        if package not in r.stderr:
             faults.append(f"{title}: message does not name the package: {r.stderr!r}")
         if sorted(os.listdir(out)) != ["old.txt"]:
             faults.append(f"{title}: res/ was changed: {sorted(os.listdir(out))[:5]}")
@@ -43,6 +44,7 @@ def main():
     faults = []
     run_case("stamp folder absent", "/nonexistent/stamps", faults)
     run_case("stamp files absent", "partial", faults)
+    run_case("clipart folder absent", "/nonexistent/svg", faults, "CONTENT_CLIPART_ROOT", "openclipart-svg")
     for f in faults:
         print(f)
     print(f"check_missing_source: {len(faults)} faults")

@@ -36,9 +36,8 @@ from content.sources import MissingSource  # noqa: E402
 
 
 def stamp_jobs(cache):
-    from content import stamps, themes, ui_art
-    small = sorted({n for t in themes.THEMES.values() for n in t["objects"] + t["extras"]}
-                   | set(themes.PUZZLE_STAMP.values()) | set(ui_art.AD_STAMPS))
+    from content import stamps, themes
+    small = sorted({n for t in themes.THEMES.values() for n in t["objects"] + t["extras"]})
     big = sorted(set(themes.PUZZLE_STAMP.values()))
     return [(n, stamps.CACHE_SIDE, cache) for n in small] + [(n, stamps.BIG_SIDE, cache) for n in big]
 
@@ -62,6 +61,18 @@ def write_credits(out):
               "the generator itself.", ""]
     with open(os.path.join(out, "CREDITS"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
+
+
+def write_sources(out):
+    """res/SOURCES.tsv: for every file made from outside art or sound, the package
+    and the files inside it it was made from, and the licence."""
+    from content import provenance
+    rows = provenance.rows(out)
+    lines = ["file\tpackage\tsource\tlicence"]
+    for name, package, srcs in rows:
+        lines.append("\t".join([name, package, " ".join(srcs), sources.licence_summary(package)]))
+    with open(os.path.join(out, "SOURCES.tsv"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
 
 
 def generate(out, sheets, jobs):
@@ -92,6 +103,7 @@ def generate(out, sheets, jobs):
             sound_tasks.get()
             shutil.copyfile(sources.GAME_FONT, os.path.join(res, "Marker Felt.ttf"))
             write_credits(res)
+            write_sources(res)
             if sheets:
                 sheet_dir = os.path.join(work, "sheets")
                 os.makedirs(sheet_dir)

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,140 @@ TEST_F(ContentTest, HiddenObjectsShowWholeBetweenTheBars) {
             EXPECT_GE(shown.low, panel.high + kMargin) << where << " reaches under the score panel";
         }
     }
+}
+
+// A decoded picture's RGBA pixels, rows from the top.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* at(int x, int y) const { return &rgba[static_cast<size_t>((y * width + x) * 4)]; }
+};
+
+Pixels pixelsOf(const std::string& name) {
+    Pixels p;
+    const std::optional<std::string> path = engine::files().resolve(name);
+    if (!path) return p;
+    SDL_Surface* s = engine::sdl::sdlDecoder().surface(*path);
+    if (!s) return p;
+    p.width = s->w;
+    p.height = s->h;
+    p.rgba.resize(static_cast<size_t>(s->w * s->h * 4));
+    const auto* rows = static_cast<const unsigned char*>(s->pixels);
+    for (int v = 0; v < s->h; ++v) std::copy_n(rows + v * s->pitch, s->w * 4, &p.rgba[static_cast<size_t>(v * s->w * 4)]);
+    return p;
+}
+
+// Each hidden object, drawn over its level's background, stands out from the scene
+// under it: the mean colour difference between its opaque pixels and the background
+// pixels they cover is at least the floor (a pale trowel on pale clover, the weakest
+// object of the earlier art, measured about 30). And no hidden object lies on an
+// earlier one, so none is covered.
+TEST_F(ContentTest, HiddenObjectsStandOutFromTheSceneAndLieApart) {
+    constexpr float kContrastFloor = 33.0f;
+    constexpr float kMostCovered = 0.02f;  // of an object's opaque pixels
+    for (int level = 1; level <= kLevelCount; ++level) {
+        const Pixels bg = pixelsOf("Hb_Background" + std::to_string(level) + ".png");
+        ASSERT_EQ(bg.width, 1024);
+        const std::span<const engine::Vec2> row = placementRow(level);
+        std::vector<Placed> shown;
+        for (size_t i = 0; i < row.size(); ++i) {
+            const std::string name =
+                "HbObject_Item" + std::to_string(level) + "_Number" + std::to_string(i + 1) + ".png";
+            const Pixels obj = pixelsOf(name);
+            const int left = static_cast<int>(std::floor(row[i].x - obj.width / 2.0f));
+            const int top = static_cast<int>(std::floor(768.0f - row[i].y - obj.height / 2.0f));
+            double sum = 0;
+            int n = 0;
+            for (int v = 0; v < obj.height; ++v) {
+                for (int u = 0; u < obj.width; ++u) {
+                    const unsigned char* o = obj.at(u, v);
+                    const int x = left + u, y = top + v;
+                    if (o[3] <= 128 || x < 0 || y < 0 || x >= bg.width || y >= bg.height) continue;
+                    const unsigned char* b = bg.at(x, y);
+                    sum += (std::abs(o[0] - b[0]) + std::abs(o[1] - b[1]) + std::abs(o[2] - b[2])) / 3.0;
+                    ++n;
+                }
+            }
+            ASSERT_GT(n, 0) << name << " shows nothing";
+            EXPECT_GE(sum / n, kContrastFloor) << name << " hardly stands out from the scene under it";
+            shown.push_back(placeAt(name, row[i].x, row[i].y));
+        }
+        for (size_t a = 0; a < shown.size(); ++a) {
+            for (size_t b = a + 1; b < shown.size(); ++b) {
+                EXPECT_LE(overlap(shown[a], shown[b]), kMostCovered * shown[a].count)
+                    << "level " << level << ": hidden object " << b + 1 << " lies on object " << a + 1;
+            }
+        }
+    }
+}
+
+// No two levels share a background: their pictures, averaged down to 64 x 48, differ
+// by a mean colour difference of at least 10 (one scene reused gives about 0).
+TEST_F(ContentTest, EveryLevelHasABackgroundOfItsOwn) {
+    constexpr int kW = 64, kH = 48;
+    std::vector<std::vector<double>> small;
+    for (int level = 1; level <= kLevelCount; ++level) {
+        const Pixels bg = pixelsOf("Hb_Background" + std::to_string(level) + ".png");
+        ASSERT_EQ(bg.width, 1024);
+        std::vector<double> cells(kW * kH * 3, 0.0);
+        for (int y = 0; y < bg.height; ++y) {
+            for (int x = 0; x < bg.width; ++x) {
+                const unsigned char* p = bg.at(x, y);
+                const int c = ((y * kH / bg.height) * kW + x * kW / bg.width) * 3;
+                for (int k = 0; k < 3; ++k) cells[static_cast<size_t>(c + k)] += p[k] / 256.0;
+            }
+        }
+        small.push_back(std::move(cells));
+    }
+    for (size_t a = 0; a < small.size(); ++a) {
+        for (size_t b = a + 1; b < small.size(); ++b) {
+            double diff = 0;
+            for (size_t k = 0; k < small[a].size(); ++k) diff += std::abs(small[a][k] - small[b][k]);
+            diff /= static_cast<double>(small[a].size());
+            EXPECT_GE(diff, 10.0) << "levels " << a + 1 << " and " << b + 1 << " look alike";
+        }
+    }
+}
+
+// res/SOURCES.tsv names the drawing behind every hidden object, panel picture and
+// puzzle piece: a vector drawing or a cartoon stamp, never a photograph (Tux Paint's
+// other PNG stamps), and nothing frightening.
+TEST_F(ContentTest, SourcesNameADrawingForEveryPictureOfTheBook) {
+    const std::optional<std::string> path = engine::files().resolve("SOURCES.tsv");
+    ASSERT_TRUE(path.has_value()) << "no SOURCES.tsv";
+    std::ifstream in(*path);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "file\tpackage\tsource\tlicence");
+    std::map<std::string, std::vector<std::string>> drawn;  // file -> its drawings
+    while (std::getline(in, line)) {
+        std::vector<std::string> cols;
+        size_t from = 0;
+        for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+            cols.push_back(line.substr(from, tab - from));
+        cols.push_back(line.substr(from));
+        ASSERT_EQ(cols.size(), 4u) << line;
+        EXPECT_FALSE(cols[3].empty()) << cols[0] << " has no licence";
+        if (cols[1] != "openclipart-svg" && cols[1] != "tuxpaint-stamps-default") continue;
+        std::string src;
+        for (std::istringstream words(cols[2]); words >> src;) drawn[cols[0]].push_back(src);
+    }
+    const std::regex book(R"((HbObject_Item|HbPanel_Item|Puzzle(Item)?)\d+(_Number|Part)\d+\.png)");
+    const std::regex photo(R"(.*/tuxpaint/stamps/(?!.*/cartoon/).*\.png)");
+    const std::regex frightening(R"(.*(spider|wasp|hornet|bat_|_bat|skull|snake|shark|gun|sword|knife|grenade|bullet|syringe).*)",
+                                 std::regex::icase);
+    int checked = 0;
+    for (const auto& name : names_) {
+        if (!std::regex_match(name, book)) continue;
+        ++checked;
+        const auto it = drawn.find(name);
+        ASSERT_TRUE(it != drawn.end()) << name << " is not listed with the drawing it is made from";
+        for (const auto& src : it->second) {
+            EXPECT_TRUE(endsWith(src, ".svg") || !std::regex_match(src, photo)) << name << ": " << src << " is a photograph";
+            EXPECT_FALSE(std::regex_match(src.substr(src.rfind('/') + 1), frightening)) << name << ": " << src;
+        }
+    }
+    EXPECT_GT(checked, 600);
 }
 
 // The hint plays on the hinted object at the play scene's scale (1.5 at 1024 x 768):

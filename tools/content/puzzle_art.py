@@ -6,120 +6,80 @@ stickers at their home places, later pieces on top, make the scene. Big
 stickers go where the homes leave room; a sticker that lands on an earlier one
 shrinks until the earlier one still shows most of itself.
 
-Puzzles 25..30 are one picture (the level's stamp in front of its scene) cut
-into four equal quarters, each drawn on its tile, so that the tiles at their
-home places show the whole picture with a gap between them; the shadows are
-dark silhouettes of the tiles.
+Puzzles 25..30 are one picture seen through a four-pane window: the level's
+scene runs on behind all four tiles, and each tile holds one whole thing from the
+level, clear of its edges, so nothing is cut by the gaps between the tiles; the
+shadows are dark silhouettes of the tiles.
 """
 
 import math
 import os
-import random
 
 from PIL import Image, ImageChops, ImageFilter
 
 from . import draw as d
 from . import stamps
-from .level_art import draw_scene
+from .level_art import scene_for
 from . import puzzle_layout as L
 from .tables import PIECE_HOMES
-from .themes import PUZZLE_STAMP, THEMES
+from .themes import THEMES
 
 RIM = 4                 # white sticker rim, pixels
 MIN_LONG_SIDE = 90      # a child must be able to grab every piece
 MIN_VISIBLE = 0.6       # of a sticker's pixels left showing under later ones
 SHRINK_STEP = 0.94
 
-# The five stickers of each scene, by piece; later pieces draw on top. Big
-# things take the pieces whose homes stand apart, small ones the pieces whose
-# homes nearly meet an earlier one. A (name, side) pair caps a small thing's
-# longest side so it keeps its size beside the big ones.
-A, M, F, H, V, P, S = "animals/", "animals/mammals/", "food/", "household/", "vehicles/", \
-    "plants/", "seasonal/"
-STICKERS = {
-    # farmyard: rooster in front, a tree behind, a cow, a chick on the hen's spot
-    1: [A + "birds/rooster", P + "trees/holm_oak", M + "bovines/cow", A + "birds/hen",
-        S + "easter/chick"],
-    # fruit stall: watermelon and pineapple below, grapes, banana and an apple above
-    2: [F + "fruit/cartoon/watermelon", F + "fruit/cartoon/banana", F + "fruit/grapes",
-        (F + "fruit/apple_red", 130), F + "fruit/pineapple"],
-    # flower bed: a tall iris, a hedgehog, a toadstool, a butterfly and a bee over a rose
-    3: [P + "flowers/iris", M + "hedgehog", P + "toadstool", P + "flowers/rose",
-        (A + "insects/bee", 110)],
-    # tea table: pepper mill, cup, teapot, cake and milk jug
-    4: [H + "dishes/utensils/pepper_grinder", (H + "dishes/coffeecup", 140), H + "dishes/teapot",
-        F + "dessert/cartoon/pink_cake", H + "dishes/pitcher_small"],
-    # street: a bus, a car with a tricycle in front, a motorbike, a helicopter above
-    5: [V + "masstransit/cartoon/double_decker_bus", V + "auto/sedan",
-        (V + "cycle/pink_tricycle", 120), V + "cycle/motorbike", V + "flight/cartoon/eddieCopter"],
-    # under the sea: dolphin, clownfish, a whale above, a lobster below, a seahorse
-    6: [M + "aquatic/dolphin", (A + "fish/clownfish", 140), M + "aquatic/whale",
-        A + "fish/lobster", (A + "fish/seahorse", 130)],
-    # vegetable basket: pumpkin, corn, broccoli, tomato, carrot
-    7: [F + "vegetables/pumpkin_small", F + "vegetables/corn", F + "vegetables/broccoli",
-        (F + "vegetables/tomato", 120), F + "vegetables/carrot"],
-    # savanna: a palm with a lion in front, an elephant with a zebra, a giraffe
-    8: [(P + "trees/liberia-palm", 150), M + "elephant", (M + "equines/zebra", 120),
-        (M + "cats/lion", 120), M + "giraffe"],
-    # birds: a flamingo, a tree with an owl on it, a swallow above, a peacock
-    9: [A + "birds/pink_flamingo", P + "trees/tree336", (A + "birds/owl", 130),
-        (A + "birds/swallow", 140), A + "birds/peacock"],
-    # space: the earth, a satellite, a rocket, an astronaut, Saturn above
-    10: ["space/planets/3_earth", "space/satellite", "space/rocket1", ("space/spacewalk", 110),
-         "space/planets/6_saturn"],
-    # meadow: a snail, a tall flower, a butterfly, a dragonfly, a ladybird between them
-    11: [A + "insects/cartoon/snail", P + "flowers/flower6", A + "insects/cartoon/butterfly",
-         A + "insects/cartoon/dragonfly", (A + "insects/cartoon/ladybug", 110)],
-    # playroom: a train, a rubber duck, a balloon, a drum, a teddy bear
-    12: [V + "locomotive/cartoon/toy_train", (H + "rubberduck", 140), S + "balloon",
-         "hobbies/music/percussion/drum_tomtom_floor", M + "bears/cartoon/teddy_bear"],
-    # snow: an igloo, a fir tree, a snowman with a penguin, a snowflake
-    13: ["town/houses/cartoon/igloo", S + "christmas/tree", S + "winter/snowman",
-         (A + "birds/little-penguin", 120), (S + "winter/snowflake", 120)],
-    # birthday: a present, the cake, a candle, a balloon, a party hat
-    14: [S + "christmas/present", F + "dessert/cartoon/birthday_cake", (S + "candle", 110),
-         S + "balloon", (S + "newyears/party-hat", 110)],
-    # clothes: a hat over a T-shirt with sunglasses, jeans with a boot
-    15: ["clothes/hats/cowboy_hat", "clothes/bluejeans1", "clothes/t_shirt",
-         ("clothes/sunglasses_01", 120), ("clothes/hikingboot", 140)],
-    # town: a windmill, a pink house, a little car, a fountain, the castle above
-    16: ["town/houses/cartoon/windmill", "town/houses/cartoon/pinkhome", V + "auto/beetle",
-         "town/cartoon/fountain", "town/houses/cartoon/fairytale_castle"],
-    # spring: a rabbit, an egg, a chick, a bluebird, a butterfly
-    17: [M + "rodents/rabbit", (S + "easter/wrapped_chocolate_easter_egg", 110),
-         (S + "easter/chick", 100), (S + "easter/bluebird", 130), (S + "easter/butterfly", 100)],
-    # forest: a fox, a hedgehog, a birch, an owl, a deer
-    18: [M + "dogs/fox", (M + "hedgehog", 140), P + "trees/birch", (A + "birds/owl", 120),
-         M + "deer/deer"],
-    # park: a bike, a racket, a football, a basketball, a kite
-    19: [V + "cycle/bluebike", "sports/tennis_racket", ("sports/soccer", 110),
-         ("sports/basketball", 110), "hobbies/kite"],
-    # laundry: washing machine, iron, a lamp bulb, an umbrella, a vacuum cleaner
-    20: [H + "Washing-machine", (H + "clothes_iron", 130), (H + "Lightbulb", 120),
-         H + "umbrella", H + "vacuum_cleaner"],
-    # harbour: a sailing boat, a balloon, a plane, a tug, a gull
-    21: [V + "ship/sail_boat1", V + "flight/balloon360", (V + "flight/planes/cartoon/plane", 140),
-         V + "ship/cartoon/tugboat", (A + "birds/seagull", 110)],
-    # bush: a wombat, an echidna, a kangaroo, a lorikeet, a koala
-    22: ["animals/marsupials/wombat", M + "echidna", "animals/marsupials/kangaroo",
-         (A + "birds/rainbow-lorikeet", 140), "animals/marsupials/koala"],
-    # art table: a brush, a globe, a paint tube, glasses, a pencil
-    23: [H + "tools/paintbrush_large", H + "globe", H + "arttools/painttube",
-         ("clothes/glasses1", 120), H + "arttools/Pencil"],
-    # night: an owl, a pumpkin, a black cat, the moon with a bat before it
-    24: [A + "birds/owl", (F + "vegetables/pumpkin_small", 130), S + "halloween/blackcat",
-         "space/moon/moon_crescent", (S + "halloween/bat_left", 120)],
+# The five stickers of each scene, by piece, as places in the level's list of
+# hidden things; later pieces draw on top. Big things take the pieces whose homes
+# stand apart, small ones the pieces whose homes nearly meet an earlier one.
+SCENE_PICKS = {
+    1: [0, 3, 1, 4, 6],       # farmyard: cow, horse, pig, rooster, duck
+    2: [9, 6, 1, 3, 0],       # fruit stall: watermelon, pineapple, bananas, grapes, apple
+    3: [6, 0, 1, 3, 9],       # garden: shed, daffodil, tulips, toadstool, bird
+    4: [5, 9, 1, 7, 8],       # kitchen: fridge, teapot, cup, bread, cheese
+    5: [1, 0, 4, 5, 6],       # street: bus, car, motorbike, bike, fire engine
+    6: [4, 3, 0, 1, 2],       # under the sea: whale, dolphin, fish, seahorse, lobster
+    7: [8, 6, 7, 0, 1],       # vegetable patch: scarecrow, pumpkin, rabbit, carrot, corn
+    8: [1, 0, 2, 4, 6],       # savanna: elephant, lion, zebra, monkey, flamingo
+    9: [0, 4, 3, 6, 8],       # park: swan, kite, dog, ball, balloon
+    10: [0, 3, 1, 2, 4],      # space: Saturn, earth, planet, moon, satellite
+    11: [9, 1, 0, 3, 2],      # meadow: daisy, butterfly, ladybird, snail, bee
+    12: [0, 3, 2, 1, 5],      # toy room: teddy, train, blocks, rubber duck, beach ball
+    13: [3, 0, 7, 2, 1],      # snow: igloo, snowman, penguin, sledge, snowflake
+    14: [0, 1, 2, 3, 4],      # party: cake, present, balloon, party hat, lollipop
+    15: [9, 0, 4, 2, 3],      # clothes: jacket, jeans, hat, boot, sunglasses
+    16: [0, 1, 7, 2, 4],      # village: castle, house, windmill, fountain, tent
+    17: [0, 5, 6, 1, 2],      # breakfast: pancakes, mug, orange juice, croissant, egg
+    18: [3, 2, 0, 1, 4],      # forest: bear, deer, owl, squirrel, mushroom
+    19: [0, 1, 8, 4, 5],      # sports: football, racket, trophy, helmet, trainers
+    20: [0, 2, 3, 4, 1],      # home: washing machine, vacuum cleaner, lamp, clock, iron
+    21: [2, 0, 1, 4, 3],      # harbour: lighthouse, sailing boat, boat, seagull, anchor
+    22: [4, 3, 0, 1, 6],      # sweet shop: cake, ice cream, ice lolly, lollipop, cookie
+    23: [3, 2, 0, 1, 4],      # classroom: globe, book, pencil, scissors, paints
+    24: [0, 1, 2, 7, 9],      # picnic: pizza, burger, hot dog, lemonade, corn
 }
+SMALL_CAP = 140          # longest side of a thing smaller than SMALL_CM in the world
+SMALL_CM = 40
+
+
+def sticker_entries(level):
+    """(drawing, longest side or None) of the five stickers of a sticker puzzle."""
+    from .themes import WORLD_CM
+    out = []
+    for i in SCENE_PICKS[level]:
+        src = THEMES[level]["objects"][i]
+        out.append((src, SMALL_CAP if WORLD_CM.get(src, 100) < SMALL_CM else None))
+    return out
 
 
 def sticker_names(level):
-    """The five stamps of a sticker puzzle, by piece."""
-    return [e if isinstance(e, str) else e[0] for e in STICKERS[level]]
+    """The five drawings of a sticker puzzle, by piece."""
+    return [src for src, _ in sticker_entries(level)]
 
 
 def sticker_caps(level):
     """Longest side each sticker may take, None where only its place limits it."""
-    return [None if isinstance(e, str) else e[1] for e in STICKERS[level]]
+    return [cap for _, cap in sticker_entries(level)]
 
 
 def rect_mask(rects, radius=0):
@@ -218,22 +178,48 @@ def sticker_scene(level):
     return canvases
 
 
-# --- puzzles 25..30: one picture in four quarters ----------------------------
+# --- puzzles 25..30: one scene seen through four panes ------------------------
 
-def quad_picture(level, w, h, rng):
-    """The whole picture, w x h pixels: a part of the level's scene with its
-    stamp large in front."""
-    scene = draw_scene(THEMES[level]["scene"], rng)
-    # the middle of the scene, as tall as it is, cut to the picture's shape
+# The four things of each four-tile puzzle, by tile (1 top left, 2 top right,
+# 3 bottom left, 4 bottom right), as places in the level's list of hidden things.
+QUAD_PICKS = {
+    25: [0, 5, 2, 1],     # stage: guitar, harp, drums, violin
+    26: [0, 1, 5, 3],     # pets: cat, dog, sofa, tortoise
+    27: [0, 8, 1, 2],     # beach: umbrella, ice lolly, beach ball, surfboard
+    28: [0, 1, 4, 2],     # building site: dump truck, cement mixer, hard hat, tow truck
+    29: [0, 3, 4, 1],     # Christmas: tree, Father Christmas, reindeer, present
+    30: [0, 2, 1, 4],     # weather: sun, rainbow, rain cloud, umbrella
+}
+PANE_MARGIN = 0.12        # of a pane's side kept clear round its thing
+
+
+def quad_drawings(level):
+    """The drawing in each tile of a four-tile puzzle, as one-item lists."""
+    return [[THEMES[level]["objects"][i]] for i in QUAD_PICKS[level]]
+
+
+def quad_picture(level, w, h, qw, qh, subjects=True):
+    """The whole picture, w x h pixels: the middle of the level's scene, and in each
+    of the four quarters (qw x qh) one whole thing from the level, kept inside its
+    quarter with a margin, so no thing crosses into the gaps between the tiles."""
+    scene = scene_for(level)
     cw = min(scene.width, scene.height * w / h)
     ch = cw * h / w
     x0, y0 = (scene.width - cw) / 2, scene.height - ch
     pic = scene.crop((int(x0), int(y0), int(x0 + cw), int(y0 + ch))).resize((w, h), Image.LANCZOS)
-    pic = Image.blend(pic, Image.new("RGBA", pic.size, (255, 255, 255, 255)), 0.12)
-    st = stamps.load(PUZZLE_STAMP[level], stamps.BIG_SIDE)
-    s = min(0.86 * w / st.width, 0.86 * h / st.height)
-    st = d.drop_shadow(stamps.fit(st, max(st.size) * s), offset=(0, 6), blur=6, alpha=80)
-    d.paste_centre(pic, st, w / 2, h / 2 + 0.03 * h)
+    pic = pic.convert("RGBA")
+    if not subjects:
+        return pic
+    for k, [src] in enumerate(quad_drawings(level)):
+        col, row = k % 2, k // 2
+        room_w, room_h = qw * (1 - 2 * PANE_MARGIN), qh * (1 - 2 * PANE_MARGIN)
+        st = stamps.load(src, stamps.BIG_SIDE)
+        side = int(max(st.size) * min(room_w / st.width, room_h / st.height))
+        img = stamps.sticker_at(src, side, side=stamps.BIG_SIDE, rim=4)
+        while img.width > room_w or img.height > room_h:
+            side = int(side * 0.95)
+            img = stamps.sticker_at(src, side, side=stamps.BIG_SIDE, rim=4)
+        d.paste_centre(pic, img, col * qw + qw / 2, row * qh + qh / 2)
     return pic
 
 
@@ -245,7 +231,7 @@ def card_edge(pic, shape, width=3):
     pic.paste(Image.new("RGBA", pic.size, (255, 255, 255, 235)), (0, 0), rim)
 
 
-def quad_scene(level, rng):
+def quad_scene(level, subjects=True):
     """Tile pictures on window-sized canvases: tile k shows quarter k of the
     picture (1 top left, 2 top right, 3 bottom left, 4 bottom right)."""
     tiles = L.quad_tiles(level)
@@ -253,7 +239,7 @@ def quad_scene(level, rng):
           for t in tiles]
     qw = min(b[2] - b[0] for b in px)
     qh = min(b[3] - b[1] for b in px)
-    pic = quad_picture(level, 2 * qw, 2 * qh, rng)
+    pic = quad_picture(level, 2 * qw, 2 * qh, qw, qh, subjects)
     canvases, masks = [], []
     for k, (b, t) in enumerate(zip(px, tiles)):
         col, row = k % 2, k // 2
@@ -274,11 +260,10 @@ def quad_scene(level, rng):
 def make_puzzle(args):
     """Pool task: pieces (placed and loose) and, for 25..30, shadows of one puzzle."""
     level, out = args
-    rng = random.Random(5000 + level)
     homes = PIECE_HOMES[level]
     quad = level >= 25
     if quad:
-        canvases, shapes = quad_scene(level, rng)
+        canvases, shapes = quad_scene(level)
     else:
         canvases = sticker_scene(level)
     for i, (c, (hx, hy)) in enumerate(zip(canvases, homes), start=1):

@@ -5,6 +5,7 @@ import shutil
 
 # CONTENT_STAMP_ROOT lets a test point the generator at a broken stamp folder.
 STAMP_ROOT = os.environ.get("CONTENT_STAMP_ROOT", "/usr/share/tuxpaint/stamps")
+CLIPART_ROOT = os.environ.get("CONTENT_CLIPART_ROOT", "/usr/share/openclipart/svg")
 TEXT_FONT = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf"
 GAME_FONT = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
 SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
@@ -23,6 +24,7 @@ class MissingSource(Exception):
 
 FILES = [
     ("tuxpaint-stamps-default", os.path.join(STAMP_ROOT, "animals")),
+    ("openclipart-svg", os.path.join(CLIPART_ROOT, "animals")),
     ("fonts-comic-neue", TEXT_FONT),
     ("fonts-comfortaa", GAME_FONT),
     ("fluid-soundfont-gm", SOUNDFONT),
@@ -38,8 +40,10 @@ PROGRAMS = [
 
 # Packages named in CREDITS, with the files their licence text is read from.
 CREDITED = [
-    ("tuxpaint-stamps-default", "clipart stamps used for the hidden objects, the "
-     "background crowds, the puzzle pictures and some menu art"),
+    ("openclipart-svg", "vector drawings (Open Clip Art Library) used for the hidden "
+     "objects, the background crowds and the puzzle pictures"),
+    ("tuxpaint-stamps-default", "vector and cartoon stamps used for the hidden objects, "
+     "the background crowds and the puzzle pictures"),
     ("fonts-comic-neue", "lettering drawn into the pictures"),
     ("fonts-comfortaa", "the game font, shipped as \"Marker Felt.ttf\""),
     ("fluid-soundfont-gm", "instruments of the background music"),
@@ -49,6 +53,29 @@ CREDITED = [
     ("lame", "MP3 encoding"),
     ("librsvg2-bin", "renders SVG stamps"),
 ]
+
+
+# The packages a drawing's name points into.
+DRAWING_PACKAGES = {"oc": ("openclipart-svg", CLIPART_ROOT),
+                    "tp": ("tuxpaint-stamps-default", STAMP_ROOT)}
+
+
+def drawing_path(src):
+    """The file of a drawing named "oc/<path>" or "tp/<path>", and its package."""
+    prefix, _, rel = src.partition("/")
+    if prefix not in DRAWING_PACKAGES or not rel:
+        raise ValueError(f"not a drawing name: {src!r}")
+    package, root = DRAWING_PACKAGES[prefix]
+    return os.path.join(root, rel), package
+
+
+def is_drawing(src):
+    """True for a vector drawing or one of Tux Paint's cartoon stamps; Tux Paint's
+    other PNG stamps are photographs, which the book never uses."""
+    prefix, _, rel = src.partition("/")
+    if rel.endswith(".svg"):
+        return prefix in DRAWING_PACKAGES
+    return prefix == "tp" and rel.endswith(".png") and "/cartoon/" in "/" + rel
 
 
 def check():
@@ -71,7 +98,9 @@ def check():
 
 # Licences of packages whose copyright file names it only in prose.
 PROSE_LICENCES = {"fluid-soundfont-gm": ("MIT", "MIT license"),
-                  "espeak-ng": ("GPL-3+", "GNU General Public License")}
+                  "openclipart-svg": ("public domain", "Public Domain Dedication"),
+                  "espeak-ng": ("GPL-3+", "GNU General Public License"),
+                  "espeak-ng-data": ("GPL-3+", "GNU General Public License")}
 
 
 def licence_summary(package):

@@ -1,24 +1,32 @@
-"""Clipart stamps: finding them, rendering them once into a small cache, loading
-them trimmed to their visible pixels."""
+"""Drawings: finding them, rendering them once into a small cache, loading them
+trimmed to their visible pixels, and the sticker edge every drawing gets.
+
+A drawing is named "oc/<path>" (openclipart-svg) or "tp/<path>" (Tux Paint's
+stamps). SVGs are rendered from vector at twice the largest size they are used
+at, then scaled down, so no drawing is ever scaled up.
+"""
 
 import os
 import subprocess
+from io import BytesIO
 
-from PIL import Image
+from PIL import Image, ImageFilter
 
-from .sources import STAMP_ROOT, MissingSource
+from .sources import MissingSource, drawing_path
 
 CACHE_SIDE = 256      # longest side kept for objects and distractors
 BIG_SIDE = 520        # longest side kept for puzzle pictures
 
+RIM = 3               # white sticker edge, pixels
+SHADOW_BLUR = 2
+SHADOW_DROP = 2
+
 
 def stamp_file(name):
-    """The PNG of a stamp if it has one, else its SVG."""
-    for ext in (".png", ".svg"):
-        path = os.path.join(STAMP_ROOT, name + ext)
-        if os.path.exists(path):
-            return path
-    raise MissingSource("tuxpaint-stamps-default", os.path.join(STAMP_ROOT, name + ".png"))
+    path, package = drawing_path(name)
+    if not os.path.exists(path):
+        raise MissingSource(package, path)
+    return path
 
 
 def cache_name(name, side):
@@ -26,18 +34,20 @@ def cache_name(name, side):
 
 
 def render_to_cache(args):
-    """Pool task: render one stamp at most `side` pixels on its longer side."""
+    """Pool task: render one drawing at most `side` pixels on its longer side."""
     name, side, cache_dir = args
     src = stamp_file(name)
     if src.endswith(".svg"):
-        out = subprocess.run(["rsvg-convert", "--width", str(side * 2), "--keep-aspect-ratio",
-                              src], check=True, capture_output=True).stdout
-        from io import BytesIO
-        img = Image.open(BytesIO(out))
+        # a first pass finds the drawing's shape, the second renders it so that its
+        # visible part, not its page, is twice `side` on its longer side
+        probe = _rsvg(src, 512)
+        box = _visible_box(probe) or (0, 0, probe.width, probe.height)
+        longest = max(box[2] - box[0], box[3] - box[1]) or 1
+        width = max(16, min(8192, int(probe.width * 2 * side / longest)))
+        img = _rsvg(src, width)
     else:
-        img = Image.open(src)
-    img = img.convert("RGBA")
-    box = img.getchannel("A").point(lambda a: 255 if a > 8 else 0).getbbox()
+        img = Image.open(src).convert("RGBA")
+    box = _visible_box(img)
     if box:
         img = img.crop(box)
     scale = side / max(img.size)
@@ -48,12 +58,22 @@ def render_to_cache(args):
     return name
 
 
+def _rsvg(path, width):
+    out = subprocess.run(["rsvg-convert", "--width", str(width), "--keep-aspect-ratio", path],
+                         check=True, capture_output=True).stdout
+    return Image.open(BytesIO(out)).convert("RGBA")
+
+
+def _visible_box(img):
+    return img.getchannel("A").point(lambda a: 255 if a > 32 else 0).getbbox()
+
+
 _loaded = {}
 
 
 def load(name, side=CACHE_SIDE, cache_dir=None):
-    """A cached stamp; one no list asked for up front (a puzzle sticker, say) is
-    rendered now, into a file of its own so workers never write the same one."""
+    """A cached drawing; one no list asked for up front is rendered now, into a
+    file of its own so workers never write the same one."""
     key = (name, side)
     if key not in _loaded:
         cache = cache_dir or _CACHE[0]
@@ -75,6 +95,37 @@ def set_cache_dir(path):
 
 
 def fit(img, long_side):
-    """Scale a stamp so that its longer side is `long_side` pixels."""
+    """Scale a drawing so that its longer side is `long_side` pixels."""
     s = float(long_side) / max(img.size)
     return img.resize((max(1, round(img.width * s)), max(1, round(img.height * s))), Image.LANCZOS)
+
+
+def sticker(img, rim=RIM, edge_colour=(255, 255, 255)):
+    """The drawing cut out like a sticker: a thin white edge round its shape and a
+    soft shadow below, so that drawings from different hands sit together and each
+    reads on any scene. The result is larger than `img` by the edge and shadow."""
+    pad = rim + SHADOW_BLUR * 2 + SHADOW_DROP
+    w, h = img.width + 2 * pad, img.height + 2 * pad
+    body = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    body.paste(img, (pad, pad))
+    a = body.getchannel("A").point(lambda v: 255 if v > 60 else 0)
+    edge = a.filter(ImageFilter.MaxFilter(2 * rim + 1)).filter(ImageFilter.GaussianBlur(0.6))
+    shadow = Image.new("RGBA", (w, h), (40, 30, 20, 0))
+    shadow.putalpha(edge.point(lambda v: v * 70 // 255))
+    shadow = shadow.filter(ImageFilter.GaussianBlur(SHADOW_BLUR))
+    out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    out.alpha_composite(shadow, (0, SHADOW_DROP))
+    white = Image.new("RGBA", (w, h), tuple(edge_colour) + (0,))
+    white.putalpha(edge)
+    out.alpha_composite(white)
+    out.alpha_composite(body)
+    box = out.getchannel("A").point(lambda v: 255 if v > 8 else 0).getbbox()
+    return out.crop(box) if box else out
+
+
+def sticker_at(name, long_side, side=CACHE_SIDE, rim=RIM, edge_colour=(255, 255, 255)):
+    """A drawing as a sticker whose longer side, edge and shadow included, is about
+    `long_side` pixels."""
+    img = load(name, side)
+    extra = 2 * (rim + SHADOW_BLUR) + SHADOW_DROP
+    return sticker(fit(img, max(4, long_side - extra)), rim, edge_colour)

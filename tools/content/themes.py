@@ -1,406 +1,72 @@
-"""One theme per level: the stamps hidden in it, the stamps that crowd its
-background, the kind of scene drawn behind them, and the picture of its puzzle.
+"""One theme per level, read from the picture book: the drawings hidden in it,
+the drawings that crowd its background, the kind of scene drawn behind them, and
+the drawing that stands for the level on the map and in its puzzle.
 
-Stamps are named by their path under the clipart stamp folder, without the
-file ending. The first `n` entries of `objects` are the level's hidden objects
-(n is the level's object count); every other stamp of the list, of `extras`
-and of the neighbouring themes named in `borrow` may serve as a distractor.
+Drawings are named "oc/<path>" (openclipart-svg) or "tp/<path>" (Tux Paint's
+stamps); see book.py.
 """
 
-A = "animals/"
-M = A + "mammals/"
-F = "food/"
-H = "household/"
-V = "vehicles/"
-P = "plants/"
-S = "seasonal/"
+import math
+
+from .book import BOOK
 
 THEMES = {
-    1: dict(name="Farm", scene="meadow",
-            objects=[M + "bovines/cow", M + "pig", M + "bovines/sheep", M + "equines/horse",
-                     A + "birds/hen", A + "birds/turkey", M + "bovines/goat", A + "birds/duck",
-                     M + "equines/donkey", V + "farming/cartoon/tractor"],
-            extras=[M + "bovines/bull", M + "bovines/sheep_lamb", A + "birds/chicken_profile",
-                    A + "birds/turkey", A + "birds/gander", A + "birds/drake",
-                    M + "bovines/ram", V + "wheel_tractor", "people/cartoon/scarecrow",
-                    F + "vegetables/pumpkin_small", F + "vegetables/corn", P + "flowers/flower4"]),
-    2: dict(name="Fruit", scene="kitchen",
-            objects=[F + "fruit/apple_red", F + "fruit/cartoon/banana", F + "fruit/pear",
-                     F + "fruit/grapes", F + "fruit/strawberry", F + "fruit/orange",
-                     F + "fruit/pineapple", F + "fruit/cartoon/cherries", F + "fruit/lemon",
-                     F + "fruit/cartoon/watermelon"],
-            extras=[F + "fruit/kiwi", F + "fruit/mango", F + "fruit/cartoon/peach",
-                    F + "fruit/raspberry", F + "fruit/cartoon/blueberry", F + "fruit/avocado",
-                    F + "fruit/pomegranate", F + "fruit/apricot", F + "fruit/mandarine",
-                    F + "fruit/apple_green", F + "fruit/cartoon/prune", F + "fruit/sliced_orange"]),
-    3: dict(name="Garden", scene="meadow",
-            objects=[P + "flowers/rose", P + "flowers/daffodil", P + "toadstool",
-                     H + "tools/spade", P + "flowers/iris", M + "hedgehog",
-                     P + "flowers/flower1", P + "flowers/marigold", P + "trees/pinecone",
-                     A + "amphibians/frog"],
-            extras=[P + "flowers/flower2", P + "flowers/flower3", P + "flowers/flower5",
-                    P + "flowers/flower6", P + "flowers/flower7", P + "flowers/flower8",
-                    P + "flowers/flower9", P + "flowers/flower10", P + "lavender",
-                    S + "leafrake", S + "clover", P + "flowers/red-gazania"]),
-    4: dict(name="Kitchen", scene="kitchen",
-            objects=[H + "dishes/teapot", H + "dishes/mug", H + "kettle",
-                     H + "dishes/cartoon/pasta_pot", H + "dishes/fork", H + "dishes/spoon",
-                     H + "dishes/glass", H + "dishes/pitcher_small",
-                     H + "dishes/utensils/pepper_grinder", H + "dishes/coffeecup"],
-            extras=[H + "dishes/bottle", H + "microwave", H + "fridge",
-                    H + "dishes/cartoon/pressure_cooker", H + "dishes/expresso", F + "bread",
-                    F + "cheese", F + "vegetables/tomato", F + "vegetables/onion",
-                    F + "vegetables/garlic", F + "vegetables/carrot", F + "loaf_of_bread"]),
-    5: dict(name="Road", scene="town",
-            objects=[V + "auto/sedan", V + "farming/cartoon/tux_tractor", V + "auto/truck", V + "construction/cartoon/bulldozer",
-                     V + "masstransit/cartoon/double_decker_bus", V + "cycle/motorbike",
-                     V + "cycle/bluebike", V + "emergency/cartoon/fire_engine", V + "cycle/pink_tricycle",
-                     V + "construction/cartoon/cementMixer"],
-            extras=[V + "auto/sportscar2", V + "auto/sportscar3", V + "masstransit/green_korean_bus",
-                    V + "blue_truck", V + "garbagetruck", V + "construction/cartoon/towTruck",
-                    V + "cycle/pink_tricycle", V + "iso_lorry1", V + "iso_lorry2",
-                    V + "iso_lorry3", V + "iso_lorry4", V + "iso_fireengine"]),
-    6: dict(name="Sea", scene="sea",
-            objects=[A + "fish/clownfish", M + "aquatic/dolphin", M + "aquatic/whale",
-                     A + "fish/seahorse", A + "fish/lobster", A + "fish/shrimp",
-                     M + "aquatic/otter", M + "aquatic/sea_lion", A + "fish/stripedfish",
-                     A + "fish/butterflyfish"],
-            extras=[A + "fish/lionfish", A + "fish/moonwrasse", A + "fish/coraltrout",
-                    A + "fish/bluegroper", A + "fish/dolphinfish", A + "shellfish/abalone",
-                    A + "shellfish/murray-mussel", "people/cartoon/mermaid",
-                    V + "ship/cartoon/bathyscape"]),
-    7: dict(name="Vegetables", scene="kitchen",
-            objects=[F + "vegetables/carrot", F + "vegetables/broccoli", F + "vegetables/tomato",
-                     F + "vegetables/corn", F + "vegetables/potato", F + "vegetables/onion",
-                     F + "vegetables/mushroom", F + "vegetables/pepper",
-                     F + "vegetables/eggplant", F + "vegetables/lettuce"],
-            extras=[F + "vegetables/garlic", F + "vegetables/chilepepper",
-                    F + "vegetables/yellowpepper", F + "vegetables/yam",
-                    F + "vegetables/pattypan_squash", F + "vegetables/pumpkin_small",
-                    F + "vegetables/redlettuce", F + "vegetables/garlics", F + "spices/ginger"]),
-    8: dict(name="Safari", scene="savanna",
-            objects=[M + "cats/lion", M + "elephant", M + "giraffe", M + "equines/zebra",
-                     M + "cats/tiger", M + "rhino_black", M + "hippopotamus", M + "apes/gorilla",
-                     M + "camel/camel", M + "cats/cheetah"],
-            extras=[M + "apes/chimp", M + "camel/dromedary", M + "bovines/gnu-stand",
-                    A + "birds/ostrich", M + "bovines/zebu", M + "apes/tamarin_emperor",
-                    A + "birds/vulture", A + "birds/crowned_crane", P + "trees/liberia-palm",
-                    M + "bovines/indian_blackbuck"]),
-    9: dict(name="Birds", scene="meadow",
-            objects=[A + "birds/owl", A + "birds/penguin", A + "birds/pink_flamingo",
-                     A + "birds/peacock", A + "birds/tucan", A + "birds/pelican",
-                     A + "birds/swallow", A + "birds/pigeon", A + "birds/seagull",
-                     A + "birds/magpie"],
-            extras=[A + "birds/blackbird", A + "birds/cuckoo", A + "birds/lark",
-                    A + "birds/quetzal", A + "birds/heron_greatblue", A + "birds/adelaide-rosella",
-                    A + "birds/rainbow-lorikeet", A + "birds/turkey", A + "birds/guineafowl",
-                    S + "easter/bluebird", P + "trees/holm_oak"]),
-    10: dict(name="Space", scene="space",
-             objects=["space/planets/6_saturn", "space/rocket1", "space/moon/moon_crescent",
-                      "space/planets/3_earth", "space/satellite", "space/planets/0_sun",
-                      "space/apollo_lander", S + "christmas/star", "space/spacewalk",
-                      "space/planets/4_mars"],
-             extras=["space/rocket2", "space/rocket3", "space/rocket4", "space/rocket5",
-                     "space/planets/5_jupiter", "space/planets/7_uranus",
-                     "space/planets/8_neptune", "space/planets/2_venus",
-                     "space/planets/9_pluto", "space/voyager2", "space/planets/1_mercury"]),
-    11: dict(name="Bugs", scene="meadow",
-             objects=[A + "insects/cartoon/ladybug", A + "insects/bee", A + "insects/cartoon/butterfly",
-                      A + "insects/cartoon/snail", A + "insects/cartoon/ant",
-                      A + "insects/cartoon/dragonfly", A + "insects/grasshopper",
-                      A + "insects/cartoon/spider", A + "insects/cartoon/fly", A + "insects/mantis"],
-             extras=[A + "insects/hornet", A + "insects/hoverfly", A + "insects/Woodlouse",
-                     A + "insects/Brown_slug", A + "insects/xanthia", A + "insects/cartoon/ladybug-2",
-                     A + "insects/cartoon/snail2", A + "insects/cartoon/monarchbutterfly",
-                     P + "flowers/flower6", P + "flowers/flower8", S + "clover"]),
-    12: dict(name="Toys", scene="playroom",
-             objects=[M + "bears/cartoon/teddy_bear", H + "rubberduck", "hobbies/kite",
-                      V + "locomotive/cartoon/toy_train", V + "toy_truck",
-                      "hobbies/music/string/guitar_classical",
-                      "hobbies/music/percussion/drum_tomtom_floor",
-                      "hobbies/music/brass/trumpet", S + "balloon",
-                      "hobbies/music/string/violin"],
-             extras=[M + "bears/toys/edward_bear", "hobbies/music/string/cello",
-                     "hobbies/music/percussion/cymbal_crash", "sports/soccer",
-                     "sports/basketball", "sports/tennis_ball", V + "cycle/pink_tricycle",
-                     S + "christmas/German_Christmas_toy",
-                     "space/toyrocket"]),
-    13: dict(name="Winter", scene="snow",
-             objects=[S + "winter/snowman", S + "winter/snowflake", S + "winter/sledge",
-                      "clothes/t_scarf", "clothes/t_glove", "town/houses/cartoon/igloo",
-                      A + "birds/little-penguin", S + "christmas/present", S + "christmas/candy_cane"],
-             extras=[S + "winter/snowman2", S + "christmas/tree", S + "christmas/xmaswreath",
-                     S + "christmas/stocking", S + "christmas/santahat",
-                     S + "christmas/rudolf_reindeer", S + "christmas/star", S + "christmas/bow",
-                     P + "trees/holly_leaves", "clothes/t_sock", M + "deer/caribou"]),
-    14: dict(name="Party", scene="playroom",
-             objects=[F + "dessert/cartoon/birthday_cake", F + "pizza",
-                      "clothes/hats/crown1", S + "newyears/party-hat",
-                      S + "newyears/party-horn-out", S + "balloon", S + "christmas/present",
-                      S + "christmas/hard_candy", S + "christmas/candy_cane", S + "christmas/bow"],
-             extras=[S + "newyears/fireworks", S + "newyears/fireworks2",
-                     S + "newyears/party-horn-in", S + "christmas/Christmas_pudding",
-                     S + "christmas/Mince_Pie", F + "fruit/strawberry", F + "fruit/cartoon/cherries",
-                     F + "pizza", "clothes/hats/crown1", H + "tealight", S + "candle"]),
-    15: dict(name="Clothes", scene="bedroom",
-             objects=["clothes/t_shirt", "clothes/t_sock", "clothes/jacket",
-                      "clothes/hikingboot", "clothes/hats/cowboy_hat", "clothes/sunglasses_01",
-                      "clothes/red_highheel", "clothes/bluejeans1", "clothes/t_baseballcap",
-                      "clothes/bowtie"],
-             extras=["clothes/t_glove", "clothes/t_scarf", "clothes/hats/tophat",
-                     "clothes/hats/sombrero", "clothes/hats/crown2", "clothes/hats/propeller_hat",
-                     "clothes/hats/wizardhat", "clothes/t_pants", "clothes/t_poloshirt",
-                     "clothes/black_dress", "clothes/red_handbag", "clothes/clotheshanger",
-                     "clothes/button", "clothes/clothespin_new"]),
-    16: dict(name="Town", scene="town",
-             objects=["town/houses/cartoon/fairytale_castle", "town/houses/cartoon/windmill",
-                      "town/houses/cartoon/lighthouse", "town/houses/cartoon/tent",
-                      "town/houses/cartoon/pinkhome", "town/houses/cartoon/tower_round",
-                      "town/houses/cartoon/circus", "town/houses/cartoon/cathedral",
-                      "town/cartoon/fountain", "town/cartoon/wishing_well"],
-             extras=["town/houses/cartoon/swisshome", "town/houses/cartoon/cityhouse",
-                     "town/houses/cartoon/townhall", "town/houses/cartoon/stables",
-                     "town/houses/cartoon/tower_round", "town/houses/cartoon/tower_square",
-                     "town/houses/cartoon/farm", "town/houses/cartoon/warehouse",
-                     "town/cartoon/gate", "town/monuments/cartoon/magic_stones",
-                     P + "trees/tree336", P + "trees/birch"]),
-    17: dict(name="Spring", scene="meadow",
-             objects=[S + "easter/bunny", S + "easter/chick", M + "bovines/sheep_lamb",
-                      A + "birds/hen", S + "easter/wrapped_chocolate_easter_egg",
-                      S + "easter/daffodil", S + "easter/bluebird", S + "clover",
-                      P + "flowers/flower5", S + "easter/butterfly"],
-             extras=[S + "easter/bunny-head", S + "easter/wrapped_chocolate_easter_egg_2",
-                     S + "shamrock", P + "flowers/flower2", P + "flowers/flower3",
-                     M + "rodents/rabbit", M + "rabbit_little", M + "bovines/sheep_lamb",
-                     A + "birds/hen", S + "easter/daffodil"]),
-    18: dict(name="Forest", scene="forest",
-             objects=[M + "dogs/fox", M + "deer/deer", M + "bears/bear", M + "rodents/squirrel",
-                      M + "hedgehog", A + "birds/owl", M + "badger", M + "rodents/beaver",
-                      M + "rodents/rabbit-2", M + "wildboar", P + "mushrooms/cep"],
-             extras=[M + "deer/doe", M + "deer/wapiti", M + "bears/european-bear",
-                     M + "rodents/marmot", P + "trees/pinecone", P + "trees/birch",
-                     P + "trees/holm_oak", P + "trees/tree336", P + "toadstool",
-                     P + "mushrooms/cep-1", M + "ferret", A + "birds/crow"]),
-    19: dict(name="Sports", scene="park",
-             objects=["sports/soccer", "sports/basketball", "sports/tennis_racket",
-                      "sports/tennis_ball", "sports/trophy_cup", "sports/cartoon/volleyball",
-                      "sports/football", "sports/cricketball",
-                      "sports/cartoon/football_helmet_side"],
-             extras=["sports/rugby_goal_posts",
-                     "sports/cartoon/football_helmet_front", "clothes/t_baseballcap",
-                     "clothes/hikingboot", V + "cycle/bluebike", "hobbies/kite",
-                     S + "winter/sledge", "clothes/t_sock", H + "dishes/bottle"]),
-    20: dict(name="Home", scene="bedroom",
-             objects=[H + "vacuum_cleaner", H + "clothes_iron", H + "Washing-machine",
-                      H + "fridge", H + "microwave", H + "umbrella", H + "Lightbulb",
-                      H + "key", H + "padlock_closed", H + "trash_can"],
-             extras=[H + "garbagecan", H + "wheelie_bin",
-                     H + "home_compost_bin", H + "kettle", H + "tealight",
-                     H + "globe", "clothes/clotheshanger", "clothes/clothespin_old",
-                     H + "padlock_open"]),
-    21: dict(name="Travel", scene="harbour",
-             objects=[V + "locomotive/white_train", V + "flight/planes/plane",
-                      V + "flight/cartoon/eddieCopter", V + "flight/balloon360",
-                      V + "ship/sail_boat1", V + "ship/cartoon/bathyscape",
-                      V + "locomotive/cartoon/caboose", V + "locomotive/cartoon/boxcar",
-                      V + "masstransit/cartoon/schoolbus", V + "auto/beetle"],
-             extras=[V + "locomotive/cartoon/carriage", 
-                     V + "locomotive/cartoon/tanker",
-                     V + "ship/walnutBoat", V + "flight/planes/cartoon/plane",
-                     A + "birds/seagull", A + "birds/silver-gull", "town/cartoon/docks"]),
-    22: dict(name="Bush", scene="savanna",
-             objects=["animals/marsupials/koala", "animals/marsupials/kangaroo",
-                      "animals/marsupials/wombat", M + "echidna", A + "birds/rainbow-lorikeet",
-                      A + "birds/adelaide-rosella", M + "dogs/dingo", A + "birds/silver-gull",
-                      A + "lizards/iguana", A + "amphibians/frog-1"],
-             extras=[A + "birds/nandou", A + "birds/pelican", P + "trees/liberia-palm",
-                     P + "trees/holm_oak", P + "trees/tree336", A + "birds/magpie",
-                     A + "birds/crow", M + "rodents/capybara", P + "flowers/pigface",
-                     P + "flowers/yellow-flower"]),
-    23: dict(name="Art table", scene="classroom",
-             objects=[H + "arttools/Pencil", H + "arttools/painttube",
-                      H + "tools/paintbrush_large", H + "globe", H + "electronics/camera",
-                      "hobbies/binoculars", "clothes/glasses1", "hobbies/knitting",
-                      H + "arttools/ballpointpen", H + "electronics/mouse"],
-             extras=[H + "arttools/pencil2", H + "arttools/biro",
-                     "hobbies/camera_35mm",
-                     H + "electronics/digitalcamera", H + "Lightbulb", "clothes/button",
-                     H + "dishes/mug", "clothes/glasses2"]),
-    24: dict(name="Night", scene="night",
-             objects=[S + "halloween/blackcat", S + "halloween/bat_left", "space/moon/moon_full",
-                      S + "christmas/star", S + "candle", H + "Lightbulb",
-                      M + "bears/toys/edward_bear", A + "birds/owl", M + "rodents/mouse",
-                      F + "vegetables/pumpkin_small"],
-             extras=["space/moon/moon_crescent", "space/moon/moon_3qt",
-                     S + "newyears/fireworks",
-                     S + "newyears/fireworks2", A + "birds/owl", A + "birds/crow",
-                     M + "rodents/rat", M + "hedgehog"]),
-    25: dict(name="Bakery", scene="kitchen",
-             objects=[F + "bread", F + "dessert/cartoon/pink_cake", F + "cheese", F + "pizza",
-                      S + "christmas/Mince_Pie", S + "christmas/Christmas_pudding",
-                      F + "nuts/walnut", F + "nuts/almond", S + "christmas/Roast_turkey",
-                      F + "fruit/cartoon/apple_core"],
-             extras=[F + "nuts/pecan", F + "nuts/walnut_shelled", F + "spices/ginger",
-                     F + "vegetables/garlic", H + "dishes/teapot", H + "dishes/mug",
-                     H + "dishes/glass", H + "dishes/cartoon/fork", H + "dishes/cartoon/spoon",
-                     F + "vegetables/tomato", F + "dessert/cartoon/pink_cake"]),
-    26: dict(name="Pets", scene="bedroom",
-             objects=[M + "dogs/dog", M + "cats/kitten", M + "rabbit_little", M + "ferret",
-                      A + "birds/rainbow-lorikeet", A + "fish/clownfish", S + "easter/bluebird",
-                      M + "pig_golden", M + "rodents/mouse"],
-             extras=[M + "rodents/marmot", M + "rodents/rabbit", M + "rodents/rabbit-2",
-                     S + "halloween/blackcat", "sports/tennis_ball", "sports/soccer",
-                     "clothes/button", H + "rubberduck", S + "christmas/bow",
-                     M + "bears/cartoon/teddy_bear"]),
-    27: dict(name="Pond", scene="pond",
-             objects=[A + "amphibians/frog", A + "birds/duck", A + "birds/heron_greatblue",
-                      M + "aquatic/otter", A + "birds/pelican", A + "insects/cartoon/dragonfly",
-                      V + "ship/walnutBoat", P + "flowers/iris", A + "birds/swallow",
-                      M + "rodents/capybara"],
-             extras=[A + "birds/drake", M + "rodents/beaver", A + "birds/pelican",
-                     A + "insects/hoverfly", A + "insects/Brown_slug", V + "ship/sail_boat2",
-                     P + "lettuce_bolted", P + "flowers/anemone_red", P + "flowers/flower7",
-                     A + "birds/heron_greatblue_flying"]),
-    28: dict(name="Building site", scene="site",
-             objects=[V + "construction/cartoon/bulldozer", V + "construction/dumper",
-                      V + "construction/cartoon/cementMixer", V + "construction/cartoon/forklift",
-                      H + "tools/plyers", H + "tools/screwdriver",
-                      "clothes/hats/hardhat", H + "tools/toolbox", H + "tools/hammer",
-                      H + "tools/wrench"],
-             extras=[V + "construction/cartoon/forklift2", H + "tools/cementmixer",
-                     H + "tools/screwdriver", H + "tools/plyers",
-                     H + "tools/spade", H + "tools/mallet_metal", H + "tools/wrench_adjustable",
-                     H + "tools/wrench_plumbers", H + "tools/hammer2", V + "garbagetruck",
-                     V + "iso_lorry1"]),
-    29: dict(name="Ice land", scene="snow",
-             objects=[A + "birds/magellanic_penguin", M + "aquatic/orca", M + "aquatic/sea_lion",
-                      M + "deer/caribou", "town/houses/cartoon/igloo",
-                      "town/monuments/inukshuk-photo", M + "bovines/yak",
-                      M + "bovines/mountaingoat", S + "winter/sledge", S + "winter/snowman2"],
-             extras=[A + "birds/penguin", A + "birds/little-penguin", M + "aquatic/whale",
-                     S + "winter/snowflake", "clothes/t_scarf", "clothes/t_glove",
-                     S + "christmas/Christmas_Tree_photo", P + "trees/pinecone",
-                     P + "trees/birch", S + "winter/sledge"]),
-    30: dict(name="Music", scene="stage",
-             objects=["hobbies/music/string/guitar_electric", "hobbies/music/brass/trumpet",
-                      "hobbies/music/string/violin2", "hobbies/music/percussion/drumkit",
-                      "hobbies/music/percussion/cymbal_crash", "hobbies/music/wind/bassoon",
-                      S + "newyears/party-horn-out", S + "christmas/star",
-                      A + "dinosaur/cartoon/dinosaurSings", "people/cartoon/woman_dancing"],
-             extras=["hobbies/music/brass/trumpet",
-                     "hobbies/music/string/guitar_classical",
-                     "hobbies/music/percussion/drum_tomtom_floor", "hobbies/music/string/violin",
-                     "hobbies/music/string/guitar_electric_bass2", S + "christmas/star",
-                     S + "balloon", S + "newyears/party-hat"]),
+    lv: dict(name=b["name"], scene=b["scene"],
+             objects=[src for _, _, src in b["hidden"]],
+             extras=[src for _, _, src in b["crowd"]])
+    for lv, b in BOOK.items()
 }
 
-# Themes whose stamps may also crowd a level's background.
-BORROW = {
-    1: [3, 17], 2: [7, 25], 3: [11, 17], 4: [25, 2], 5: [16, 28], 6: [],
-    7: [2, 4], 8: [22, 9], 9: [11, 3], 10: [], 11: [3, 17], 12: [14, 19],
-    13: [29, 14], 14: [12, 2], 15: [20, 19], 16: [5, 3], 17: [3, 1], 18: [3, 11],
-    19: [12, 15], 20: [4, 23], 21: [6, 5], 22: [8, 9], 23: [20, 12], 24: [10, 18],
-    25: [4, 2], 26: [12, 1], 27: [6, 3], 28: [5, 20], 29: [13], 30: [12, 14],
-}
+# Everyday name and size in the world of every drawing the book lists.
+NAME = {}
+WORLD_CM = {}
+for _b in BOOK.values():
+    for _word, _cm, _src in _b["hidden"] + _b["crowd"]:
+        NAME.setdefault(_src, _word)
+        WORLD_CM.setdefault(_src, _cm)
 
-# The picture of each puzzle: a big stamp from the level's theme on its scene.
-PUZZLE_STAMP = {lv: t["objects"][0] for lv, t in THEMES.items()}
-PUZZLE_STAMP.update({
-    1: A + "birds/rooster", 5: V + "cycle/pink_tricycle",
-    2: F + "fruit/pineapple", 6: M + "aquatic/dolphin", 8: M + "giraffe",
-    9: A + "birds/owl", 10: "space/rocket1", 12: M + "bears/cartoon/teddy_bear",
-    13: S + "winter/snowman", 16: "town/houses/cartoon/fairytale_castle",
-    21: V + "flight/balloon360", 22: "animals/marsupials/koala",
-    24: M + "bears/toys/edward_bear", 30: "hobbies/music/percussion/drumkit", 28: V + "construction/cartoon/bulldozer",
-    29: A + "birds/magellanic_penguin",
-})
+# The drawing that stands for each level: on its map button, and large in front of
+# its scene in the four-tile puzzles.
+PUZZLE_STAMP = {lv: b["hidden"][0][2] for lv, b in BOOK.items()}
 
-
-# --- kinds -------------------------------------------------------------------
-# Two stamps are of the same kind when a child would call them by the same name:
-# a lamb and a ram are both "sheep". The kind comes from the stamp's file name
-# with colours, sizes, poses and numbering stripped, then looked up here.
-KIND_WORDS = {
-    "lamb": "sheep", "ram": "sheep", "ewe": "sheep",
-    "drake": "duck", "gander": "duck", "goose": "duck", "rubberduck": "duck",
-    "chicken": "hen", "rooster": "hen", "chick": "chick",
-    "bull": "cow", "zebu": "cow", "bovines": "cow", "yak": "cow", "bison": "cow",
-    "mountaingoat": "goat",
-    "sedan": "car", "beetle": "car", "sportscar": "car",
-    "lorry": "truck", "towtruck": "truck", "garbagetruck": "truck", "dumper": "truck",
-    "fireengine": "fire engine", "terex": "truck",
-    "motorbike": "motorbike", "bluebike": "bike", "bicycle": "bike",
-    "snowman": "snowman", "sock": "sock", "stocking": "sock",
-    "violin": "violin", "cello": "violin", "guitar": "guitar",
-    "cake": "cake", "smallcake": "cake", "cupcake": "cake",
-    "candle": "candle", "tealight": "candle",
-    "rabbit": "rabbit", "bunny": "rabbit",
-    "deer": "deer", "doe": "deer", "wapiti": "deer", "caribou": "deer", "reindeer": "deer",
-    "bear": "bear", "teddy": "bear",
-    "rat": "mouse", "mouse": "mouse",
-    "trashcan": "bin", "garbagecan": "bin", "wheeliebin": "bin", "bin": "bin",
-    "padlock": "lock",
-    "pencil": "pencil", "biro": "pen", "ballpointpen": "pen",
-    "camera": "camera", "digitalcamera": "camera",
-    "glasses": "glasses", "sunglasses": "glasses",
-    "fireworks": "fireworks", "horn": "party horn",
-    "penguin": "penguin", "gull": "gull", "seagull": "gull",
-    "frog": "frog", "lettuce": "lettuce",
-    "hammer": "hammer", "mallet": "hammer", "wrench": "wrench", "plyers": "pliers",
-    "mushroom": "mushroom", "cep": "mushroom", "toadstool": "mushroom",
-    "orange": "orange", "mandarine": "orange",
-    "pepper": "pepper", "yellowpepper": "pepper", "chilepepper": "pepper",
-    "garlics": "garlic", "bread": "bread", "cementmixer": "cement mixer",
-    "forklift": "forklift", "rocket": "rocket", "toyrocket": "rocket",
-    "moon": "moon", "helmet": "helmet", "hardhat": "helmet",
-    "butterfly": "butterfly", "monarchbutterfly": "butterfly",
-    "ladybug": "ladybug", "snail": "snail", "slug": "snail",
-    "bee": "bee", "hornet": "bee", "hoverfly": "bee",
-    "dolphin": "dolphin", "dolphinfish": "fish", "whale": "whale", "orca": "whale",
-    "heron": "heron", "flamingo": "flamingo",
-    "chimp": "ape", "gorilla": "ape", "camel": "camel", "dromedary": "camel",
-    "kitten": "cat", "blackcat": "cat", "cat": "cat",
-    "boat": "boat", "junk": "boat",
-    "lighthouse": "lighthouse", "sealion": "sea lion", "drumkit": "drum",
-    "house": "house", "home": "house", "cottage": "house", "cityhouse": "house",
-    "swisshome": "house", "pinkhome": "house",
-    "tower": "tower", "tent": "tent", "tepee": "tent",
-    "hat": "hat", "cap": "hat", "tophat": "hat", "sombrero": "hat",
-    "shirt": "shirt", "poloshirt": "shirt",
-    "bus": "bus", "train": "train", "locomotive": "train",
-    "egg": "egg", "flower": "flower",
-}
-# Words that say how a stamp looks, not what it is.
-KIND_NOISE = {"cartoon", "small", "little", "large", "big", "left", "right", "profile", "side",
-              "front", "photo", "stand", "new", "old", "full", "red", "green", "blue", "pink",
-              "black", "white", "yellow", "golden", "brown", "striped", "toy", "toys", "iso",
-              "double", "decker", "classical", "electric", "bass", "floor", "tomtom", "t",
-              "out", "in", "hatched", "head", "wrapped", "chocolate", "easter", "christmas",
-              "birthday", "party", "flying", "closed", "open", "european", "greatblue",
-              "crescent", "qt", "emperor", "crash", "shelled", "sliced", "hard", "magellanic",
-              "edward", "german", "sail", "spiral", "adjustable", "plumbers", "metal",
-              "large", "korean", "masstransit", "cowboy", "baseball", "propeller", "wizard",
-              "high", "heel", "highheel", "bolted", "rainbow", "silver"}
+# Kinds of thing a small child should not meet in a picture book: frightening
+# animals, weapons, medicine with needles, anything about death. A name or a file
+# name holding one of these words is left out of the book.
+LEFT_OUT = ("spider", "wasp", "hornet", "bat", "snake", "skull", "skeleton", "ghost",
+            "dinosaur", "shark", "crocodile", "alligator", "scorpion", "wolf", "gun",
+            "rifle", "pistol", "sword", "knife", "grenade", "bullet", "bomb", "tank",
+            "military", "army", "hummer", "syringe", "needle", "scalpel", "dead",
+            "blood", "gallows", "cigar", "smoke", "beer", "wine", "cocktail", "martini",
+            "insecticide", "roar", "angry", "mean")
 
 
-def _words(stamp):
+def left_out_word(src):
+    """The frightening or grown-up word in a drawing's name or file name, if any."""
     import re
-    base = stamp.rsplit("/", 1)[-1]
-    base = re.sub(r"([a-z])([A-Z])", r"\1 \2", base).lower()
-    return [w for w in re.split(r"[^a-z]+", base) if w]
+    words = set(re.split(r"[^a-z]+", (NAME.get(src, "") + " " + src.rsplit("/", 1)[-1]).lower()))
+    for w in LEFT_OUT:
+        if w in words:
+            return w
+    return None
 
 
-def kind(stamp):
-    """The kind of thing a stamp pictures, for telling look-alikes apart."""
-    words = [w for w in _words(stamp) if w not in KIND_NOISE] or _words(stamp)
-    joined = "".join(words)
-    if joined in KIND_WORDS:
-        return KIND_WORDS[joined]
-    for w in reversed(words):
-        if w in KIND_WORDS:
-            return KIND_WORDS[w]
-    for w in reversed(words):   # compounds such as "sportscar2" or "pasta_pot"
-        for key, k in KIND_WORDS.items():
-            if len(key) > 3 and w.endswith(key):
-                return k
-    return words[-1]
+def kind(src):
+    """What a child calls the drawing: two drawings of one kind are look-alikes."""
+    if src in NAME:
+        return NAME[src]
+    base = src.rsplit("/", 1)[-1].rsplit(".", 1)[0]
+    return base.replace("_", " ")
+
+
+# How long the longer side of a drawing is, in pixels, for its size in the world:
+# on a log scale from a ladybird (1 cm) to a whale or a rocket (30 m), within the
+# object size rule (56..120) and a little inside it for the sticker rim.
+SMALLEST_CM, LARGEST_CM = 1.0, 3000.0
+SMALLEST_PX, LARGEST_PX = 62, 116
+
+
+def drawn_side(src):
+    cm = WORLD_CM.get(src, 40)
+    f = (math.log(cm) - math.log(SMALLEST_CM)) / (math.log(LARGEST_CM) - math.log(SMALLEST_CM))
+    f = min(1.0, max(0.0, f))
+    return int(round(SMALLEST_PX + f * (LARGEST_PX - SMALLEST_PX)))

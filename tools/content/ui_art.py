@@ -280,14 +280,19 @@ def score_panel():
 
 
 def top_bar():
+    """The bar along the top: a rounded frame with a window in it, through which
+    each level's own frieze (drawn at the top of its background) shows."""
     w, h = SIZES["Hb_BottomPanel.png"]
     s, ctx = d.surface(w, h)
     d.rounded_rect(ctx, 0, -30, w, h + 22, 30)
     d.vgrad(ctx, 0, h - 8, d.rgb("#2f5fa8"), d.rgb("#5a8fd8")); ctx.fill()
+    ctx.set_operator(cairo.OPERATOR_CLEAR)
+    d.rounded_rect(ctx, 12, 6, w - 24, h - 22, 20)
+    ctx.fill()
+    ctx.set_operator(cairo.OPERATOR_OVER)
+    d.rounded_rect(ctx, 12, 6, w - 24, h - 22, 20)
+    ctx.set_source_rgba(1, 1, 1, 0.6); ctx.set_line_width(3); ctx.stroke()
     ctx.rectangle(0, h - 13, w, 4); ctx.set_source_rgba(1, 1, 1, 0.45); ctx.fill()
-    for i in range(9):
-        d.star_path(ctx, 60 + i * 110, h / 2 - 4, 10, 4.5)
-        ctx.set_source_rgba(1, 1, 1, 0.25); ctx.fill()
     return d.to_pil(s)
 
 
@@ -380,29 +385,104 @@ def map_page(page, backgrounds):
     return img
 
 
-AD_STAMPS = ["seasonal/easter/bunny", "space/moon/moon_full", "seasonal/christmas/star",
-             "plants/flowers/flower5", "animals/insects/cartoon/ladybug",
-             "animals/insects/cartoon/snail2"]
+def ad_art_bunny(ctx, cx, cy):
+    """A sleepy white rabbit on a crescent moon, for the bedtime-stories advert."""
+    ctx.arc(cx, cy, 95, 0, 2 * math.pi)
+    ctx.set_source_rgba(*d.rgb("#fff2a8")); ctx.fill()
+    ctx.arc(cx + 45, cy - 25, 85, 0, 2 * math.pi)
+    ctx.set_source_rgba(*d.rgb("#fffaf0")); ctx.fill()
+    for dx in (-28, -4):      # ears
+        ctx.save(); ctx.translate(cx + dx - 30, cy - 20); ctx.rotate(-0.3 + dx / 100)
+        ctx.scale(12, 38); ctx.arc(0, 0, 1, 0, 2 * math.pi); ctx.restore()
+        ctx.set_source_rgba(1, 1, 1, 1); ctx.fill_preserve()
+        ctx.set_source_rgba(*d.rgb("#b0a090")); ctx.set_line_width(2); ctx.stroke()
+    ctx.save(); ctx.translate(cx - 38, cy + 28); ctx.scale(42, 34); ctx.arc(0, 0, 1, 0, 2 * math.pi)
+    ctx.restore(); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill_preserve()
+    ctx.set_source_rgba(*d.rgb("#b0a090")); ctx.set_line_width(2); ctx.stroke()
+    for dx in (-52, -26):     # closed eyes
+        ctx.arc(cx + dx, cy + 24, 6, 0.2, math.pi - 0.2)
+        ctx.set_source_rgba(*d.rgb("#5b4636")); ctx.set_line_width(3); ctx.stroke()
+    ctx.arc(cx - 39, cy + 36, 4, 0, 2 * math.pi); ctx.set_source_rgba(*d.rgb("#ff8fab")); ctx.fill()
+
+
+def ad_art_book(ctx, cx, cy):
+    """An open picture book with a star rising from it."""
+    for sgn in (-1, 1):
+        ctx.move_to(cx, cy + 50)
+        ctx.curve_to(cx + sgn * 40, cy + 30, cx + sgn * 80, cy + 40, cx + sgn * 105, cy + 55)
+        ctx.line_to(cx + sgn * 105, cy - 35)
+        ctx.curve_to(cx + sgn * 80, cy - 50, cx + sgn * 40, cy - 60, cx, cy - 40)
+        ctx.close_path()
+        ctx.set_source_rgba(1, 1, 1, 1); ctx.fill_preserve()
+        ctx.set_source_rgba(*d.rgb("#4363d8")); ctx.set_line_width(5); ctx.stroke()
+    for k in range(3):
+        ctx.move_to(cx + 20, cy - 25 + k * 22); ctx.line_to(cx + 85, cy - 20 + k * 22)
+        ctx.move_to(cx - 20, cy - 25 + k * 22); ctx.line_to(cx - 85, cy - 20 + k * 22)
+    ctx.set_source_rgba(*d.rgb("#9fb4f0")); ctx.set_line_width(4); ctx.stroke()
+    d.star_path(ctx, cx, cy - 85, 32, 14)
+    ctx.set_source_rgba(*d.rgb("#ffc93c")); ctx.fill()
+
+
+def ad_art_stars(ctx, cx, cy):
+    for dx, dy, r in ((0, 0, 46), (-60, 55, 26), (62, 48, 30), (-40, -62, 20), (55, -55, 18)):
+        d.star_path(ctx, cx + dx, cy + dy, r, r * 0.45)
+        ctx.set_source_rgba(*d.rgb("#ffd93b")); ctx.fill_preserve()
+        ctx.set_source_rgba(*d.rgb("#e0a200")); ctx.set_line_width(3); ctx.stroke()
+
+
+def ad_art_flower(ctx, cx, cy):
+    """A big daisy with a number 3 in its middle."""
+    ctx.move_to(cx, cy + 30); ctx.curve_to(cx - 10, cy + 70, cx + 10, cy + 90, cx, cy + 110)
+    ctx.set_source_rgba(*d.rgb("#3cb44b")); ctx.set_line_width(8); ctx.stroke()
+    for k in range(10):
+        a = k * math.pi / 5
+        ctx.save(); ctx.translate(cx + 46 * math.cos(a), cy - 10 + 46 * math.sin(a)); ctx.rotate(a)
+        ctx.scale(34, 16); ctx.arc(0, 0, 1, 0, 2 * math.pi); ctx.restore()
+        ctx.set_source_rgba(*d.rgb("#ff7aa8" if k % 2 else "#ffb3cf")); ctx.fill()
+    ctx.arc(cx, cy - 10, 30, 0, 2 * math.pi); ctx.set_source_rgba(*d.rgb("#ffd93b")); ctx.fill()
+
+
+def ad_art_ladybird(ctx, cx, cy):
+    ctx.save(); ctx.translate(cx, cy); ctx.scale(70, 58); ctx.arc(0, 0, 1, 0, 2 * math.pi); ctx.restore()
+    ctx.set_source_rgba(*d.rgb("#e6194b")); ctx.fill()
+    ctx.arc(cx, cy - 58, 26, 0, 2 * math.pi); ctx.set_source_rgba(*d.rgb("#2b2b2b")); ctx.fill()
+    ctx.move_to(cx, cy - 40); ctx.line_to(cx, cy + 58)
+    ctx.set_source_rgba(*d.rgb("#2b2b2b")); ctx.set_line_width(4); ctx.stroke()
+    for dx, dy in ((-35, -15), (35, -15), (-30, 22), (30, 22), (-12, 40), (12, 40)):
+        ctx.arc(cx + dx, cy + dy, 10, 0, 2 * math.pi); ctx.fill()
+    for dx in (-10, 10):
+        ctx.arc(cx + dx, cy - 64, 5, 0, 2 * math.pi); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
+        ctx.set_source_rgba(*d.rgb("#2b2b2b"))
+
+
+def ad_art_numbers(ctx, cx, cy):
+    for k, (col, dx, dy) in enumerate((("#4363d8", -60, -30), ("#3cb44b", 0, 30), ("#f58231", 60, -20))):
+        ctx.arc(cx + dx, cy + dy, 38, 0, 2 * math.pi)
+        ctx.set_source_rgba(*d.rgb(col)); ctx.fill()
+        ctx.arc(cx + dx, cy + dy, 38, 0, 2 * math.pi)
+        ctx.set_source_rgba(1, 1, 1, 1); ctx.set_line_width(5); ctx.stroke()
 
 
 def house_ad(kind):
+    """A full-screen advert for one of the house's other games, with art of its own
+    (not the game's drawings)."""
     if kind == "home":
-        img = calm_backdrop("#ffd6e8", "#c9e4ff", 77)[0]
-        img = d.to_pil(img)
-        name, line, pics = "Moonbeam Bunny Stories", "Cosy picture books for bedtime", \
-            ["seasonal/easter/bunny", "space/moon/moon_full", "seasonal/christmas/star"]
+        img = d.to_pil(calm_backdrop("#ffd6e8", "#c9e4ff", 77)[0])
+        name, line = "Moonbeam Bunny Stories", "Cosy picture books for bedtime"
+        arts = [ad_art_bunny, ad_art_book, ad_art_stars]
     else:
         img = d.to_pil(calm_backdrop("#d4f7d4", "#fff1b8", 78)[0])
-        name, line, pics = "Counting Garden", "Grow flowers, count ladybugs, have fun!", \
-            ["plants/flowers/flower5", "animals/insects/cartoon/ladybug",
-             "animals/insects/cartoon/snail2"]
+        name, line = "Counting Garden", "Grow flowers, count ladybugs, have fun!"
+        arts = [ad_art_flower, ad_art_ladybird, ad_art_numbers]
     b = board(860, 560, fill="#fffaf0", edge="#ff8c1a")
     img.alpha_composite(b, (82, 60))
     d.text_fit(img, name, 760, 70, (512, 160), fill=(255, 120, 20, 255), stroke=(255, 255, 255, 255), stroke_w=5)
     d.text_fit(img, line, 700, 38, (512, 235), fill=(90, 60, 30, 255), stroke=(255, 255, 255, 255), stroke_w=2)
-    for k, p in enumerate(pics):
-        st = stamps.fit(stamps.load(p), 190)
-        d.paste_centre(img, st, 262 + k * 250, 410)
+    s, ctx = d.surface(1024, 768)
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    for k, art in enumerate(arts):
+        art(ctx, 262 + k * 250, 400)
+    img.alpha_composite(d.drop_shadow(d.to_pil(s), offset=(0, 4), blur=4, alpha=70))
     advert_note(img)
     return img.convert("RGBA")
 

@@ -1,0 +1,74 @@
+"""Which outside files each file of res/ is made from, for res/SOURCES.tsv."""
+
+import glob
+import os
+
+from . import sources
+from .puzzle_art import quad_drawings, sticker_names
+from .tables import OBJECT_COUNTS, PIECE_HOMES
+from .themes import PUZZLE_STAMP, THEMES
+from .level_art import distractor_pool
+
+# The espeak-ng voice the praises are spoken in (see sounds.speak).
+VOICE_FILE = (sorted(glob.glob("/usr/lib/*/espeak-ng-data/voices/!v/f3")) or
+              ["/usr/lib/espeak-ng-data/voices/!v/f3"])[0]
+
+# Pictures with lettering drawn into them (the text font is outside art too).
+LETTERED = ["MainTitle.png", "SplashScreen.png", "Hb_PopupReady.png", "Hb_PopupFail.png",
+            "Hb_PopupCompete.png", "MainScreenExit.png", "MainScreenKeepPlay.png",
+            "MainExitPopup.png", "HouseAd_home.png", "HouseAd_gameover.png"]
+
+
+def drawing(src):
+    path, package = sources.drawing_path(src)
+    return package, path
+
+
+def _add(table, name, package, path):
+    table.setdefault(name, {}).setdefault(package, [])
+    if path not in table[name][package]:
+        table[name][package].append(path)
+
+
+def rows(res):
+    """(file, package, [source files]) for every file of `res` made from outside
+    art or sound, one row per file and package, in file order."""
+    t = {}
+    font = ("fonts-comic-neue", sources.TEXT_FONT)
+    for lv in range(1, 31):
+        bg = f"Hb_Background{lv}.png"
+        for src in distractor_pool(lv):
+            _add(t, bg, *drawing(src))
+        _add(t, bg, *font)
+        for i in range(1, OBJECT_COUNTS[lv] + 1):
+            src = THEMES[lv]["objects"][i - 1]
+            for n in (f"HbObject_Item{lv}_Number{i}.png", f"HbPanel_Item{lv}_Number{i}.png"):
+                _add(t, n, *drawing(src))
+        sub = f"LevelSub{lv}.png"
+        _add(t, sub, *drawing(PUZZLE_STAMP[lv]))
+        _add(t, sub, *font)
+        page = f"Level_Select{(lv - 1) // 3 + 1}.png"
+        for src in distractor_pool(lv):
+            _add(t, page, *drawing(src))
+        _add(t, page, *font)
+    for p, homes in PIECE_HOMES.items():
+        srcs = sticker_names(p) if p <= 24 else None
+        for i in range(1, len(homes) + 1):
+            used = [srcs[i - 1]] if srcs else quad_drawings(p)[i - 1]
+            for n in (f"Puzzle{p}Part{i}.png", f"PuzzleItem{p}Part{i}.png"):
+                for src in used:
+                    _add(t, n, *drawing(src))
+    for n in LETTERED:
+        _add(t, n, *font)
+    _add(t, "Marker Felt.ttf", "fonts-comfortaa", sources.GAME_FONT)
+    _add(t, "BackgroundSound.mp3", "fluid-soundfont-gm", sources.SOUNDFONT)
+    voices = sorted(n for n in os.listdir(res) if n.startswith("appriciate") or n == "Try again.mp3")
+    for n in voices:
+        _add(t, n, "espeak-ng-data", "/usr/lib/x86_64-linux-gnu/espeak-ng-data/voices/!v/f3")
+    out = []
+    for name in sorted(t):
+        if not os.path.exists(os.path.join(res, name)):
+            continue
+        for package in sorted(t[name]):
+            out.append((name, package, t[name][package]))
+    return out
