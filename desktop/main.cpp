@@ -131,8 +131,8 @@ int runHeadless(const DesktopOptions& options, const std::string& assetsRoot, co
     engine::headless::RunnerOptions r;
     r.shotsDir = options.shotsDir;
     r.state = gameState;
+    r.launch = [&] { engine.launch(app); };
     engine::headless::ScriptRunner runner(engine, r, std::cout, std::cerr);
-    engine.launch(app);
     const int status = runner.run(*script);
     lifecycle.attach(&app, nullptr);
     return status;

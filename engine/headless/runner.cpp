@@ -33,6 +33,8 @@ int ScriptRunner::run(std::istream& script) {
         ++lineNumber;
         const ScriptLine parsed = parseScriptLine(line);
         if (parsed.kind == ScriptLine::Kind::Kind_Empty) continue;
+        if (parsed.kind != ScriptLine::Kind::Kind_Command || parsed.command.op != ScriptOp::ScriptOp_Store)
+            launchOnce();
         if (parsed.kind == ScriptLine::Kind::Kind_Error) {
             out_.flush();
             err_ << "line " << lineNumber << ": " << parsed.error << '\n';
@@ -43,8 +45,17 @@ int ScriptRunner::run(std::istream& script) {
         out_.flush();
         if (!goOn) break;
     }
+    launchOnce();
     out_.flush();
     return 0;
+}
+
+void ScriptRunner::launchOnce() {
+    if (!options_.launch) return;
+    const std::function<void()> launch = std::move(options_.launch);
+    options_.launch = nullptr;
+    launch();
+    out_.flush();
 }
 
 bool ScriptRunner::runCommand(const ScriptCommand& c) {

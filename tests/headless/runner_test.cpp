@@ -184,5 +184,33 @@ TEST_F(ScriptRunnerTest, TheEndOfTheScriptIsStatusZero) {
     EXPECT_EQ(engine_->frameCount(), 4);
 }
 
+TEST_F(ScriptRunnerTest, TheStoreLinesAtTheTopRunBeforeTheLaunch) {
+    struct Case {
+        const char* script;
+        int storedAtLaunch;  // "K" as the launch reads it
+        int status;
+    };
+    const Case cases[] = {
+        {"store K 5\n# a comment\n\nstore K 6\nframes 2\nstore K 9\n", 6, 0},
+        {"store K 5\n", 5, 0},               // launched at the end of the script
+        {"", 0, 0},                           // and of an empty one
+        {"frames 1\nstore K 5\n", 0, 0},     // a later store line is too late
+        {"store K 5\nbogus\nstore K 7\n", 5, 2},  // a bad line launches, then stops
+    };
+    for (const Case& c : cases) {
+        engine_ = std::make_unique<HeadlessEngine>(HeadlessOptions{});
+        int launches = 0;
+        int stored = -1;
+        RunnerOptions options;
+        options.launch = [&] {
+            ++launches;
+            stored = engine::store().getInteger("K");
+        };
+        EXPECT_EQ(run(c.script, options), c.status) << c.script;
+        EXPECT_EQ(launches, 1) << c.script;
+        EXPECT_EQ(stored, c.storedAtLaunch) << c.script;
+    }
+}
+
 }  // namespace
 }  // namespace headless_test

@@ -99,9 +99,9 @@ std::vector<std::string> playRecorded(SessionRecorder& recorder) {
     start.windowHeight = static_cast<int>(kH);
     start.storeValues = {{"CompleteLevel", 2}};
     recorder.start(start);
-    // The replay launches, then runs its store lines before the first frame.
-    engine.launch(app);
+    // The store as the window found it, before the game launched.
     engine.storeSet("CompleteLevel", 2);
+    engine.launch(app);
     engine::Director& d = engine::director();
     int frame = 0;
     for (const WindowFrame& f : kSession) {
@@ -135,8 +135,9 @@ std::vector<std::string> replay(const std::string& scriptPath) {
     std::ostringstream out;
     std::ostringstream err;
     {
-        engine::headless::ScriptRunner runner(engine, {}, out, err);
-        engine.launch(app);
+        engine::headless::RunnerOptions options;
+        options.launch = [&] { engine.launch(app); };
+        engine::headless::ScriptRunner runner(engine, options, out, err);
         std::ifstream script(scriptPath);
         EXPECT_EQ(runner.run(script), 0) << err.str();
     }

@@ -24,6 +24,11 @@ struct RunnerOptions {
     // The fields of a `state` line after "scene": the game's globals, the stored
     // progress and the volumes, which only the caller knows.
     std::function<std::vector<TraceField>()> state;
+    // Launches the game, when the runner is to do it: the `store` lines at the top of
+    // the script run first, so values that the game reads at launch are the ones a
+    // run before this one left. Called before the first other line, a bad line or the
+    // end of the script, once. Empty: the caller has launched already.
+    std::function<void()> launch;
 };
 
 class ScriptRunner {
@@ -40,6 +45,7 @@ public:
 
 private:
     bool runCommand(const ScriptCommand& command);  // false: stop (quit)
+    void launchOnce();
     void writeState();
     void writeTree();
     void writeShot(const std::string& name);
