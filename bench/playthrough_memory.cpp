@@ -2,8 +2,8 @@
 // each level is opened, its objects tapped in the order the panel asks for them, its
 // puzzle's pieces dragged home, and the completion popup's menu button leads back to
 // the map, which opens the next level. Headless (the default) every screen on the way
-// is shot as PNG; with --window the same runs in a real SDL window (its accelerated
-// renderer, else the software one, and the mixer's audio) with every frame drawn and
+// is shot as PNG; with --window the same runs in a real SDL window (the renderer the
+// game's window would choose, and the mixer's audio) with every frame drawn and
 // presented. Prints the resident set size after each level and the run's peak, in MB.
 //
 // Usage: bench_playthrough_memory [--window] [--levels N] [--shots DIR]
@@ -24,6 +24,7 @@
 #include "engine/sdl/frame_renderer.h"
 #include "engine/sdl/mixer_audio_engine.h"
 #include "engine/sdl/software_render.h"
+#include "engine/sdl/window_renderer.h"
 
 namespace {
 
@@ -48,15 +49,12 @@ public:
     bool open(engine::Size pixels) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        window_ = SDL_CreateWindow("playthrough", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   static_cast<int>(pixels.width), static_cast<int>(pixels.height), 0);
-        if (!window_) return false;
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        const engine::sdl::GameWindow made = engine::sdl::openGameWindow(
+            "playthrough", static_cast<int>(pixels.width), static_cast<int>(pixels.height), 0);
+        window_ = made.window;
+        renderer_ = made.renderer;
         if (!renderer_) return false;
-        SDL_RendererInfo info;
-        SDL_GetRendererInfo(renderer_, &info);
-        std::printf("window: %s renderer\n", info.name);
+        std::printf("window: %s renderer%s\n", made.name.c_str(), made.vsync ? ", vsync" : "");
         frame_ = std::make_unique<engine::sdl::FrameRenderer>(renderer_);
         return true;
     }
@@ -214,7 +212,8 @@ int main(int argc, char** argv) {
             audio->open();
             engine::installAudio(audio.get());
         }
-        std::printf("start: %.1f MB\n", statusMegabytes("VmRSS"));
+        std::printf("start: %.1f MB (%.1f MB anonymous, %.1f MB of mapped files)\n", statusMegabytes("VmRSS"),
+                    statusMegabytes("RssAnon"), statusMegabytes("RssFile"));
         engine::director().replaceScene(LevelScreen::createScene());
         engine->frames(1);
         PlayThrough run(*engine, window.get(), shots);
@@ -223,7 +222,8 @@ int main(int argc, char** argv) {
                 status = 1;
                 break;
             }
-            std::printf("after level %d: %.1f MB\n", n, statusMegabytes("VmRSS"));
+            std::printf("after level %d: %.1f MB (%.1f MB anonymous, %.1f MB of mapped files)\n", n,
+                        statusMegabytes("VmRSS"), statusMegabytes("RssAnon"), statusMegabytes("RssFile"));
             std::fflush(stdout);
         }
         std::printf("peak: %.1f MB\n", statusMegabytes("VmHWM"));

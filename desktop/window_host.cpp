@@ -12,12 +12,15 @@
 #include "engine/sdl/frame_renderer.h"
 #include "engine/sdl/mixer_audio_engine.h"
 #include "engine/sdl/software_render.h"
+#include "engine/sdl/window_renderer.h"
 #include "engine/services.h"
 
 namespace {
 
 constexpr const char* kTitle = "Hidden Objects";
 constexpr double kMaxLagSeconds = 0.25;
+// How far ahead of time a step may come back from a waiting present without sleeping.
+constexpr double kVsyncSlackSeconds = 0.004;
 
 void reportNoWindow(const char* what) {
     std::fprintf(stderr,
@@ -35,14 +38,18 @@ bool windowIsInvisible() {
     return !(asked && name == asked);
 }
 
-// Fixed steps of game time, paced to the wall clock; a long stall is not caught up.
-void runPaced(WindowLoop& loop) {
+// Fixed steps of game time, paced to the wall clock; a long stall is not caught up. A
+// present that waits for the display paces the loop by itself; a step that still comes
+// back well ahead of time (no vsync, or a driver that only says it has one) sleeps the
+// rest of its interval.
+void runPaced(WindowLoop& loop, bool vsync) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double slack = vsync ? kVsyncSlackSeconds : 0.0;
     double next = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
     while (loop.step()) {
         next += loop.interval();
         const double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
-        if (next > now) {
+        if (next - now > slack) {
             SDL_Delay(static_cast<Uint32>((next - now) * 1000.0));
         } else if (now - next > kMaxLagSeconds) {
             next = now;
@@ -84,17 +91,16 @@ int runInWindow(const DesktopOptions& options, engine::Application& app, engine:
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
 
-    SDL_Window* window =
-        SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
-                         options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const engine::sdl::GameWindow made = engine::sdl::openGameWindow(
+        kTitle, options.windowWidth, options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = made.window;
     if (!window) {
         reportNoWindow("no window");
         engine::assets().setDecoder(previousDecoder);
         SDL_Quit();
         return 1;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = made.renderer;
     if (!renderer) {
         reportNoWindow("no renderer");
         SDL_DestroyWindow(window);
@@ -121,7 +127,7 @@ int runInWindow(const DesktopOptions& options, engine::Application& app, engine:
             loop.record(recorder);
         }
         app.onLaunchFinished();
-        runPaced(loop);
+        runPaced(loop, made.vsync);
         if (recorder) recorder->finish();
         // The scenes go while the services they may call on the way out still exist,
         // and before the renderer that holds their textures.

@@ -196,7 +196,10 @@ bool WindowLoop::step() {
     d.tick(dt);
     if (recorder_) recorder_->frameStepped();
     if (d.hasEnded()) return false;
-    if (!minimised_) {
+    // A window nobody can see draws nothing (its flags are asked too: a window can be
+    // hidden or minimised before its first event arrives).
+    const Uint32 unseen = SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED;
+    if (!minimised_ && (SDL_GetWindowFlags(window_) & unseen) == 0) {
         frame_.drawFrame(d);
         SDL_RenderPresent(renderer_);
     }

@@ -1,0 +1,29 @@
+#pragma once
+// The game's window and the renderer it draws with. The accelerated renderer, asked to
+// wait for the display's vertical blank, where the graphics driver draws in hardware;
+// SDL's software renderer, blitting straight into the window's own surface, where there
+// is no such driver or where the OpenGL driver itself rasterises on the CPU. There the
+// software renderer costs a fraction of the CPU the driver's pipeline does, and the
+// window is made without OpenGL so the driver's code is not even loaded. A renderer
+// named in SDL_RENDER_DRIVER is taken as it is.
+
+#include <SDL.h>
+
+#include <string>
+
+namespace engine::sdl {
+
+struct GameWindow {
+    SDL_Window* window = nullptr;      // null when no window could be made
+    SDL_Renderer* renderer = nullptr;  // null when no renderer could be made
+    bool vsync = false;                // the renderer says presenting waits for the display
+    std::string name;                  // SDL's name for the renderer ("opengl", "software", ...)
+};
+
+// A centred window of w x h with SDL's window flags; see SDL_GetError() for a failure.
+GameWindow openGameWindow(const char* title, int w, int h, Uint32 flags);
+
+// True for an OpenGL renderer string of a driver that rasterises in software.
+bool isSoftwareRasteriser(const std::string& glRenderer);
+
+}  // namespace engine::sdl
