@@ -321,6 +321,21 @@ class Checker:
                 if not listed.get(n, set()) & {"openclipart-svg", "tuxpaint-stamps-default"}:
                     self.fault(f"SOURCES.tsv: {n} is not listed with its drawing")
 
+    def whole(self):
+        """Drawings that stand alone are whole: nothing opaque on their picture's edge,
+        where it would be cut off flat."""
+        names = ["MainChar.png", "MainTitle.png"] + [
+            f"{kind}_Item{lv}_Number{i}.png" for lv, places in T.OBJECT_PLACES.items()
+            for i in range(1, len(places) + 1) for kind in ("HbObject", "HbPanel")]
+        for n in names:
+            with Image.open(os.path.join(self.res, n)) as im:
+                a = im.convert("RGBA").getchannel("A")
+            w, h = a.size
+            edge = [a.getpixel((x, y)) for x in range(w) for y in (0, h - 1)] + \
+                   [a.getpixel((x, y)) for y in range(h) for x in (0, w - 1)]
+            if max(edge) > 64:
+                self.fault(f"{n}: opaque at its picture's edge, cut off flat")
+
     def hint_glow(self):
         """The hint marks the object without hiding it: an additive burst of 1.5..2.5 s
         whose texture is clear in the middle, so that at the scene's scale the rings
@@ -558,6 +573,7 @@ def main():
         c.findable()
         c.quad_tiles()
         c.sources_listed()
+        c.whole()
         c.hint_glow()
         c.backgrounds()
         c.pieces()

@@ -521,6 +521,38 @@ TEST_F(ContentTest, SourcesNameADrawingForEveryPictureOfTheBook) {
     EXPECT_GT(checked, 600);
 }
 
+// The found burst plays on the score label (255, 30.5) at the play scene's particle
+// scale (1.5 at 1024 x 768). Followed along the slowest, flattest and fastest-growing
+// paths its file allows, a berry is never more than a speck while it is over the
+// score digits (a box of about 52 x 28 round the label), so the score stays readable.
+TEST_F(ContentTest, FoundBurstFliesClearOfTheScoreDigits) {
+    const std::optional<std::string> path = engine::files().resolve("fruit.plist");
+    ASSERT_TRUE(path.has_value());
+    engine::ParticleConfig c;
+    ASSERT_TRUE(engine::loadParticleConfig(*path, c));
+    constexpr float kScale = 1.5f, kHalfW = 26.0f, kHalfH = 14.0f, kSpeck = 2.0f;
+    const float pi = 3.14159265f;
+    for (float dirVar : {-1.0f, 0.0f, 1.0f}) {
+        for (float speedVar : {-1.0f, 1.0f}) {
+            for (float lifeVar : {-1.0f, 1.0f}) {
+                const float dir = (c.direction + c.directionVar * dirVar) * pi / 180.0f;
+                const float speed = c.speed + c.speedVar * speedVar;
+                const float life = c.life + c.lifeVar * lifeVar;
+                const float start = c.sizeStart + std::abs(c.sizeStartVar);
+                const float end = (c.sizeEnd < 0 ? c.sizeStart : c.sizeEnd) + std::abs(c.sizeEndVar);
+                for (float t = 0; t <= life; t += 0.005f) {
+                    const float x = (speed * std::cos(dir) * t + 0.5f * c.gravityX * t * t) * kScale;
+                    const float y = (speed * std::sin(dir) * t + 0.5f * c.gravityY * t * t) * kScale;
+                    const float half = (start + (end - start) * t / life) / 2.0f * kScale;
+                    const bool over = std::abs(x) < kHalfW + half && std::abs(y) < kHalfH + half;
+                    EXPECT_FALSE(over && half > kSpeck)
+                        << "a berry " << 2 * half << " px wide lies on the score at t = " << t << " s";
+                }
+            }
+        }
+    }
+}
+
 // The hint plays on the hinted object at the play scene's scale (1.5 at 1024 x 768):
 // an additive burst of soft rings whose texture is clear in the middle, so that the
 // first rings stand round an object of the usual size instead of covering it.

@@ -16,11 +16,14 @@ EFFECTS = {
                            spin_end=180.0, spin_end_var=90.0,
                            color_start=(1.0, 0.92, 0.35, 1.0), color_start_var=(0.0, 0.08, 0.3, 0.0),
                            color_end=(1.0, 1.0, 1.0, 0.0), additive=True),
-    # colourful berries bursting where a found object lands in the panel
+    # colourful berries bursting up out of the score when an object is found: each
+    # is born a speck on the score and swells as it flies up and fades, so the
+    # digits stay clear
     "fruit.plist": dict(texture="particle_fruit.png", max_particles=40, duration=0.25,
-                        rate=160.0, life=0.8, life_var=0.2, direction=90.0, direction_var=70.0,
-                        speed=230.0, speed_var=70.0, gravity_y=-420.0, size_start=22.0,
-                        size_start_var=6.0, size_end=12.0, spin_end=240.0, spin_end_var=120.0,
+                        rate=160.0, life=0.7, life_var=0.1, direction=90.0, direction_var=30.0,
+                        speed=280.0, speed_var=30.0, gravity_y=-200.0, size_start=0.0,
+                        size_start_var=0.0, size_end=24.0, size_end_var=4.0, spin_end=240.0,
+                        spin_end_var=120.0,
                         color_start=(0.95, 0.35, 0.3, 1.0), color_start_var=(0.05, 0.35, 0.3, 0.0),
                         color_end=(1.0, 0.8, 0.3, 0.0), additive=False),
     # soft golden rings that swell out from round the hinted object and fade: the

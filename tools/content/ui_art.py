@@ -95,6 +95,11 @@ def character():
     w, h = SIZES["MainChar.png"]
     s, ctx = d.surface(w, h)
     cx = w / 2
+    # drawn a little smaller than the picture, so the waving wing and the one
+    # holding the glass stay whole inside it
+    ctx.translate(cx, h - 20)
+    ctx.scale(0.8, 0.8)
+    ctx.translate(-cx, -(h - 20))
     # shadow
     ctx.save(); ctx.translate(cx, h - 24); ctx.scale(120, 18); ctx.arc(0, 0, 1, 0, 2 * math.pi)
     ctx.restore(); ctx.set_source_rgba(0, 0, 0, 0.2); ctx.fill()
