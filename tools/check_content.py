@@ -32,7 +32,8 @@ from content import tables as T  # noqa: E402
 FULL_SCREEN = ["SplashScreen.png", "MainBG.png", "LevelBG.png", "Pv_Background.png",
                "Pv_Frame.png", "Ms_BlackBg.png", "HouseAd_home.png", "HouseAd_gameover.png"]
 EXTRA = ["HouseAd_home.png", "HouseAd_gameover.png", "HouseAd_Close.png", "Gate_Panel.png",
-         "Gate_Button.png", "Gate_Close.png", "CREDITS", "SOURCES.tsv"]
+         "Gate_Button.png", "Gate_Close.png", "Level_PageLock.png", "Level_Done.png",
+         "Hb_PlayGlow.png", "Hb_PopupStars.png", "CREDITS", "SOURCES.tsv"]
 MAX_RES_BYTES = 40 * 1024 * 1024
 WINDOW_MARGIN = 6          # loose pieces keep this far inside the window
 MAX_COLUMN_OVERLAP = 0.02  # of the smaller piece's opaque pixels
@@ -50,6 +51,9 @@ MAX_HIDDEN_COVERED = 0.02   # of a hidden object's pixels under a later hidden o
 MAX_OVER_CROWD = 0.25       # of a hidden object's pixels lying over the crowd's drawings
 MAX_TILE_EDGE_CHANGE = 0.005  # share of a four-tile puzzle's tile edge band unlike its bare scene
 TILE_EDGE_BAND = (5, 14)    # px inside a tile's outline: the band that must show bare scene
+MAX_CALM_SHARE = 0.6        # Menu's colourfulness against Play's on the popups
+MIN_BADGE_CONTRAST = 3.0    # white count digits against the hint badge
+MIN_HINT_DRAWN = 0.2        # share of the hint's touch box that shows the button
 
 
 def scene_edges(im):
@@ -534,6 +538,47 @@ class Checker:
         self.apart("level view", [(f"LevelSub{k + 1}.png", x, y, 1) for k, (x, y) in enumerate(T.LEVEL_SLOTS)] +
                    [("Hb_Home.png", *T.MAP_HOME_AT, 1)])
 
+    def colourfulness(self, name):
+        """Mean spread between the strongest and weakest channel over opaque pixels."""
+        with Image.open(os.path.join(self.res, name)) as im:
+            px = [p for p in im.convert("RGBA").getdata() if p[3] > 128]
+        return sum(max(p[:3]) - min(p[:3]) for p in px) / max(1, len(px))
+
+    def wayfinding(self):
+        """Menu is drawn calmer than Play, the hint's count sits on a badge its white
+        digits stand out from, and the hint's touch box shows a button."""
+        play, menu = self.colourfulness("Hb_Play.png"), self.colourfulness("Hb_MEnu.png")
+        if menu > MAX_CALM_SHARE * play:
+            self.fault(f"Hb_MEnu.png: as colourful as Play ({menu:.0f} against {play:.0f}); it draws the eye first")
+        with Image.open(os.path.join(self.res, "Hb_ScorePanel.png")) as im:
+            panel = im.convert("RGBA")
+        px, py = T.SCORE_PANEL_AT
+        ox, oy = px - panel.width / 2, py + panel.height / 2     # panel's top-left on the canvas
+
+        def lum(c):
+            def lin(v):
+                v /= 255
+                return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+            return 0.2126 * lin(c[0]) + 0.7152 * lin(c[1]) + 0.0722 * lin(c[2])
+        bx, by = T.HINT_COUNT_AT[0] - ox, oy - T.HINT_COUNT_AT[1]
+        badge = panel.getpixel((int(bx), int(by)))
+        contrast = 1.05 / (lum(badge) + 0.05)
+        if badge[3] < 250 or contrast < MIN_BADGE_CONTRAST:
+            self.fault(f"Hb_ScorePanel.png: the hint count's badge {badge} gives white digits a contrast "
+                       f"of {contrast:.1f}, below {MIN_BADGE_CONTRAST}")
+        hw, hh = self.size("hintdummy.png")
+        hx, hy = T.HINT_AT[0] - ox, oy - T.HINT_AT[1]
+        ground = panel.getpixel((int(hx - hw / 2) - 8, int(hy)))
+        drawn = total = 0
+        for y in range(int(hy - hh / 2), int(hy + hh / 2)):
+            for x in range(int(hx - hw / 2), int(hx + hw / 2)):
+                if 0 <= y < panel.height:
+                    total += 1
+                    p = panel.getpixel((x, y))
+                    drawn += max(abs(p[k] - ground[k]) for k in range(3)) > 40
+        if drawn < MIN_HINT_DRAWN * total:
+            self.fault(f"Hb_ScorePanel.png: only {drawn / max(1, total):.0%} of the hint's touch box shows a button")
+
     def total_size(self):
         total = sum(os.path.getsize(os.path.join(dp, f)) for dp, _, fs in os.walk(self.res) for f in fs)
         if total >= MAX_RES_BYTES:
@@ -580,6 +625,7 @@ def main():
         c.waiting()
         c.joining()
         c.layout()
+        c.wayfinding()
         c.particle_textures()
     c.total_size()
     for f in c.faults:

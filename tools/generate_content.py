@@ -76,7 +76,7 @@ def write_sources(out):
 
 
 def generate(out, sheets, jobs):
-    from content import contact_sheets, level_art, particles, puzzle_art, sounds, stamps, ui_art
+    from content import contact_sheets, guide_art, level_art, particles, puzzle_art, sounds, stamps, ui_art
 
     sources.check()
     out = os.path.abspath(out)
@@ -98,7 +98,7 @@ def generate(out, sheets, jobs):
             pool.map(level_art.make_level, [(lv, res) for lv in range(1, 31)])
             pool.map(puzzle_art.make_puzzle, [(p, res) for p in range(1, 31)])
             pool.apply(particles.make_particles, ((res,),))
-            pool.map(ui_art.make_map_page, [(p, res) for p in range(1, 11)])
+            pool.apply(guide_art.make_guide_pictures, ((res, ui_art.PAGE_COLOURS),))
             ui.get()
             sound_tasks.get()
             shutil.copyfile(sources.GAME_FONT, os.path.join(res, "Marker Felt.ttf"))

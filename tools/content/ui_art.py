@@ -8,9 +8,8 @@ import cairo
 from PIL import Image
 
 from . import draw as d
-from . import stamps
+from . import guide_art
 from .tables import QUIT_EXIT_AT, QUIT_KEEP_AT, PANEL_SLOTS, HINT_AT, HINT_COUNT_AT
-from .themes import THEMES, PUZZLE_STAMP
 
 GAME_NAME = "Peek & Find"
 
@@ -271,17 +270,9 @@ def score_panel():
     d.rounded_rect(ctx, 232, h - 30 - 20, 56, 40, 14); ctx.set_source_rgba(0, 0, 0, 0.35); ctx.fill()
     d.star_path(ctx, 214, h - 32, 20, 9); ctx.set_source_rgba(*d.rgb("#ffd700")); ctx.fill_preserve()
     ctx.set_source_rgba(1, 1, 1, 1); ctx.set_line_width(2.5); ctx.stroke()
-    # hint: light bulb with a dark badge for the count
-    hx, hy = HINT_AT[0], h - HINT_AT[1]
-    ctx.arc(hx + 8, hy - 6, 24, 0, 2 * math.pi)
-    ctx.set_source_rgba(1, 0.95, 0.5, 0.35); ctx.fill()
-    ctx.arc(hx + 8, hy - 8, 16, 0, 2 * math.pi); ctx.set_source_rgba(*d.rgb("#ffe14d")); ctx.fill_preserve()
-    ctx.set_source_rgba(*d.rgb("#c98a00")); ctx.set_line_width(2.5); ctx.stroke()
-    d.rounded_rect(ctx, hx + 1, hy + 6, 14, 10, 3); ctx.set_source_rgba(0.55, 0.55, 0.6, 1); ctx.fill()
-    bx, by = HINT_COUNT_AT[0], h - HINT_COUNT_AT[1]
-    ctx.arc(bx, by, 15, 0, 2 * math.pi); ctx.set_source_rgba(*d.rgb("#d62f4a")); ctx.fill_preserve()
-    ctx.set_source_rgba(1, 1, 1, 1); ctx.set_line_width(2.5); ctx.stroke()
-    return d.to_pil(s)
+    img = d.to_pil(s)
+    guide_art.hint_button(img, (HINT_AT[0], h - HINT_AT[1]), (HINT_COUNT_AT[0], h - HINT_COUNT_AT[1]))
+    return img
 
 
 def top_bar():
@@ -340,54 +331,6 @@ def next_arrow():
 
 PAGE_COLOURS = ["#e6194b", "#f58231", "#3cb44b", "#4363d8", "#911eb4", "#20b0d8",
                 "#e040c0", "#8fb300", "#ff6f61", "#6a5acd"]
-
-
-def level_button(level):
-    w, h = SIZES["LevelSub"]
-    col = PAGE_COLOURS[(level - 1) // 3]
-    s, ctx = d.surface(w, h)
-    c = w / 2
-    ctx.arc(c, c + 5, c - 8, 0, 2 * math.pi); ctx.set_source_rgba(0, 0, 0, 0.25); ctx.fill()
-    ctx.arc(c, c, c - 8, 0, 2 * math.pi); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
-    ctx.arc(c, c, c - 18, 0, 2 * math.pi)
-    g = cairo.RadialGradient(c - 30, c - 40, 10, c, c, c)
-    g.add_color_stop_rgba(0, *d.lighter(d.rgb(col), 0.5)); g.add_color_stop_rgba(1, *d.rgb(col))
-    ctx.set_source(g); ctx.fill()
-    img = d.to_pil(s)
-    icon = stamps.fit(stamps.load(PUZZLE_STAMP[level]), 64)
-    img.alpha_composite(icon, (int(c - icon.width / 2), int(54 - icon.height / 2)))
-    d.text(img, str(level), 92, (c, 128), fill=(255, 255, 255, 255),
-           stroke=tuple(int(v * 255) for v in d.darker(d.rgb(col), 0.5)[:3]) + (255,), stroke_w=7)
-    return img
-
-
-def map_page(page, backgrounds):
-    """A page of the map: the three levels it holds, as small pictures of their
-    scenes with their numbers, laid out like the level buttons behind it."""
-    w, h = SIZES["Level_Select"]
-    img = board(w, h, fill="#fff3d6", edge=PAGE_COLOURS[page - 1])
-    thumbs = [(165, 132), (w - 165, 132), (w / 2, 352)]
-    for k, (cx, cy) in enumerate(thumbs):
-        level = 3 * page - 2 + k
-        tw, th = 240, 180
-        t = backgrounds[level].resize((tw, th), Image.LANCZOS).convert("RGBA")
-        s, ctx = d.surface(tw + 16, th + 16)
-        d.rounded_rect(ctx, 0, 0, tw + 16, th + 16, 18); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
-        frame = d.to_pil(s)
-        mask = Image.new("L", (tw, th), 0)
-        ms, mctx = d.surface(tw, th)
-        d.rounded_rect(mctx, 0, 0, tw, th, 12); mctx.set_source_rgba(1, 1, 1, 1); mctx.fill()
-        mask = d.to_pil(ms).getchannel("A")
-        t.putalpha(mask)
-        frame.alpha_composite(t, (8, 8))
-        frame = d.drop_shadow(frame.crop((0, 0, tw + 16, th + 16)).resize((tw + 16, th + 16)))
-        d.paste_centre(img, frame, cx, cy)
-        d.text(img, str(level), 64, (cx, cy + th / 2 - 6), fill=(255, 255, 255, 255),
-               stroke=(70, 40, 10, 255), stroke_w=6)
-    d.text(img, THEMES[3 * page - 2]["name"] + " · " + THEMES[3 * page - 1]["name"] + " · "
-           + THEMES[3 * page]["name"], 26, (w / 2, h - 52), fill=(120, 70, 20, 255),
-           stroke=(255, 255, 255, 255), stroke_w=2)
-    return img
 
 
 def ad_art_bunny(ctx, cx, cy):
@@ -511,7 +454,7 @@ def make_ui(args):
     put("Hb_RateUs.png", button("Hb_RateUs.png", COLOURS["rate"], d.icon_star))
     put("Hb_Home.png", button("Hb_Home.png", COLOURS["home"], d.icon_home))
     put("Hb_Replay.png", button("Hb_Replay.png", COLOURS["replay"], d.icon_replay))
-    put("Hb_MEnu.png", button("Hb_MEnu.png", COLOURS["menu"], d.icon_menu))
+    put("Hb_MEnu.png", guide_art.calm_menu_button(SIZES["Hb_MEnu.png"][0], d.icon_menu))
     put("Hb_Pause.png", button("Hb_Pause.png", COLOURS["pause"], d.icon_pause))
     put("MainChar.png", character())
     put("MainTitle.png", title())
@@ -530,7 +473,8 @@ def make_ui(args):
     shade = Image.new("RGBA", (1024, 768), (0, 0, 0, 150))
     put("Ms_BlackBg.png", shade)
     put("Hb_PopupBG.png", board(*SIZES["Hb_PopupBG.png"]))
-    put("Hb_PopupReady.png", banner("Hb_PopupReady.png", "Well done!", "#3cb44b", stars_icon(440)))
+    # no stars of its own: the popup pops a fan of them in over it
+    put("Hb_PopupReady.png", banner("Hb_PopupReady.png", "Well done!", "#3cb44b"))
     put("Hb_PopupFail.png", banner("Hb_PopupFail.png", "Time's up!", "#f58231"))
     put("Hb_PopupCompete.png", banner("Hb_PopupCompete.png", "Puzzle done!", "#911eb4", stars_icon(440)))
     put("Hb_ScorePanel.png", score_panel())
@@ -539,8 +483,6 @@ def make_ui(args):
     put("Level_Lock.png", lock())
     put("LevelNext.png", next_arrow())
     put("LevelBG.png", d.to_pil(calm_backdrop("#bfe3ff", "#fff0d0", 9)[0]))
-    for lv in range(1, 31):
-        put(f"LevelSub{lv}.png", level_button(lv))
     put("Pv_Background.png", d.to_pil(calm_backdrop("#d9f0ff", "#fde9f3", 11)[0]))
     put("Pv_Frame.png", puzzle_frame())
     put("HouseAd_home.png", house_ad("home"))
@@ -595,12 +537,3 @@ def puzzle_frame():
     d.rounded_rect(ctx, *outer, 24)
     ctx.set_source_rgba(1, 1, 1, 0.5); ctx.set_line_width(3); ctx.stroke()
     return d.to_pil(s)
-
-
-def make_map_page(args):
-    """Pool task: one page of the map, made from its levels' finished backgrounds."""
-    page, out = args
-    bgs = {lv: Image.open(os.path.join(out, f"Hb_Background{lv}.png")).convert("RGB")
-           for lv in range(3 * page - 2, 3 * page + 1)}
-    d.save(map_page(page, bgs), os.path.join(out, f"Level_Select{page}.png"))
-    return page
