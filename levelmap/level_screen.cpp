@@ -9,6 +9,7 @@
 #include "app/scene_shell.h"
 #include "engine/director.h"
 #include "engine/services.h"
+#include "levelmap/progress_marks.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ bool LevelScreen::init() {
             levelLock[i]->setScale(0.0f);
             levelLock[i]->setVisible(false);
         }
+        progress_marks::markLevelButton(*levelButton[i], i, stored);
     }
 
     mapLayer = add(std::move(pages));
@@ -101,6 +103,7 @@ bool LevelScreen::init() {
         picture->setPosition(centre);
         picture->setScale(0.0f);
         mapPicture[i] = mapLayer->add(std::move(picture));
+        progress_marks::markPage(*mapPicture[i], i, stored);
     }
 
     auto next = engine::Sprite::create("LevelNext.png");

@@ -118,12 +118,17 @@ bool PlayArea::init() {
     };
     popupShade = popupSprite("Ms_BlackBg.png", centre);
     popupBackground = popupSprite("Hb_PopupBG.png", centre);
+    playGlow = popupSprite("Hb_PlayGlow.png", designPoint(kCompletePlayAt));
+    if (playGlow) playGlow->setVisible(false);
     popupBanner = popupSprite("Hb_PopupReady.png", designPoint(522.0f, 471.0f));
     if (popupBanner) popupBanner->setVisible(false);
+    bannerStars = popupSprite("Hb_PopupStars.png", designPoint(kBannerStarsAt));
+    if (bannerStars) bannerStars->setVisible(false);
     replayButton = popupSprite("Hb_Replay.png", designPoint(326.5f, 270.5f));
     menuButton = popupSprite("Hb_MEnu.png", designPoint(694.5f, 271.5f));
     playButton = popupSprite("Hb_Play.png", designPoint(505.5f, 406.5f));
-    if (!popupShade || !popupBackground || !popupBanner || !replayButton || !menuButton || !playButton)
+    if (!popupShade || !popupBackground || !playGlow || !popupBanner || !bannerStars || !replayButton ||
+        !menuButton || !playButton)
         return false;
 
     auto hint = engine::Sprite::create("hintdummy.png");

@@ -31,6 +31,18 @@ public:
     static constexpr float kPopupSeconds = 0.5f;
     static constexpr float kPuzzleFadeSeconds = 1.0f;
     static constexpr float kBackFadeSeconds = 0.5f;
+    // The level-complete popup's way forward: the glow behind Play swells and ebbs
+    // between these fractions of the design ratios, each way in kGlowPulseSeconds; the
+    // stars over the banner pop in once the popup has nearly grown.
+    static constexpr float kGlowPulseSeconds = 0.8f;
+    static constexpr float kGlowSmallest = 0.9f;
+    static constexpr float kGlowLargest = 1.12f;
+    static constexpr float kStarsDelaySeconds = 0.3f;
+    static constexpr float kStarsPopSeconds = 0.5f;
+    // Design places of the level-complete Play (and the glow under it) and of the
+    // stars above the banner.
+    static constexpr engine::Vec2 kCompletePlayAt{698.5f, 258.0f};
+    static constexpr engine::Vec2 kBannerStarsAt{518.0f, 530.0f};
 
     enum PopupKind { PopupKind_Pause = 1, PopupKind_TimeUp = 2, PopupKind_LevelComplete = 3 };
 
@@ -109,6 +121,10 @@ public:
     engine::Sprite* popupBanner = nullptr;
     engine::Sprite* replayButton = nullptr;
     engine::Sprite* menuButton = nullptr;
+    // Shown in the level-complete variant only: a soft light under Play and a fan of
+    // stars over the banner. Nodes of their own, so Play keeps place, scale and box.
+    engine::Sprite* playGlow = nullptr;
+    engine::Sprite* bannerStars = nullptr;
 
 private:
     void recordTouch(const engine::Touch& touch);
@@ -122,6 +138,8 @@ private:
     // point is in popupLayer's space.
     void pressPopupButton(engine::Vec2 point);
     void pressPlay();
+    // Lights the glow behind Play and pops the stars in over the banner.
+    void showWayForward();
     void pressMenu();
     void pressReplay();
     bool addLabel(engine::Label*& member, const char* text, engine::Vec2 design);

@@ -44,10 +44,24 @@ void PlayArea::OpenPopup(int kind) {
         popupBanner->setPicture("Hb_PopupReady.png");
         popupBanner->setPosition(designPoint(518.0f, 406.5f));
         replayButton->setVisible(false);
-        playButton->setPosition(designPoint(698.5f, 258.0f));
+        playButton->setPosition(designPoint(kCompletePlayAt));
         setRatioScale(*playButton, 0.5f);
         menuButton->setPosition(designPoint(314.0f, 257.0f));
+        showWayForward();
     }
+}
+
+void PlayArea::showWayForward() {
+    using namespace engine::actions;
+    setRatioScale(*playGlow, kGlowSmallest);
+    playGlow->setVisible(true);
+    playGlow->runAction(repeatForever(sequenceOf(
+        scaleTo(kGlowPulseSeconds, SCALE_RATIO_X * kGlowLargest, SCALE_RATIO_Y * kGlowLargest),
+        scaleTo(kGlowPulseSeconds, SCALE_RATIO_X * kGlowSmallest, SCALE_RATIO_Y * kGlowSmallest))));
+    bannerStars->setScale(0.0f);
+    bannerStars->setVisible(true);
+    bannerStars->runAction(
+        sequenceOf(delay(kStarsDelaySeconds), easeBackOut(scaleTo(kStarsPopSeconds, SCALE_RATIO_X, SCALE_RATIO_Y))));
 }
 
 void PlayArea::ClosePopup() {

@@ -145,8 +145,9 @@ TEST_F(LevelSetupTest, DrawsInTheOrderItWasBuilt) {
 
     std::vector<const engine::Node*> popup;
     for (const auto& child : play->popupLayer->children()) popup.push_back(child.get());
-    EXPECT_EQ(popup, (std::vector<const engine::Node*>{play->popupShade, play->popupBackground, play->popupBanner,
-                                                       play->replayButton, play->menuButton, play->playButton}));
+    EXPECT_EQ(popup, (std::vector<const engine::Node*>{play->popupShade, play->popupBackground, play->playGlow,
+                                                       play->popupBanner, play->bannerStars, play->replayButton,
+                                                       play->menuButton, play->playButton}));
 }
 
 }  // namespace

@@ -157,6 +157,68 @@ TEST_F(PopupTest, LevelCompleteVariantMovesTheButtonsAndHidesReplay) {
     }
 }
 
+TEST_F(PopupTest, LevelCompleteGlowPulsesUnderPlayWhilePlayKeepsItsPlaceScaleAndBox) {
+    startLevel(13);
+    completeLevel();
+    const engine::Sprite* glow = play->playGlow;
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(glow, play->playButton);
+    EXPECT_EQ(glow->parent(), play->popupLayer);
+    const auto& popup = play->popupLayer->children();
+    const auto indexOf = [&](const engine::Node* n) {
+        return std::find_if(popup.begin(), popup.end(), [&](const auto& c) { return c.get() == n; }) - popup.begin();
+    };
+    EXPECT_LT(indexOf(glow), indexOf(play->playButton)) << "the glow draws under Play";
+    EXPECT_TRUE(glow->isVisible());
+    EXPECT_EQ(glow->position(), play->playButton->position());
+    EXPECT_EQ(play->playButton->numberOfRunningActions(), 0);
+
+    // Over two whole pulses the glow swells and ebbs; Play does not move or grow.
+    const engine::Rect playBox = play->playButton->boundingBox();
+    float smallest = 10.0f, largest = 0.0f;
+    for (int frame = 0; frame < 4 * 60 * PlayArea::kGlowPulseSeconds; ++frame) {
+        engine().frames(1);
+        smallest = std::min(smallest, glow->scaleX());
+        largest = std::max(largest, glow->scaleX());
+        ASSERT_EQ(play->playButton->position(), (engine::Vec2{698.5f, 258}));
+        ASSERT_EQ(play->playButton->scaleX(), 0.5f);
+        ASSERT_EQ(play->playButton->scaleY(), 0.5f);
+        ASSERT_EQ(play->playButton->boundingBox(), playBox);
+    }
+    EXPECT_NEAR(smallest, PlayArea::kGlowSmallest, 0.01f);
+    EXPECT_NEAR(largest, PlayArea::kGlowLargest, 0.01f);
+    EXPECT_EQ(glow->numberOfRunningActions(), 1) << "the pulse goes on";
+
+    // The glow is no button: a tap on it outside Play's box does nothing.
+    const engine::Rect glowBox = glow->boundingBox();
+    const engine::Vec2 onGlowOnly{glowBox.x + 4.0f, glowBox.midY()};
+    ASSERT_FALSE(playBox.contains(onGlowOnly));
+    const std::size_t mark = traceMark();
+    engine().tap(play->popupLayer->convertToWorldSpace(onGlowOnly));
+    engine().frames(2);
+    EXPECT_TRUE(scenesSince(mark).empty());
+    EXPECT_TRUE(soundsSince(mark).empty());
+
+    // The stars have popped in over the banner, at full design size.
+    EXPECT_TRUE(play->bannerStars->isVisible());
+    EXPECT_EQ(play->bannerStars->scaleX(), 1.0f);
+    EXPECT_GE(play->bannerStars->boundingBox().midY(), play->popupBanner->boundingBox().maxY());
+}
+
+TEST_F(PopupTest, PauseAndTimeUpShowNeitherGlowNorStars) {
+    for (const bool timeUp : {false, true}) {
+        startLevel(1);
+        if (timeUp) {
+            runOutOfTime();
+        } else {
+            openPause();
+        }
+        EXPECT_FALSE(play->playGlow->isVisible()) << timeUp;
+        EXPECT_FALSE(play->bannerStars->isVisible()) << timeUp;
+        EXPECT_EQ(play->playGlow->numberOfRunningActions(), 0) << timeUp;
+    }
+}
+
 TEST_F(PopupTest, APauseDuringTheLastTwoSecondsTurnsIntoTheCompleteVariant) {
     startLevel(19);
     findInOrder(8);

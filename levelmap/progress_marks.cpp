@@ -1,0 +1,50 @@
+#include "levelmap/progress_marks.h"
+
+namespace progress_marks {
+
+namespace {
+
+constexpr int kLevelsPerPage = 3;
+
+bool isDone(int level, int completed) { return level <= completed; }
+
+bool isLocked(int level, int completed) {
+    return level > 1 && static_cast<long long>(level) > static_cast<long long>(completed) + 1;
+}
+
+// Picture pixels (y down) to the sprite's own space (origin bottom left, y up).
+engine::Vec2 local(const engine::Sprite& sprite, float x, float yDown) {
+    return {x, sprite.contentSize().height - yDown};
+}
+
+void addMark(engine::Sprite& parent, const char* file, const char* name, engine::Vec2 at) {
+    auto mark = engine::Sprite::create(file);
+    if (!mark) return;
+    mark->setName(name);
+    mark->setPosition(at);
+    parent.add(std::move(mark));
+}
+
+}  // namespace
+
+void markPage(engine::Sprite& picture, int page, int completed) {
+    for (int slot = 0; slot < kLevelsPerPage; ++slot) {
+        const int level = kLevelsPerPage * (page - 1) + slot + 1;
+        const float x = kPageSceneCentres[slot][0];
+        const float y = kPageSceneCentres[slot][1];
+        if (isLocked(level, completed)) {
+            addMark(picture, kPageLockFile, "pageLock", local(picture, x, y));
+        } else if (isDone(level, completed)) {
+            // on the scene's upper right corner, a little inside it
+            addMark(picture, kDoneFile, "pageDone",
+                    local(picture, x + kPageSceneWidth / 2 - 14.0f, y - kPageSceneHeight / 2 + 14.0f));
+        }
+    }
+}
+
+void markLevelButton(engine::Sprite& button, int level, int completed) {
+    if (!isDone(level, completed)) return;
+    addMark(button, kDoneFile, "levelDone", local(button, kButtonDoneAt[0], kButtonDoneAt[1]));
+}
+
+}  // namespace progress_marks
