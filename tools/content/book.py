@@ -499,7 +499,7 @@ BOOK = {
             ("calculator", 15, "oc/education/simple_calculator_01.svg"),
             ("ruler", 30, "oc/tools/stefan_graubner_stefan_g_01.svg"),
             ("rubber", 6, "oc/office/eraser.svg"),
-            ("blackboard", 60, "oc/education/slate-apple_benji_park_01.svg"),
+            ("magnifying glass", 20, "oc/office/lens_lente_francesco_ro_r.svg"),
             ("school bus", 1000, "tp/vehicles/masstransit/cartoon/schoolbus.svg"),
         ],
         crowd=[

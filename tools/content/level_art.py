@@ -32,7 +32,7 @@ MIN_DRAWN = 40    # a hidden object is never drawn smaller than this on its long
 
 FRIEZE_MIDDLE = 39   # picture row of the middle of the top bar's window
 CROWD_COUNT = 56
-CONTRAST_MARGIN = 6
+CONTRAST_MARGIN = 12
 DARK_EDGE = (70, 60, 90)
 CROWD_GAP = 4        # px the crowd keeps off every hidden object
 
@@ -116,6 +116,14 @@ def count(mask):
     return mask.histogram()[255]
 
 
+def hidden_side(stamp):
+    """The longer side a hidden object is drawn at: its size in the world, a little
+    longer for a thin thing (a spoon, an ice lolly) so that it is not a mere line."""
+    img = stamps.load(stamp)
+    aspect = max(img.size) / max(1, min(img.size))
+    return min(116, int(drawn_side(stamp) * min(1.25, max(1.0, 1 + 0.1 * (aspect - 1.5)))))
+
+
 def hidden_pictures(level):
     """Every hidden object's picture and drawn size, in order; one that would lie on
     an earlier one is drawn smaller until the two no longer touch (or it reaches
@@ -123,7 +131,7 @@ def hidden_pictures(level):
     out, masks, sides = [], [], []
     for i, (x, y) in enumerate(OBJECT_PLACES[level]):
         stamp = THEMES[level]["objects"][i]
-        side = drawn_side(stamp)
+        side = hidden_side(stamp)
         while True:
             pic = object_picture(stamp, x, y, side)
             m = opaque_mask(pic, x, y)

@@ -454,8 +454,8 @@ def village(ctx, rng):
     cloud(ctx, 760, 160, 0.9)
     hills(ctx, 340, "#9ccf7a", 50, 130, 2.0)
     hills(ctx, 400, "#b7e08f", 30, 200, 0.5)
-    for k, x in enumerate(range(40, W, 170)):
-        house(ctx, x, 330, 90, 70, ["#fff3b0", "#ffd6a5", "#caffbf"][k % 3], "#d1495b")
+    for x in range(30, W, 120):                                  # hedges along the lane
+        ellipse(ctx, x, 420, 60, 22); rgba(ctx, "#6fae4f"); ctx.fill()
     grad_rect(ctx, 0, 430, W, H - 430, "#d8cbb0", "#b3a283")   # cobbles
     for y in range(440, H, 26):
         for x in range(((y // 26) % 2) * 20, W, 40):
@@ -526,9 +526,9 @@ def harbour(ctx, rng):
             ctx.arc(x, y, 14, math.pi * 1.1, math.pi * 1.9)
             ctx.new_sub_path()
     rgba(ctx, "#ffffff", 0.35); ctx.set_line_width(3); ctx.stroke()
-    fill_rect(ctx, 0, 560, 420, 40, "#8d6e4f")                # a quay
-    for x in range(20, 420, 70):
-        fill_rect(ctx, x, 600, 16, 168, "#6d4c2f")
+    ctx.move_to(0, 600); ctx.curve_to(200, 560, 380, 640, 520, H)   # a sandy shore
+    ctx.line_to(0, H); ctx.close_path()
+    rgba(ctx, "#f2d9a0"); ctx.fill()
     fill_rect(ctx, 700, 280, 330, 60, "#d9c9a8")              # the far shore
     for k, x in enumerate(range(710, W, 60)):
         house(ctx, x, 250, 40, 34, ["#ffffff", "#ffd6a5"][k % 2], "#3d5a80")
@@ -602,8 +602,8 @@ def pets(ctx, rng):
 
 def beach(ctx, rng):
     sky(ctx, "#6ecbff", "#dff6ff")
-    sun(ctx, 850, 150, 55, "#ffd23f")
     cloud(ctx, 300, 140, 0.9)
+    cloud(ctx, 820, 170, 0.7)
     grad_rect(ctx, 0, 300, W, 160, "#2ec4f1", "#1b98d0")        # the sea
     for y in range(320, 450, 30):
         ctx.move_to(0, y)
@@ -654,9 +654,9 @@ def christmas(ctx, rng):
 def weather_sky(ctx, rng):
     sky(ctx, "#5aa9e6", "#cfe9ff")
     d.vgrad(ctx, 0, H, d.rgb("#5aa9e6", 0), d.rgb("#ffffff", 0.2))
-    for k, c in enumerate(["#e63946", "#f4a261", "#ffd93b", "#90be6d", "#43aa8b", "#577590"]):
-        ctx.arc(512, 760, 520 - k * 22, math.pi, 2 * math.pi)      # a faint rainbow behind
-        rgba(ctx, c, 0.25); ctx.set_line_width(22); ctx.stroke()
+    for k in range(5):                                          # soft bands of light
+        ctx.rectangle(0, 120 + k * 90, W, 40)
+        ctx.set_source_rgba(1, 1, 1, 0.08); ctx.fill()
     for x, y, s in ((150, 200, 1.2), (480, 150, 0.9), (820, 230, 1.1), (300, 380, 0.8)):
         cloud(ctx, x, y, s, 0.7)
     hills(ctx, 620, "#7cc860", 30, 150)

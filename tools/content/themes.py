@@ -62,7 +62,7 @@ def kind(src):
 # on a log scale from a ladybird (1 cm) to a whale or a rocket (30 m), within the
 # object size rule (56..120) and a little inside it for the sticker rim.
 SMALLEST_CM, LARGEST_CM = 1.0, 3000.0
-SMALLEST_PX, LARGEST_PX = 62, 116
+SMALLEST_PX, LARGEST_PX = 68, 116
 
 
 def drawn_side(src):
