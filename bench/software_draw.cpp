@@ -1,7 +1,8 @@
 // One frame of the render fixture scene (rotated, flipped and faded sprites, a label,
 // a scaled child, a placeholder and an additive particle) drawn by SDL's software
 // renderer into a surface, with no PNG written, at the classic size and its double; and
-// 0 to 10,000 small animated sprites at 1024x768, whose cost per sprite must stay flat
+// 0 to 10,000 small animated sprites at 1024x768, moving, scaling and turning with the
+// clock running between draws (the tick untimed), whose cost per sprite must stay flat
 // (plot_growth.sh; the 0-sprite frame is the fixed cost taken off).
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -94,8 +96,9 @@ void BM_SoftwareDrawAnimatedSprites(benchmark::State& state) {
     engine::assets().clearCache();
     engine::director().setDesignResolution({1024, 768}, engine::ResolutionPolicy::ResolutionPolicy_ExactFit);
     engine::director().runWithScene(bench::animatedSprites(count, "dot.png"));
-    engine::director().tick(1.0f / 60.0f);
-    engine::director().tick(0.1f);  // into the cycle: moved, scaled and turned
+    // A second into their cycles (0.6 to 1.1 s long), the sprites are spread over the
+    // move, the scale and the turn; the clock then runs a frame between draws.
+    for (int i = 0; i < 60; ++i) engine::director().tick(1.0f / 60.0f);
 
     engine::sdl::SoftwareFrame frame({1024, 768});
     if (!frame.ok()) {
@@ -104,8 +107,11 @@ void BM_SoftwareDrawAnimatedSprites(benchmark::State& state) {
     }
     frame.draw(engine::director());
     for (auto _ : state) {
+        engine::director().tick(1.0f / 60.0f);
+        const auto start = std::chrono::steady_clock::now();
         frame.draw(engine::director());
         benchmark::DoNotOptimize(frame.surface()->pixels);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetItemsProcessed(state.iterations() * count);
     engine::director().reset();
@@ -119,6 +125,7 @@ BENCHMARK(BM_SoftwareDrawAnimatedSprites)
     ->Arg(bench::kGrowthCounts[1])
     ->Arg(bench::kGrowthCounts[2])
     ->Arg(bench::kGrowthCounts[3])
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_SoftwareDrawFixtureFrame)->Args({1024, 768})->Args({2048, 1536})->Unit(benchmark::kMicrosecond);

@@ -51,7 +51,12 @@ GameWindow openGameWindow(const char* title, int w, int h, Uint32 flags) {
     const bool software = !(asked && *asked) && acceleratedDrawsOnCpu();
     // SDL makes every window ready for OpenGL unless the context is said to be
     // someone else's; the software renderer needs none.
-    if (software) SDL_SetHint(SDL_HINT_VIDEO_EXTERNAL_CONTEXT, "1");
+    if (software) {
+        SDL_SetHint(SDL_HINT_VIDEO_EXTERNAL_CONTEXT, "1");
+        // Else SDL may show the window's surface through an OpenGL texture: the same
+        // CPU rasteriser again, for every frame.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
     made.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (software) SDL_ResetHint(SDL_HINT_VIDEO_EXTERNAL_CONTEXT);
     if (!made.window) return made;
