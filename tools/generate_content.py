@@ -76,7 +76,8 @@ def write_sources(out):
 
 
 def generate(out, sheets, jobs):
-    from content import contact_sheets, guide_art, level_art, particles, puzzle_art, sounds, stamps, ui_art
+    from content import (contact_sheets, guide_art, languages, level_art, particles, puzzle_art, sounds,
+                         stamps, ui_art)
 
     sources.check()
     out = os.path.abspath(out)
@@ -93,14 +94,20 @@ def generate(out, sheets, jobs):
         with multiprocessing.Pool(jobs, initializer=init_worker, initargs=(cache,)) as pool:
             sound_tasks = pool.map_async(sounds.make_sounds, [
                 (os.path.join(tmp, w), res, w) for w in ("music", "voices", "effects")])
+            voice_tasks = pool.map_async(languages.make_language,
+                                         languages.tasks(languages.hidden_names(), tmp, res))
+            corner = pool.map_async(languages.make_corner_art, [(tmp, res)])
             pool.map(stamps.render_to_cache, stamp_jobs(cache))
             ui = pool.map_async(ui_art.make_ui, [(res,)])
             pool.map(level_art.make_level, [(lv, res) for lv in range(1, 31)])
             pool.map(puzzle_art.make_puzzle, [(p, res) for p in range(1, 31)])
             pool.apply(particles.make_particles, ((res,),))
             pool.apply(guide_art.make_guide_pictures, ((res, ui_art.PAGE_COLOURS),))
+            pool.map(languages.make_pictures, [(lang, res) for lang in languages.LANGS if lang != "en"])
             ui.get()
             sound_tasks.get()
+            voice_tasks.get()
+            corner.get()
             shutil.copyfile(sources.GAME_FONT, os.path.join(res, "Marker Felt.ttf"))
             write_credits(res)
             write_sources(res)

@@ -65,6 +65,17 @@ def rows(res):
     voices = sorted(n for n in os.listdir(res) if n.startswith("appriciate") or n == "Try again.mp3")
     for n in voices:
         _add(t, n, "espeak-ng-data", "/usr/lib/x86_64-linux-gnu/espeak-ng-data/voices/!v/f3")
+    # A language's pictures are made from what the common ones are made from; its voice
+    # lines come from its voice (languages.py).
+    from . import languages
+    for lang in languages.LANGS[1:]:
+        for name in list(t):
+            if "/" not in name and os.path.exists(os.path.join(res, lang, name)):
+                for package, paths in t[name].items():
+                    for path in paths:
+                        _add(t, f"{lang}/{name}", package, path)
+    for name, package, path in languages.voice_sources(res):
+        _add(t, name, package, path)
     out = []
     for name in sorted(t):
         if not os.path.exists(os.path.join(res, name)):

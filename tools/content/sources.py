@@ -28,6 +28,8 @@ FILES = [
     ("fonts-comic-neue", TEXT_FONT),
     ("fonts-comfortaa", GAME_FONT),
     ("fluid-soundfont-gm", SOUNDFONT),
+    ("festvox-us-slt-hts", "/usr/share/festival/voices/us/cmu_us_slt_arctic_hts"),
+    ("festvox-italp16k", "/usr/share/festival/voices/italian/lp_diphone"),
 ]
 
 PROGRAMS = [
@@ -36,6 +38,7 @@ PROGRAMS = [
     ("sox", "sox"),
     ("lame", "lame"),
     ("fluidsynth", "fluidsynth"),
+    ("festival", "festival"),
 ]
 
 # Packages named in CREDITS, with the files their licence text is read from.
@@ -48,7 +51,11 @@ CREDITED = [
     ("fonts-comfortaa", "the game font, shipped as \"Marker Felt.ttf\""),
     ("fluid-soundfont-gm", "instruments of the background music"),
     ("fluidsynth", "renders the background music"),
-    ("espeak-ng", "the spoken praises and \"Try again\""),
+    ("espeak-ng", "the spoken praises and \"Try again\"; the names of things in French, German, "
+     "Spanish and Portuguese"),
+    ("festival", "speaks the names of things in English and Italian"),
+    ("festvox-us-slt-hts", "the English voice of the names of things"),
+    ("festvox-italp16k", "the Italian voice of the names of things and the Italian praises"),
     ("sox", "sound effects and mixing"),
     ("lame", "MP3 encoding"),
     ("librsvg2-bin", "renders SVG stamps"),
@@ -100,7 +107,10 @@ def check():
 PROSE_LICENCES = {"fluid-soundfont-gm": ("MIT", "MIT license"),
                   "openclipart-svg": ("public domain", "Public Domain Dedication"),
                   "espeak-ng": ("GPL-3+", "GNU General Public License"),
-                  "espeak-ng-data": ("GPL-3+", "GNU General Public License")}
+                  "espeak-ng-data": ("GPL-3+", "GNU General Public License"),
+                  "festival": ("X11-style (free to use and distribute)", "Permission is hereby granted"),
+                  "festvox-us-slt-hts": ("EST-2003 (free to use and distribute)", "License: EST-2003"),
+                  "festvox-italp16k": ("GPL-2+", "GNU General Public License")}
 
 
 def licence_summary(package):

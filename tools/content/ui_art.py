@@ -156,7 +156,7 @@ def character():
     return d.to_pil(s)
 
 
-def title():
+def title(lines=("Peek &", "Find!")):
     w, h = SIZES["MainTitle.png"]
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     s, ctx = d.surface(w, h)
@@ -165,14 +165,17 @@ def title():
     ctx.set_source_rgba(*d.rgb("#ff8c1a")); ctx.set_line_width(8); ctx.stroke()
     img.alpha_composite(d.to_pil(s))
     cols = ["#e6194b", "#f58231", "#3cb44b", "#4363d8", "#911eb4"]
-    word1, word2 = "Peek &", "Find!"
-    f = d.font(78)
-    for word, cy in ((word1, 66), (word2, 138)):
+    # A longer title in another language shrinks to stay inside the board.
+    size = 78
+    while size > 30 and max(d.font(size).getlength(word) for word in lines) > w - 70:
+        size -= 2
+    f = d.font(size)
+    for word, cy in zip(lines, (66, 138)):
         total = f.getlength(word)
         x = (w - total) / 2
         for i, ch in enumerate(word):
             cw = f.getlength(ch)
-            d.text(img, ch, 78, (x + cw / 2, cy), fill=d_hex(cols[i % len(cols)]),
+            d.text(img, ch, size, (x + cw / 2, cy), fill=d_hex(cols[i % len(cols)]),
                    stroke=(255, 255, 255, 255), stroke_w=6)
             x += cw
     return img
@@ -238,10 +241,10 @@ def popup_button(label, colour, icon, w=150, h=90):
     return img
 
 
-def exit_popup(exit_btn, keep_btn):
+def exit_popup(exit_btn, keep_btn, question="Leave the game?"):
     w, h = SIZES["MainExitPopup.png"]
     img = board(w, h)
-    d.text_fit(img, "Leave the game?", w - 80, 52, (w / 2, 110), fill=(120, 70, 20, 255),
+    d.text_fit(img, question, w - 80, 52, (w / 2, 110), fill=(120, 70, 20, 255),
                stroke=(255, 255, 255, 255), stroke_w=3)
     ox, oy = 512 - w / 2, 384 + h / 2   # popup's top-left in design units
     for btn, (x, y) in ((exit_btn, QUIT_EXIT_AT), (keep_btn, QUIT_KEEP_AT)):

@@ -1,0 +1,174 @@
+"""The words the game speaks in each of its six languages, and the grown-ups' corner's
+own art: a voice line per hidden object (res/HbName_Item<level>_Number<item>.mp3 in
+English, the same names under res/<lang>/ for the others), the praises and "Try again"
+per language under res/<lang>/, the pictures with words per language, and the level
+map's soft "locked" sound.
+
+Voices: the most natural offline voice Debian has for each language.
+  English: Festival with the HTS voice cmu_us_slt_arctic_hts (statistical parametric,
+    smooth and clear; espeak-ng is formant synthesis and flite's voices are older).
+  Italian: Festival with the diphone voice lp_diphone (a recorded human voice; the
+    only alternative Debian has is espeak-ng).
+  French, German, Spanish, Portuguese: espeak-ng, which is all Debian main ships for
+    them (no HTS or diphone voices are packaged), with a female variant, slower and a
+    little higher, which children follow more easily.
+Each language's lines go to one worker: Festival reads them all in one process, so a
+line costs milliseconds; every line is trimmed, levelled and written as 16 kbps mono
+MP3. The same packages give the same bytes.
+"""
+
+import os
+import subprocess
+
+from . import translations
+
+LANGS = ("en",) + translations.LANGUAGES
+ESPEAK_VOICES = {"fr": "fr-fr+f3", "de": "de+f3", "es": "es+f3", "pt": "pt+f3"}
+FESTIVAL_VOICES = {"en": "voice_cmu_us_slt_arctic_hts", "it": "voice_lp_diphone"}
+RATE = 16000
+BITRATE = 16
+PRAISE_CLIPS = ("appriciate1", "appriciate2", "appriciate3", "appriciate5", "appriciate7", "appriciate9",
+                "Try again")
+
+
+def run(cmd, **kw):
+    subprocess.run(cmd, check=True, capture_output=True, **kw)
+
+
+def name_clip(level, item):
+    return f"HbName_Item{level}_Number{item}"
+
+
+def lines_for(lang, hidden):
+    """(clip name, text) for every line of one language. hidden: {level: [English
+    names in item order]}. English praises stay the common ones already in res/."""
+    out = [(name_clip(lv, i + 1), translations.name_in(n, lang))
+           for lv in sorted(hidden) for i, n in enumerate(hidden[lv])]
+    if lang != "en":
+        idx = translations.LANGUAGES.index(lang)
+        out += [(clip, translations.SPOKEN[clip][1][idx]) for clip in PRAISE_CLIPS]
+    return out
+
+
+def festival_script(voice, lines, tmp):
+    """Scheme for one Festival process that writes every line to tmp/<clip>.wav."""
+    cmds = [f"({voice})"]
+    for clip, text in lines:
+        said = text.replace("\\", " ").replace('"', " ")
+        wav = os.path.join(tmp, clip + ".raw.wav").replace("\\", "/").replace('"', "")
+        cmds.append(f'(utt.save.wave (utt.synth (Utterance Text "{said}")) "{wav}" \'riff)')
+    return "\n".join(cmds) + "\n"
+
+
+def synthesise(lang, lines, tmp):
+    if lang in FESTIVAL_VOICES:
+        # Festival reads its text as Latin-1.
+        run(["festival", "--pipe"], input=festival_script(FESTIVAL_VOICES[lang], lines, tmp).encode("latin-1"))
+        return
+    for clip, text in lines:
+        run(["espeak-ng", "-v", ESPEAK_VOICES[lang], "-s", "125", "-p", "60", "-w",
+             os.path.join(tmp, clip + ".raw.wav"), text])
+
+
+def finish(raw, out):
+    """Silence trimmed at both ends, a short pad, peak at -1 dBFS; then MP3."""
+    wav = raw[:-8] + ".wav"
+    run(["sox", "-R", "-D", raw, "-r", str(RATE), "-c", "1", "-b", "16", wav,
+         "silence", "1", "0.01", "0.3%", "reverse", "silence", "1", "0.01", "0.3%", "reverse",
+         "pad", "0.03", "0.12", "norm", "-1"])
+    run(["lame", "--quiet", "--noreplaygain", "-b", str(BITRATE), "-m", "m", wav, out])
+
+
+def make_language(args):
+    """One language's voice lines (a pool task)."""
+    lang, hidden, tmp, res = args
+    tmp = os.path.join(tmp, "voice-" + lang)
+    os.makedirs(tmp, exist_ok=True)
+    folder = res if lang == "en" else os.path.join(res, lang)
+    os.makedirs(folder, exist_ok=True)
+    lines = lines_for(lang, hidden)
+    synthesise(lang, lines, tmp)
+    for clip, _ in lines:
+        finish(os.path.join(tmp, clip + ".raw.wav"), os.path.join(folder, clip + ".mp3"))
+
+
+def make_locked_sound(tmp, res):
+    """Level_Locked.mp3: a soft, low double knock (no buzz, nothing that scolds)."""
+    parts = []
+    for i, (freq, dur) in enumerate(((330, 0.07), (262, 0.11))):
+        part = os.path.join(tmp, f"locked{i}.wav")
+        run(["sox", "-R", "-D", "-n", "-r", str(RATE), "-c", "1", "-b", "16", part, "synth", str(dur), "sine",
+             str(freq), "fade", "h", "0.004", str(dur), str(dur * 0.85), "pad", "0", "0.04"])
+        parts.append(part)
+    wav = os.path.join(tmp, "locked.wav")
+    run(["sox", "-R", "-D", *parts, wav, "lowpass", "1200", "norm", "-9"])
+    run(["lame", "--quiet", "--noreplaygain", "-b", "48", "-m", "m", wav, os.path.join(res, "Level_Locked.mp3")])
+
+
+def make_corner_art(args):
+    """The level map's locked sound (a pool task)."""
+    tmp, res = args
+    tmp = os.path.join(tmp, "corner")
+    os.makedirs(tmp, exist_ok=True)
+    make_locked_sound(tmp, res)
+
+
+def hidden_names():
+    """{level: English names of its hidden objects in item order}, from the book."""
+    from .book import BOOK
+    from .level_art import OBJECT_COUNTS
+    return {lv: [word for word, _, _ in BOOK[lv]["hidden"]][:OBJECT_COUNTS[lv]] for lv in sorted(BOOK)}
+
+
+def make_pictures(args):
+    """One language's pictures with words, under res/<lang>/ (a pool task)."""
+    lang, res = args
+    from PIL import Image
+    from . import draw as d
+    from . import ui_art
+    folder = os.path.join(res, lang)
+    os.makedirs(folder, exist_ok=True)
+    word = lambda english: translations.word_in(english, lang)  # noqa: E731
+
+    def put(name, img):
+        d.save(img, os.path.join(folder, name))
+
+    title = ui_art.title(translations.TITLE[lang])
+    put("MainTitle.png", title)
+    splash = ui_art.meadow_backdrop(6)
+    d.paste_centre(splash, title.resize((690, 300), Image.LANCZOS), 512, 230)
+    d.paste_centre(splash, ui_art.character().resize((240, 330), Image.LANCZOS), 512, 560)
+    put("SplashScreen.png", splash.convert("RGB").convert("RGBA"))
+    exit_btn = ui_art.popup_button(word("Quit"), "#e6194b", d.icon_close)
+    keep_btn = ui_art.popup_button(word("Play"), "#3cb44b", d.icon_play)
+    put("MainScreenExit.png", exit_btn)
+    put("MainScreenKeepPlay.png", keep_btn)
+    put("MainExitPopup.png", ui_art.exit_popup(exit_btn, keep_btn, word("Leave the game?")))
+    put("Hb_PopupReady.png", ui_art.banner("Hb_PopupReady.png", word("Well done!"), "#3cb44b", ui_art.stars_icon(440)))
+    put("Hb_PopupFail.png", ui_art.banner("Hb_PopupFail.png", word("Time's up!"), "#f58231"))
+    put("Hb_PopupCompete.png", ui_art.banner("Hb_PopupCompete.png", word("Puzzle done!"), "#911eb4",
+                                             ui_art.stars_icon(440)))
+
+
+def voice_sources(res):
+    """(file under res/, package, voice file) for every voice line this module wrote."""
+    import glob
+    espeak = (sorted(glob.glob("/usr/lib/*/espeak-ng-data/voices/!v/f3")) or
+              ["/usr/lib/espeak-ng-data/voices/!v/f3"])[0]
+    voice = {"en": ("festvox-us-slt-hts", "/usr/share/festival/voices/us/cmu_us_slt_arctic_hts"),
+             "it": ("festvox-italp16k", "/usr/share/festival/voices/italian/lp_diphone")}
+    out = []
+    for lang in LANGS:
+        folder = res if lang == "en" else os.path.join(res, lang)
+        if not os.path.isdir(folder):
+            continue
+        package, path = voice.get(lang, ("espeak-ng-data", espeak))
+        for n in sorted(os.listdir(folder)):
+            if n.startswith("HbName_") or (lang != "en" and (n.startswith("appriciate") or n == "Try again.mp3")):
+                out.append((n if lang == "en" else f"{lang}/{n}", package, path))
+    return out
+
+
+def tasks(hidden, tmp, res):
+    """Pool tasks: one per language (English first: it has the most work)."""
+    return [(lang, hidden, tmp, res) for lang in LANGS]
