@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "engine/services.h"
 
@@ -64,9 +66,11 @@ LanguageValue shownLanguage() {
 
 void applyLanguage() {
     engine::FileSearch& files = engine::files();
+    const std::vector<std::string> before = files.searchPaths();
     for (int i = Language_English; i <= Language_Portuguese; ++i)
         files.removeSearchPath(folderOf(static_cast<LanguageValue>(i)));
     const LanguageValue language = shownLanguage();
     if (language != Language_English) files.insertSearchPathBefore(folderOf(language), kCommonFolder);
-    engine::assets().clearCache();
+    // Cached look-ups hold the old folder's files; kept when nothing changed.
+    if (files.searchPaths() != before) engine::assets().clearCache();
 }

@@ -24,5 +24,7 @@ LanguageValue systemLanguage();
 LanguageValue shownLanguage();
 
 // Puts the shown language's folder in front of "res" on the search paths (English
-// needs none: its files are the common ones) and forgets cached look-ups.
+// needs none: its files are the common ones) and forgets cached look-ups when that
+// changed anything. Run at launch and before every scene is built, so a value stored
+// while the game runs is seen by the next screen.
 void applyLanguage();

@@ -1,5 +1,6 @@
 #include "app/scene_router.h"
 
+#include "app/language.h"
 #include "levelmap/level_screen.h"
 #include "menu/main_screen.h"
 #include "play/play_area.h"
@@ -8,10 +9,25 @@
 
 namespace router {
 
-std::unique_ptr<engine::Scene> mainMenu() { return MainScreen::createScene(); }
-std::unique_ptr<engine::Scene> levelMap() { return LevelScreen::createScene(); }
-std::unique_ptr<engine::Scene> play() { return PlayArea::createScene(); }
-std::unique_ptr<engine::Scene> puzzle() { return PuzzleView::createScene(); }
-std::unique_ptr<engine::Scene> grownUps() { return SettingsScreen::createScene(); }
+std::unique_ptr<engine::Scene> mainMenu() {
+    applyLanguage();
+    return MainScreen::createScene();
+}
+std::unique_ptr<engine::Scene> levelMap() {
+    applyLanguage();
+    return LevelScreen::createScene();
+}
+std::unique_ptr<engine::Scene> play() {
+    applyLanguage();
+    return PlayArea::createScene();
+}
+std::unique_ptr<engine::Scene> puzzle() {
+    applyLanguage();
+    return PuzzleView::createScene();
+}
+std::unique_ptr<engine::Scene> grownUps() {
+    applyLanguage();
+    return SettingsScreen::createScene();
+}
 
 }  // namespace router

@@ -73,6 +73,8 @@ void LevelScreen::handlePageViewTap(engine::Vec2 mapPoint) {
 
 void LevelScreen::handleLevelViewTap(engine::Vec2 levelPoint) {
     for (int i = 1; i <= kLevelCount; ++i) {
+        if (hits(levelButton[i], levelPoint) && levelButton[i]->opacity() != kActiveOpacity && !isInputLocked())
+            refuseLockedLevel(i);
         if (hits(levelButton[i], levelPoint) && levelButton[i]->opacity() == kActiveOpacity &&
             !isInputLocked()) {
             // Set before the play scene is built: its set-up reads it.
@@ -81,6 +83,15 @@ void LevelScreen::handleLevelViewTap(engine::Vec2 levelPoint) {
             engine::director().replaceScene(router::play(), 1.5f);
         }
     }
+}
+
+void LevelScreen::refuseLockedLevel(int level) {
+    engine::Sprite* lock = levelLock[level];
+    if (lock->numberOfRunningActions() > 0) return;
+    engine::audio().playEffect(kLockedSound, false, 1.0f, 0.0f, 1.0f);
+    using namespace engine::actions;
+    lock->runAction(sequenceOf(rotateTo(0.08f, -14.0f), rotateTo(0.12f, 12.0f), rotateTo(0.1f, -8.0f),
+                               rotateTo(0.08f, 0.0f)));
 }
 
 void LevelScreen::handleHomeTap() {

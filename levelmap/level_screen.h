@@ -4,6 +4,7 @@
 // and the two arrows) and the level view (levelLayer at 1, the page's three level
 // buttons, each open or under a lock). Which levels are open follows the stored
 // "CompleteLevel"; the scene opens on the page that holds the next level to play.
+// A tap on a locked level plays a soft sound and wiggles its lock.
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,7 @@ public:
     // inactive arrow. Taps act only on exactly kActiveOpacity.
     static constexpr std::uint8_t kActiveOpacity = 255;
     static constexpr std::uint8_t kInactiveOpacity = 150;
+    static constexpr const char* kLockedSound = "Level_Locked.mp3";
     // Length of the input lock run on backgroundSprite, in seconds.
     static constexpr float kInputLockSeconds = 0.6f;
 
@@ -74,6 +76,9 @@ private:
     void handlePageViewTap(engine::Vec2 mapPoint);
     void handleLevelViewTap(engine::Vec2 levelPoint);
     void handleHomeTap();
+    // A locked level was tapped: the soft sound and the lock's wiggle (not restarted
+    // while it runs).
+    void refuseLockedLevel(int level);
     // Shows page (1..10) growing to the screen ratios in 0.5 s, after hiding them all.
     void turnToPage(int page);
 };

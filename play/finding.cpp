@@ -57,6 +57,7 @@ void PlayArea::onTouchEnded(const engine::Touch& touch) {
         pressPopupButton(popupLayer->convertToNodeSpace(convertToWorldSpace(touchPosition)));
         return;
     }
+    if (sayCardName()) return;
     runFindTest();
     runCompletionTest();
 }

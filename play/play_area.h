@@ -96,6 +96,8 @@ public:
     int objectCount = 0;
     bool isLevelComplete = false;
     unsigned voiceEffectId = 0;
+    // The object name being said after a card tap (0 before any).
+    unsigned nameVoiceId = 0;
     int foundCount = 0;
     std::array<engine::Vec2, kArraySize> panelPosition{};
     std::array<engine::Sprite*, kArraySize> panelSprite{};
@@ -128,6 +130,10 @@ public:
 
 private:
     void recordTouch(const engine::Touch& touch);
+    // A lifted finger on a card of the item panel says that object's name (when the
+    // grown-ups leave spoken names on). True when the touch was on a card; a card tap
+    // never finds anything.
+    bool sayCardName();
     void countUp();
     // The hint button's press (when the finger goes down on it).
     void tryHint();

@@ -1,6 +1,7 @@
 // Level map input: paging, the input lock, opening a page, starting a level, home
 // and back, and the position line written on every touch end.
 
+#include <algorithm>
 #include <string>
 
 #include "engine/headless/headless_engine.h"
@@ -159,17 +160,31 @@ TEST_F(MapTest, HomeOutsideThePictureLeavesForTheMenuWithAOneSecondFade) {
     EXPECT_EQ(sceneNames(eng().trace()), (std::vector<std::string>{"LevelScreen", "MainScreen"}));
 }
 
-TEST_F(MapTest, LockedLevelDoesNothingAndAnOpenOneStartsPlay) {
+TEST_F(MapTest, LockedLevelOnlyWigglesItsLockAndAnOpenOneStartsPlay) {
     open(10);
     ASSERT_EQ(whichMapSelect, 4);
     tap(map->mapPicture[4]);
     ASSERT_TRUE(inLevelView());
     ASSERT_EQ(map->levelButton[12]->opacity(), 150);
 
+    const std::size_t mark = eng().trace().events().size();
     tap(map->levelButton[12]);
     EXPECT_EQ(WhichLevel, 1);
     EXPECT_FALSE(locked());
+    // A soft sound and a wiggle of the lock say "not yet".
+    std::vector<std::string> sounds;
+    for (std::size_t n = mark; n < eng().trace().events().size(); ++n)
+        if (eng().trace().events()[n].ev == "sound") sounds.push_back(eng().trace().events()[n].text("file"));
+    EXPECT_EQ(sounds, std::vector<std::string>{LevelScreen::kLockedSound});
+    EXPECT_GT(map->levelLock[12]->numberOfRunningActions(), 0);
+    eng().wait(0.1);
+    EXPECT_NE(map->levelLock[12]->rotation(), 0.0f);
+    tap(map->levelButton[12]);  // mid-wiggle: not started again, no second sound
+    EXPECT_EQ(std::count_if(eng().trace().events().begin() + static_cast<long>(mark), eng().trace().events().end(),
+                            [](const auto& e) { return e.ev == "sound"; }),
+              1);
     eng().wait(2.0);
+    EXPECT_EQ(map->levelLock[12]->rotation(), 0.0f);
     EXPECT_EQ(runningSceneName(), "LevelScreen");
     EXPECT_TRUE(inLevelView());
 
