@@ -36,9 +36,9 @@ from content.sources import MissingSource  # noqa: E402
 
 
 def stamp_jobs(cache):
-    from content import stamps, themes
+    from content import puzzle_art, stamps, themes
     small = sorted({n for t in themes.THEMES.values() for n in t["objects"] + t["extras"]})
-    big = sorted(set(themes.PUZZLE_STAMP.values()))
+    big = sorted({n for p in range(25, 31) for srcs in puzzle_art.quad_drawings(p) for n in srcs})
     return [(n, stamps.CACHE_SIDE, cache) for n in small] + [(n, stamps.BIG_SIDE, cache) for n in big]
 
 

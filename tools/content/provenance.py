@@ -6,7 +6,7 @@ import os
 from . import sources
 from .puzzle_art import quad_drawings, sticker_names
 from .tables import OBJECT_COUNTS, PIECE_HOMES
-from .themes import PUZZLE_STAMP, THEMES
+from .themes import THEMES
 from .level_art import distractor_pool
 
 # The espeak-ng voice the praises are spoken in (see sounds.speak).
@@ -44,13 +44,11 @@ def rows(res):
             src = THEMES[lv]["objects"][i - 1]
             for n in (f"HbObject_Item{lv}_Number{i}.png", f"HbPanel_Item{lv}_Number{i}.png"):
                 _add(t, n, *drawing(src))
-        sub = f"LevelSub{lv}.png"
-        _add(t, sub, *drawing(PUZZLE_STAMP[lv]))
-        _add(t, sub, *font)
-        page = f"Level_Select{(lv - 1) // 3 + 1}.png"
-        for src in distractor_pool(lv):
-            _add(t, page, *drawing(src))
-        _add(t, page, *font)
+        # the level's button and its map page are made from its finished background
+        for made in (f"LevelSub{lv}.png", f"Level_Select{(lv - 1) // 3 + 1}.png"):
+            for src in distractor_pool(lv):
+                _add(t, made, *drawing(src))
+            _add(t, made, *font)
     for p, homes in PIECE_HOMES.items():
         srcs = sticker_names(p) if p <= 24 else None
         for i in range(1, len(homes) + 1):

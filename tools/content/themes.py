@@ -1,6 +1,5 @@
 """One theme per level, read from the picture book: the drawings hidden in it,
-the drawings that crowd its background, the kind of scene drawn behind them, and
-the drawing that stands for the level on the map and in its puzzle.
+the drawings that crowd its background and the kind of scene drawn behind them.
 
 Drawings are named "oc/<path>" (openclipart-svg) or "tp/<path>" (Tux Paint's
 stamps); see book.py.
@@ -24,10 +23,6 @@ for _b in BOOK.values():
     for _word, _cm, _src in _b["hidden"] + _b["crowd"]:
         NAME.setdefault(_src, _word)
         WORLD_CM.setdefault(_src, _cm)
-
-# The drawing that stands for each level: on its map button, and large in front of
-# its scene in the four-tile puzzles.
-PUZZLE_STAMP = {lv: b["hidden"][0][2] for lv, b in BOOK.items()}
 
 # Kinds of thing a small child should not meet in a picture book: frightening
 # animals, weapons, medicine with needles, anything about death. A name or a file
