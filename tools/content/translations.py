@@ -257,6 +257,7 @@ NAMES = {
     "ruler": ("la règle", "das Lineal", "la regla", "il righello", "a régua"),
     "rubber": ("la gomme", "der Radiergummi", "la goma", "la gomma", "a borracha"),
     "blackboard": ("le tableau", "die Tafel", "la pizarra", "la lavagna", "o quadro"),
+    "magnifying glass": ("la loupe", "die Lupe", "la lupa", "la lente d'ingrandimento", "a lupa"),
     "school bus": ("le bus scolaire", "der Schulbus", "el autobús escolar", "lo scuolabus", "o autocarro escolar"),
     "pizza": ("la pizza", "die Pizza", "la pizza", "la pizza", "a piza"),
     "burger": ("le hamburger", "der Hamburger", "la hamburguesa", "l'hamburger", "o hambúrguer"),
