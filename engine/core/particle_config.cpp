@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/particle_system.h"
+#include "engine/particle_config.h"
 #include "engine/services.h"
 
 namespace engine {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/render_sink.h"
 #include "engine/services.h"
@@ -20,17 +19,6 @@ std::uint32_t seedFor(const std::string& file) {
     return h;
 }
 
-// Each file is read once per process, so a bad one is reported once however many
-// systems are made from it.
-const ParticleConfig& configFor(const std::string& path) {
-    static std::map<std::string, ParticleConfig> loaded;
-    const auto it = loaded.find(path);
-    if (it != loaded.end()) return it->second;
-    ParticleConfig config;
-    loadParticleConfig(path, config);
-    return loaded.emplace(path, config).first->second;
-}
-
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
@@ -40,7 +28,7 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistF
     if (!system) return nullptr;
     system->file_ = plistFile;
     // A missing file is reported by the look-up; the system keeps the defaults.
-    if (const auto path = assets().resolve(plistFile)) system->config_ = configFor(*path);
+    if (const auto path = assets().resolve(plistFile)) system->config_ = assets().particleConfig(*path);
     system->particles_.reserve(static_cast<std::size_t>(system->config_.maxParticles));
     system->rng_.seed(seedFor(plistFile));
     return system;

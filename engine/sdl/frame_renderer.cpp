@@ -21,8 +21,6 @@ Uint8 toByte(float unit) {
     return static_cast<Uint8>(std::lround(std::min(unit, 1.0f) * 255.0f));
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
-
 SDL_FPoint toPoint(Vec2 p) { return SDL_FPoint{p.x, p.y}; }
 
 bool nearOne(float v) { return std::fabs(v - 1.0f) < 1e-4f; }
@@ -303,17 +301,15 @@ void FrameRenderer::drawParticles(const ParticleSystem& system, const Affine& wo
     vertices_.clear();
     indices_.clear();
     for (const Particle& p : particles) {
-        const float t = std::clamp(p.progress(), 0.0f, 1.0f);
-        const float endSize = p.sizeEnd < 0.0f ? p.sizeStart : p.sizeEnd;
-        const float half = std::max(0.0f, lerp(p.sizeStart, endSize, t)) * 0.5f;
+        // Size, spin and colour now come from the particle itself, the one place they
+        // are worked out.
+        const float half = std::max(0.0f, p.size()) * 0.5f;
         if (!(half > 0.0f)) continue;
-        const SDL_Color color{toByte(lerp(p.colorStart[0], p.colorEnd[0], t)),
-                              toByte(lerp(p.colorStart[1], p.colorEnd[1], t)),
-                              toByte(lerp(p.colorStart[2], p.colorEnd[2], t)),
-                              toByte(lerp(p.colorStart[3], p.colorEnd[3], t) * opacity)};
+        const SDL_Color color{toByte(p.color(0)), toByte(p.color(1)), toByte(p.color(2)),
+                              toByte(p.color(3) * opacity)};
         if (color.a == 0) continue;
-        const Affine local = m * Affine::translation(p.position.x, p.position.y) *
-                             Affine::rotation(lerp(p.spinStart, p.spinEnd, t));
+        const Affine local =
+            m * Affine::translation(p.position.x, p.position.y) * Affine::rotation(p.spin());
         const int base = static_cast<int>(vertices_.size());
         vertices_.push_back({toPoint(local.apply({-half, half})), color, {0.0f, 0.0f}});
         vertices_.push_back({toPoint(local.apply({half, half})), color, {1.0f, 0.0f}});

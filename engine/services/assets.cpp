@@ -97,8 +97,17 @@ void Assets::reportBroken(const std::string& name, const std::string& why) {
     reportOnce("broken:" + name, "cannot use " + name + ": " + why);
 }
 
+const ParticleConfig& Assets::particleConfig(const std::string& path) {
+    const auto it = particleConfigs_.find(path);
+    if (it != particleConfigs_.end()) return it->second;
+    ParticleConfig config;
+    loadParticleConfig(path, config);
+    return particleConfigs_.emplace(path, config).first->second;
+}
+
 void Assets::clearCache() {
     pictures_.clear();
+    particleConfigs_.clear();
     reported_.clear();
 }
 

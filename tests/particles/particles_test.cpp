@@ -242,6 +242,15 @@ TEST_F(ParticleTest, BadFileIsReportedOnceHoweverManySystemsUseIt) {
     EXPECT_FLOAT_EQ(second->config().life, 1.0f);
 }
 
+TEST_F(ParticleTest, ClearingTheAssetCacheReadsTheFileAgain) {
+    auto before = systemFrom("again.plist", plist("<key>life</key><real>2</real>\n"));
+    std::ofstream(dir / "again.plist") << plist("<key>life</key><real>3</real>\n");
+    EXPECT_FLOAT_EQ(ParticleSystem::create("again.plist")->config().life, 2.0f) << "read once until cleared";
+    engine::assets().clearCache();
+    EXPECT_FLOAT_EQ(ParticleSystem::create("again.plist")->config().life, 3.0f);
+    EXPECT_TRUE(errors.empty());
+}
+
 // --- simulation --------------------------------------------------------------------------
 
 TEST_F(ParticleTest, EmitsAtItsRate) {

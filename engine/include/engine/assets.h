@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/math.h"
+#include "engine/particle_config.h"
 
 namespace engine {
 
@@ -48,6 +49,10 @@ public:
     std::optional<std::string> resolve(const std::string& name);
     // Reports a file that was found but could not be used, once per name.
     void reportBroken(const std::string& name, const std::string& why);
+    // The particle file at path, read once until clearCache(): a bad file is reported
+    // once however many systems are made from it.
+    const ParticleConfig& particleConfig(const std::string& path);
+    // Forgets every size, particle file and report (a new run starts from nothing).
     void clearCache();
 
 private:
@@ -55,6 +60,7 @@ private:
 
     AssetDecoder* decoder_ = nullptr;
     std::map<std::string, PictureInfo> pictures_;
+    std::map<std::string, ParticleConfig> particleConfigs_;
     std::set<std::string> reported_;
 };
 
