@@ -46,6 +46,7 @@ MIN_PIECE_SIDE = 88         # longer side of a piece's opaque pixels
 MIN_STICKER_SHOWING = 0.5   # of a sticker's pixels not hidden by later pieces
 MIN_SCENE_COLOUR_DIFFERENCE = 10   # mean colour difference (0..255) of two bare scenes
 MIN_SCENE_SHAPE_DIFFERENCE = 0.2   # 1 - overlap of their edge maps (a recolouring keeps it near 0)
+WORLD_ORDER = 4             # times larger in the world: then never drawn smaller
 MIN_CROWD_KINDS = 5         # drawings a level's crowd is made of
 MAX_HIDDEN_COVERED = 0.02   # of a hidden object's pixels under a later hidden object
 MAX_OVER_CROWD = 0.25       # of a hidden object's pixels lying over the crowd's drawings
@@ -269,6 +270,27 @@ class Checker:
                     both = self.count(ImageChops.multiply(masks[a], masks[b]))
                     if both > MAX_HIDDEN_COVERED * self.count(masks[a]):
                         self.fault(f"level {lv}: hidden object {b + 1} covers {both} px of object {a + 1}")
+
+    def sizes_agree(self):
+        """Within a level, a thing at least WORLD_ORDER times larger in the world is
+        not drawn smaller than the other (a key stays smaller than a fridge), unless
+        the window's edge or a bar leaves it no more room."""
+        from content import level_art, themes
+        for lv, places in T.OBJECT_PLACES.items():
+            srcs = level_art.hidden_objects(lv)
+            longest, cramped = [], []
+            for i, (x, y) in enumerate(places, start=1):
+                with Image.open(os.path.join(self.res, f"HbObject_Item{lv}_Number{i}.png")) as im:
+                    pic = im.convert("RGBA")
+                b = pic.getchannel("A").point(lambda v: 255 if v > 32 else 0).getbbox()
+                longest.append(max(b[2] - b[0], b[3] - b[1]) if b else 0)
+                cramped.append(level_art.hugs_room(pic, x, y))
+            for a, big in enumerate(srcs):
+                for b, small in enumerate(srcs):
+                    if not cramped[a] and themes.WORLD_CM[big] >= WORLD_ORDER * themes.WORLD_CM[small] \
+                            and longest[a] < longest[b]:
+                        self.fault(f"level {lv}: the {themes.kind(big)} is drawn {longest[a]} px long, "
+                                   f"the {themes.kind(small)} {longest[b]} px")
 
     def quad_tiles(self):
         """Puzzles 25..30: each tile holds whole things only, so near its outline a
@@ -617,6 +639,7 @@ def main():
         c.scenes_differ()
         c.findable()
         c.quad_tiles()
+        c.sizes_agree()
         c.sources_listed()
         c.whole()
         c.hint_glow()

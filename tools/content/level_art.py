@@ -16,7 +16,7 @@ from . import draw as d
 from . import stamps
 from .scenes import BAND, draw_scene  # noqa: F401  (draw_scene is used by the puzzles)
 from .tables import OBJECT_COUNTS, OBJECT_PLACES
-from .themes import THEMES, drawn_side, kind
+from .themes import THEMES, WORLD_CM, drawn_side, kind
 from .visibility import CONTRAST_FLOOR, contrast
 
 W, H = d.CANVAS_W, d.CANVAS_H
@@ -29,6 +29,7 @@ PLAY_LEFT, PLAY_RIGHT = 4, W - 4
 PLAY_BOTTOM, PLAY_TOP = 99, 671
 MAX_HALF = 59.5   # half the longest picture side allowed (120), less the parity pixel
 MIN_DRAWN = 40    # a hidden object is never drawn smaller than this on its longer side
+WORLD_ORDER = 4   # a thing this many times larger in the world is never drawn smaller
 
 FRIEZE_MIDDLE = 39   # picture row of the middle of the top bar's window
 CROWD_COUNT = 56
@@ -116,33 +117,70 @@ def count(mask):
     return mask.histogram()[255]
 
 
+def hugs_room(picture, x, y):
+    """True when a hidden object's drawing reaches the edge of the room it may use
+    at (x, y), so that its size was set by the window's edge or a bar."""
+    box = opaque_mask(picture, x, y).getbbox()
+    if not box:
+        return False
+    x0, x1, y0, y1 = object_room(x, y)
+    left, right, top, bottom = box[0], box[2], H - box[1], H - box[3]
+    return left <= x0 + 1 or right >= x1 - 1 or bottom <= y0 + 1 or top >= y1 - 1
+
+
 def hidden_side(stamp):
     """The longer side a hidden object is drawn at: its size in the world, a little
     longer for a thin thing (a spoon, an ice lolly) so that it is not a mere line."""
     img = stamps.load(stamp)
     aspect = max(img.size) / max(1, min(img.size))
-    return min(116, int(drawn_side(stamp) * min(1.25, max(1.0, 1 + 0.1 * (aspect - 1.5)))))
+    return min(116, int(drawn_side(stamp) * min(1.1, max(1.0, 1 + 0.05 * (aspect - 1.5)))))
 
 
 def hidden_pictures(level):
-    """Every hidden object's picture and drawn size, in order; one that would lie on
-    an earlier one is drawn smaller until the two no longer touch (or it reaches
-    MIN_DRAWN)."""
-    out, masks, sides = [], [], []
-    for i, (x, y) in enumerate(OBJECT_PLACES[level]):
-        stamp = THEMES[level]["objects"][i]
-        side = hidden_side(stamp)
-        while True:
-            pic = object_picture(stamp, x, y, side)
-            m = opaque_mask(pic, x, y)
-            touching = any(count(ImageChops.multiply(m, e)) for e in masks)
-            if not touching or side <= MIN_DRAWN:
-                break
-            side = max(MIN_DRAWN, int(side * 0.9))
-        out.append(pic)
-        masks.append(m)
-        sides.append(side)
-    return out, masks, sides
+    """Every hidden object's picture and drawn size, in order. Objects that would lie
+    on each other are both drawn smaller, a step at a time, until none touch (or
+    they reach MIN_DRAWN); then anything much smaller in the world than an object
+    that had to shrink is brought down to its size, so a tent never ends up smaller
+    than an owl."""
+    places = OBJECT_PLACES[level]
+    srcs = hidden_objects(level)
+    sides = [hidden_side(src) for src in srcs]
+    cache = {}
+    # one squeezed by the window's edge or a bar sets no size for the others
+    cramped = [hugs_room(object_picture(src, *places[k], sides[k]), *places[k])
+               for k, src in enumerate(srcs)]
+
+    def draw(k):
+        key = (k, sides[k])
+        if key not in cache:
+            pic = object_picture(srcs[k], *places[k], sides[k])
+            m = opaque_mask(pic, *places[k])
+            box = m.getbbox()
+            cache[key] = (pic, m, max(box[2] - box[0], box[3] - box[1]) if box else 0)
+        return cache[key]
+
+    for _ in range(60):
+        drawn = [draw(k) for k in range(len(srcs))]
+        touching = {k for a in range(len(srcs)) for b in range(a + 1, len(srcs))
+                    if count(ImageChops.multiply(drawn[a][1], drawn[b][1])) for k in (a, b)}
+        touching = {k for k in touching if sides[k] > MIN_DRAWN}
+        if not touching:
+            break
+        for k in touching:
+            sides[k] = max(MIN_DRAWN, int(sides[k] * 0.94))
+    for _ in range(10):
+        drawn = [draw(k) for k in range(len(srcs))]
+        lowered = False
+        for a in range(len(srcs)):
+            for b in range(len(srcs)):
+                if not cramped[a] and WORLD_CM[srcs[a]] >= WORLD_ORDER * WORLD_CM[srcs[b]] and \
+                        drawn[a][2] < drawn[b][2]:
+                    sides[b] = max(MIN_DRAWN, min(sides[b], sides[b] - (drawn[b][2] - drawn[a][2])))
+                    lowered = True
+        if not lowered:
+            break
+    drawn = [draw(k) for k in range(len(srcs))]
+    return [p for p, _, _ in drawn], [m for _, m, _ in drawn], sides
 
 
 def panel_picture(stamp):
