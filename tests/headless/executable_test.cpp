@@ -166,6 +166,16 @@ TEST_F(ExecutableTest, AWindowWithNoDisplayIsStatus1SuggestingHeadless) {
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
+TEST_F(ExecutableTest, ARecordingThatCannotBeWrittenIsStatus1BeforeAnyWindow) {
+    // No display either: the recording's error must come first, naming the file.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+    const std::string path = (tmp_.path() / "no-such-folder" / "session.txt").string();
+    const RunResult r = run({"--assets", assetsRoot(), "--data-dir", data_.str(), "--record", path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write the recording " + path), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
 TEST_F(ExecutableTest, ABadScriptLineIsStatus2WithItsLineNumber) {
     const RunResult r = runScript("frames 2\nstate\n# fine so far\ntap 1 2 3\nstate\n");
     EXPECT_EQ(r.status, 2);
