@@ -199,9 +199,11 @@ bool WindowLoop::step() {
     // A window nobody can see draws nothing (its flags are asked too: a window can be
     // hidden or minimised before its first event arrives).
     const Uint32 unseen = SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED;
-    if (!minimised_ && (SDL_GetWindowFlags(window_) & unseen) == 0) {
-        frame_.drawFrame(d);
-        SDL_RenderPresent(renderer_);
-    }
+    if (!minimised_ && (SDL_GetWindowFlags(window_) & unseen) == 0) draw();
     return true;
+}
+
+void WindowLoop::draw() {
+    frame_.drawFrame(engine::director());
+    SDL_RenderPresent(renderer_);
 }

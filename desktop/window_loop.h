@@ -26,6 +26,8 @@ public:
     // One frame: handles every waiting event, advances the game by one frame interval
     // and draws it. False once the director has ended (nothing more to run).
     bool step();
+    // Draws the current frame again without advancing the game.
+    void draw();
     // Seconds of game time one step advances.
     float interval() const;
     // Tells the director the renderer's size in pixels.

@@ -43,20 +43,7 @@ source_packages=(zlib freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer p
 cache="${HO_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hidden-objects-web}"
 recipe_hash="$(sed -n '/^# --- recipe ---$/,/^# --- end of recipe ---$/p' "$0" | sha256sum | cut -c1-12)"
 prefix="$cache/prefix-$recipe_hash"
-export EM_CACHE="$cache/emcache"
-
-# Copies the emscripten system libraries Debian ships into a cache we may write to
-# (Debian's own is read-only and frozen), once.
-prepare_em_cache() {
-  [ -f "$EM_CACHE/.ready" ] && return
-  local shipped
-  shipped="$(dirname "$(readlink -f "$(command -v emcc)")")/cache"
-  [ -d "$shipped" ] || shipped=/usr/share/emscripten/cache
-  mkdir -p "$EM_CACHE"
-  cp -a "$shipped/." "$EM_CACHE/"
-  touch "$EM_CACHE/.ready"
-}
-
+# emcc uses the system libraries Debian ships, prebuilt in its own (frozen) cache.
 # --- recipe ---
 # A private apt setup that sees the machine's own sources as deb-src entries.
 fetch_sources() {
@@ -156,7 +143,6 @@ build_deps() {
 
 if [ ! -f "$prefix/.complete" ]; then
   start=$SECONDS
-  prepare_em_cache
   fetch_sources
   build_deps
   echo "build-web: libraries built into $prefix in $((SECONDS - start)) s"
@@ -164,3 +150,78 @@ else
   echo "build-web: reusing the libraries in $prefix"
 fi
 [ "$deps_only" -eq 1 ] && exit 0
+
+# The content: the native build's generated res/ (made first when it is missing).
+native="${HO_NATIVE_BUILD:-build}"
+if [ ! -f "$native/res/CREDITS" ]; then
+  echo "build-web: generating the content in $native/res"
+  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$native" -j "$jobs" --target content >/dev/null
+fi
+
+build="$(realpath -m "$build")"
+# Debian's emscripten runs its JavaScript tools with the node on PATH; Debian's own
+# node modules (acorn) are where that node may not look by itself.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+start=$SECONDS
+emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHO_BUILD_TESTS=OFF -DHO_BUILD_BENCH=OFF \
+  -DHO_BUILD_CONTENT=OFF -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >"$build.configure.log" 2>&1 ||
+  { tail -30 "$build.configure.log" >&2; die "configuring the web build failed (log: $build.configure.log)"; }
+rm -f "$build.configure.log"
+cmake --build "$build" -j "$jobs" || die "building the game for the web failed"
+echo "build-web: game built in $((SECONDS - start)) s"
+
+# Two data packages: what the splash, menu, map and level 1 need comes before the first
+# frame; the other levels' backgrounds, objects and puzzles follow once it is up.
+stage="$build/stage"
+rm -rf "$stage"
+mkdir -p "$stage/start/res" "$stage/levels/res"
+for f in "$native"/res/*; do
+  name="$(basename "$f")"
+  level=""
+  if [[ "$name" =~ ^Hb_Background([0-9]+)\.png$ || "$name" =~ _Item([0-9]+)_Number[0-9]+\.png$ ||
+    "$name" =~ ^PuzzleItem([0-9]+)Part[0-9]+\.png$ || "$name" =~ ^Puzzle([0-9]+)Shadow[0-9]+\.png$ ]]; then
+    level="${BASH_REMATCH[1]}"
+  fi
+  if [ -n "$level" ] && [ "$level" -ge 2 ]; then
+    cp -r "$f" "$stage/levels/res/"
+  else
+    cp -r "$f" "$stage/start/res/"
+  fi
+done
+packager="$(dirname "$(readlink -f "$(command -v emcc)")")/tools/file_packager.py"
+[ -f "$packager" ] || packager=/usr/share/emscripten/tools/file_packager.py
+for pack in start levels; do
+  (cd "$stage/$pack" && python3 "$packager" "$build/$pack.data" --preload res@/res \
+    --js-output="$build/$pack.js" >"$stage/$pack.log" 2>&1) ||
+    { cat "$stage/$pack.log" >&2; die "packing the $pack content failed"; }
+done
+
+# The page, its icons, the list of files and the service worker that keeps them.
+cp web/page/index.html web/page/page.css web/page/loader.js web/page/manifest.webmanifest "$build/"
+icon_source="$native/res/MainChar.png"
+[ -f "$icon_source" ] || icon_source="$native/res/SplashScreen.png"
+for size in 192 512; do
+  convert "$icon_source" -background '#8fd3ff' -gravity center -resize "$((size * 9 / 10))x$((size * 9 / 10))" \
+    -extent "${size}x${size}" "$build/icon-$size.png" || die "making the icon failed (is imagemagick installed?)"
+done
+size_of() { stat -c %s "$build/$1"; }
+cat >"$build/files.json" <<JSON
+{
+  "wasm": "hidden-objects.wasm",
+  "first": [{"name": "hidden-objects.wasm", "size": $(size_of hidden-objects.wasm)},
+            {"name": "start.data", "size": $(size_of start.data)}],
+  "scripts": ["start.js", "hidden-objects.js"],
+  "later": [{"name": "levels.data", "size": $(size_of levels.data)}],
+  "laterScripts": ["levels.js"]
+}
+JSON
+cached=(./ index.html page.css loader.js manifest.webmanifest icon-192.png icon-512.png files.json
+  hidden-objects.js hidden-objects.wasm start.js start.data levels.js levels.data)
+version="$(cd "$build" && cat "${cached[@]:1}" | sha256sum | cut -c1-16)"
+files_json="$(printf '"%s", ' "${cached[@]}")"
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[${files_json%, }]|" web/page/sw.js >"$build/sw.js"
+rm -rf "$stage"
+echo "build-web: ${build#"$root"/}/ is ready ($(du -sh "$build/hidden-objects.wasm" | cut -f1) program," \
+  "$(du -sh "$build/start.data" | cut -f1) before the first frame, $(du -sh "$build/levels.data" | cut -f1) after)." \
+  "Serve it with: python3 -m http.server 8080 --bind 127.0.0.1 --directory ${build#"$root"/}"

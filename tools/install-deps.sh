@@ -16,7 +16,11 @@ packages=(
   fonts-dejavu-core
   # the desktop package and its checks (cpack's shlibdeps, menu entry, metainfo, lintian)
   dpkg-dev desktop-file-utils appstream lintian
+  # the web build (tools/build-web.sh) and its test in headless Chromium (tests/web)
+  emscripten node-acorn chromium
 )
+# Node.js and npm for the web test; a machine may already have them from elsewhere.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

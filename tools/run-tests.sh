@@ -10,6 +10,9 @@
 #                                                   (default: build) when it has one
 #   tools/run-tests.sh --fuzz [dir [seconds]]       clang libFuzzer build (default: build-fuzz),
 #                                                   each target for `seconds` (default: 20)
+#   tools/run-tests.sh --web [dir [native]]         the web build (default: build-web) played in
+#                                                   headless Chromium against the headless runner
+#                                                   of the normal build `native` (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -68,8 +71,17 @@ fuzz() {
   done
 }
 
+web() {
+  local build="${1:-build-web}" native="${2:-build}"
+  [ -x "$native/hidden-objects" ] || normal "$native"
+  HO_NATIVE_BUILD="$native" bash tools/build-web.sh "$build"
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+  node tests/web/play_in_browser.mjs --web "$build" --exe "$native/hidden-objects"
+}
+
 case "${1:-}" in
   --sanitize) shift; sanitize "$@" ;;
+  --web) shift; web "$@" ;;
   --fuzz) shift; fuzz "$@" ;;
   *) normal "$@" ;;
 esac

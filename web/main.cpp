@@ -1,0 +1,172 @@
+// The game in a web browser: the store's folder is loaded from IndexedDB, then the
+// game launches into the page's canvas and runs one step per animation frame through
+// the same window loop as the desktop. The page (web/page/) loads the files, shows the
+// start screen and calls ho_begin when it is tapped.
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "app/game_app.h"
+#include "desktop/desktop_bridge.h"
+#include "desktop/window_loop.h"
+#include "engine/ad_plugin.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/sdl/mixer_audio_engine.h"
+#include "engine/sdl/software_render.h"
+#include "engine/services.h"
+#include "web/synced_store.h"
+#include "web/web_bridge.h"
+
+// From sdl_audio_helpers.js: keeps the JavaScript helpers SDL's audio needs.
+extern "C" void ho_keep_sdl_audio_helpers();
+
+namespace {
+
+constexpr const char* kSaveFolder = "/saved";
+constexpr double kMaxLagSeconds = 0.25;
+constexpr int kMaxStepsPerFrame = 4;
+
+struct WebGame {
+    GameApp app;
+    engine::NoAdPlugin noAds;
+    std::unique_ptr<SyncedStore> store;
+    std::unique_ptr<WebBridge> bridge;
+    std::unique_ptr<engine::sdl::MixerAudioEngine> audio;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<WindowLoop> loop;
+    bool begun = false;   // the start screen was tapped
+    bool manual = false;  // steps only when the page asks (ho_advance)
+    bool ended = false;
+    double last = 0.0;    // ms, at the last animation frame
+    double owed = 0.0;    // seconds of game time not yet stepped
+};
+
+WebGame* game = nullptr;
+
+void sendLogToConsole() {
+    engine::log().setSink([](engine::LogLevel level, const std::string& line) {
+        if (level == engine::LogLevel::LogLevel_Error) {
+            EM_ASM({ console.error("error: " + UTF8ToString($0)); }, line.c_str());
+        } else {
+            EM_ASM({ console.log(UTF8ToString($0)); }, line.c_str());
+        }
+    });
+}
+
+void gameEnded() {
+    if (game->ended) return;
+    game->ended = true;
+    emscripten_cancel_main_loop();
+    EM_ASM({ if (Module.onGameEnded) Module.onGameEnded(); });
+}
+
+// Steps of 1/60 s for the time that passed, so the game keeps its speed on screens
+// faster or slower than 60 Hz; a stall (a hidden tab) is not caught up.
+void animationFrame() {
+    if (!game->begun || game->manual || game->ended) return;
+    const double now = emscripten_get_now();
+    const float interval = game->loop->interval();
+    game->owed += (now - game->last) / 1000.0;
+    game->last = now;
+    if (game->owed > kMaxLagSeconds) game->owed = interval;
+    int steps = static_cast<int>(std::floor(game->owed / interval + 0.5));
+    if (steps > kMaxStepsPerFrame) steps = kMaxStepsPerFrame;
+    for (int i = 0; i < steps; ++i) {
+        if (!game->loop->step()) return gameEnded();
+    }
+    game->owed -= steps * interval;
+}
+
+bool openWindow() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    const int width = EM_ASM_INT({ return window.innerWidth || 1024; });
+    const int height = EM_ASM_INT({ return window.innerHeight || 768; });
+    game->window = SDL_CreateWindow("Hidden Objects", 0, 0, width, height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!game->window) return false;
+    game->renderer = SDL_CreateRenderer(game->window, -1, SDL_RENDERER_ACCELERATED);
+    if (!game->renderer) game->renderer = SDL_CreateRenderer(game->window, -1, SDL_RENDERER_SOFTWARE);
+    return game->renderer != nullptr;
+}
+
+}  // namespace
+
+// The page's start screen was tapped: sound may play now, and the game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE void ho_begin(int manual) {
+    if (!game || !game->loop || game->begun) return;
+    game->begun = true;
+    game->manual = manual != 0;
+    game->last = emscripten_get_now();
+    game->owed = 0.0;
+}
+
+// Runs frames of 1/60 s at once (the page's step-by-step mode, for tests).
+extern "C" EMSCRIPTEN_KEEPALIVE void ho_advance(int frames) {
+    if (!game || !game->loop || game->ended) return;
+    for (int i = 0; i < frames; ++i) {
+        if (!game->loop->step()) return gameEnded();
+    }
+}
+
+// The running scene's name and the progress, for the page and its tests.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ho_state() {
+    static std::string text;
+    std::string scene;
+    if (const engine::Scene* s = engine::director().runningScene(); s && !s->children().empty())
+        scene = s->children().front()->name();
+    text = "{\"scene\":\"" + scene + "\",\"CompleteLevel\":" +
+           std::to_string(engine::store().getInteger("CompleteLevel")) +
+           ",\"saved\":" + std::to_string(game && game->store ? game->store->syncsDone() : 0) +
+           ",\"ended\":" + (game && game->ended ? "true" : "false") + "}";
+    return text.c_str();
+}
+
+// IndexedDB has been read (or could not be): the game launches and draws its first frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void ho_storage_ready(int ok) {
+    if (!game || game->loop) return;
+    if (!ok) EM_ASM({ if (Module.onStorageUnavailable) Module.onStorageUnavailable(); });
+    game->store = std::make_unique<SyncedStore>(kSaveFolder);
+    engine::installStore(game->store.get());
+    engine::files().setRoot("/");
+    const int seed = EM_ASM_INT({ return Module.hoSeed | 0; });
+    engine::random().seed(seed > 0 ? static_cast<unsigned>(seed) : static_cast<unsigned>(emscripten_random() * 2147483646.0) + 1u);
+
+    if (!openWindow()) {
+        EM_ASM({ if (Module.onNoCanvas) Module.onNoCanvas(UTF8ToString($0)); }, SDL_GetError());
+        return;
+    }
+    engine::sdl::initDecoders();
+    engine::assets().setDecoder(&engine::sdl::decoder());
+    game->app.initSurfaceAttributes();
+
+    game->audio = std::make_unique<engine::sdl::MixerAudioEngine>();
+    game->audio->open();
+    engine::installAudio(game->audio.get());
+    engine::installAds(&game->noAds);
+    game->bridge = std::make_unique<WebBridge>(kDefaultShareUrl, kDefaultRateUrl);
+    engine::installBridge(game->bridge.get());
+
+    game->loop = std::make_unique<WindowLoop>(game->window, game->renderer, game->app, nullptr);
+    game->loop->updatePixelSize();
+    game->app.onLaunchFinished();
+    game->loop->draw();
+    emscripten_set_main_loop(animationFrame, 0, 0);
+    EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+}
+
+int main() {
+    ho_keep_sdl_audio_helpers();
+    sendLogToConsole();
+    game = new WebGame();  // lives as long as the page
+    loadSavedFolder(kSaveFolder);
+    return 0;
+}
