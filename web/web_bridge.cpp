@@ -2,9 +2,10 @@
 
 #include <emscripten.h>
 
+#include "app/parental_gate.h"
+#include "app/texts.h"
 #include "desktop/desktop_bridge.h"
 #include "desktop/notice_overlay.h"
-#include "desktop/parental_gate.h"
 #include "desktop/web_address.h"
 #include "engine/director.h"
 #include "engine/services.h"
@@ -76,7 +77,7 @@ void WebBridge::share() {
 
 void WebBridge::shareFinished(int outcome) {
     if (outcome == ShareOutcome_Copied) {
-        engine::director().pushOverlay(NoticeOverlay::create("Link copied \xE2\x80\x94 paste it to share!"));
+        engine::director().pushOverlay(NoticeOverlay::create(::text(Text::Text_LinkCopied)));
     } else if (outcome == ShareOutcome_Failed) {
         engine::log().error("cannot share: the browser has neither a share sheet nor a clipboard it lets us use");
     }

@@ -93,8 +93,6 @@ private:
     Affine toPixel_;          // canvas -> output pixels
     float preScaleX_ = 1.0f;  // output pixels per canvas point, when pre-scaling
     float preScaleY_ = 1.0f;
-    int outputW_ = 0;
-    int outputH_ = 0;
     std::unordered_map<std::string, PictureTexture> textures_;  // key: preScaled flag + name
     std::size_t textureBytes_ = 0;
     std::size_t budget_ = kDefaultTextureBudget;
