@@ -117,6 +117,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ho_advance(int frames) {
     }
 }
 
+// Draws the current frame again (a test reads the canvas right after, in the same task,
+// before the browser may clear it).
+extern "C" EMSCRIPTEN_KEEPALIVE void ho_redraw() {
+    if (game && game->loop) game->loop->draw();
+}
+
 // The running scene's name and the progress, for the page and its tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ho_state() {
     static std::string text;

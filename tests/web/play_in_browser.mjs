@@ -128,9 +128,13 @@ class BrowserPlayer {
       } else if (command === "key" && a[0] === "back") {
         await this.page.keyboard.press("Escape");
       } else if (command === "shot") {
-        await this.advance(0);
-        await this.page.screenshot({ path: path.join(this.shotsDir, `${a[0]}.png`),
-                                     clip: { x: 0, y: 0, width: this.size.width, height: this.size.height } });
+        // The canvas is read in the same task that draws it: a WebGL canvas may be
+        // cleared once the browser has shown it.
+        const url = await this.page.evaluate(() => {
+          Module._ho_redraw();
+          return Module.canvas.toDataURL("image/png");
+        });
+        fs.writeFileSync(path.join(this.shotsDir, `${a[0]}.png`), Buffer.from(url.split(",")[1], "base64"));
       } else {
         throw new Error(`the browser player has no command '${command}'`);
       }
