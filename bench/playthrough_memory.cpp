@@ -48,9 +48,10 @@ class Window {
 public:
     bool open(engine::Size pixels) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        const bool software = engine::sdl::acceleratedRendererDrawsOnCpu();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         const engine::sdl::GameWindow made = engine::sdl::openGameWindow(
-            "playthrough", static_cast<int>(pixels.width), static_cast<int>(pixels.height), 0);
+            "playthrough", static_cast<int>(pixels.width), static_cast<int>(pixels.height), 0, software);
         window_ = made.window;
         renderer_ = made.renderer;
         if (!renderer_) return false;

@@ -65,6 +65,8 @@ int runInWindow(const DesktopOptions& options, engine::Application& app, engine:
     // Finger events are handled as touches; no mouse events are made up from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Asked before this process starts SDL's video: the question loads the OpenGL driver.
+    const bool softwareRenderer = engine::sdl::acceleratedRendererDrawsOnCpu();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         reportNoWindow("no video");
         return 1;
@@ -92,7 +94,7 @@ int runInWindow(const DesktopOptions& options, engine::Application& app, engine:
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
 
     const engine::sdl::GameWindow made = engine::sdl::openGameWindow(
-        kTitle, options.windowWidth, options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        kTitle, options.windowWidth, options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, softwareRenderer);
     SDL_Window* window = made.window;
     if (!window) {
         reportNoWindow("no window");

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace engine::sdl {
 
 namespace {
@@ -21,17 +26,16 @@ std::string glRendererOf(SDL_Renderer* renderer) {
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
-// Whether SDL's accelerated renderer would draw on the CPU: a hidden 1 x 1 window and
-// its renderer are made to read the OpenGL driver's name, then closed again.
-bool acceleratedDrawsOnCpu() {
+// In the child: the answer of a hidden 1 x 1 window's accelerated renderer.
+bool probeInThisProcess() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     if (!probe) return false;
     SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, SDL_RENDERER_ACCELERATED);
-    const bool cpu = renderer && isSoftwareRasteriser(glRendererOf(renderer));
-    if (renderer) SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(probe);
-    return cpu;
+    return renderer && isSoftwareRasteriser(glRendererOf(renderer));
 }
+
+constexpr int kProbeTimeoutMs = 10000;
 
 }  // namespace
 
@@ -45,10 +49,33 @@ bool isSoftwareRasteriser(const std::string& glRenderer) {
     return false;
 }
 
-GameWindow openGameWindow(const char* title, int w, int h, Uint32 flags) {
-    GameWindow made;
+bool acceleratedRendererDrawsOnCpu() {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const bool software = !(asked && *asked) && acceleratedDrawsOnCpu();
+    if (asked && *asked) return false;
+    int answer[2];
+    if (pipe(answer) != 0) return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(answer[0]);
+        const char said = probeInThisProcess() ? '1' : '0';
+        const ssize_t written = write(answer[1], &said, 1);
+        _exit(written == 1 ? 0 : 1);  // no exit handlers: they belong to the parent
+    }
+    close(answer[1]);
+    char said = '0';
+    bool heard = false;
+    if (child > 0) {
+        pollfd ready{answer[0], POLLIN, 0};
+        if (poll(&ready, 1, kProbeTimeoutMs) == 1) heard = read(answer[0], &said, 1) == 1;
+        if (!heard) kill(child, SIGKILL);  // a driver that hangs: go on without its answer
+        waitpid(child, nullptr, 0);
+    }
+    close(answer[0]);
+    return heard && said == '1';
+}
+
+GameWindow openGameWindow(const char* title, int w, int h, Uint32 flags, bool software) {
+    GameWindow made;
     // SDL makes every window ready for OpenGL unless the context is said to be
     // someone else's; the software renderer needs none.
     if (software) {

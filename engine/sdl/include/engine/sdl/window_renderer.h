@@ -20,8 +20,16 @@ struct GameWindow {
     std::string name;                  // SDL's name for the renderer ("opengl", "software", ...)
 };
 
-// A centred window of w x h with SDL's window flags; see SDL_GetError() for a failure.
-GameWindow openGameWindow(const char* title, int w, int h, Uint32 flags);
+// Whether SDL's accelerated renderer would rasterise on the CPU here. Asked in a child
+// process that starts SDL's video, opens a hidden window and reads the OpenGL driver's
+// name, so this process never loads the driver; call it before SDL's video is started.
+// False when SDL_RENDER_DRIVER names a renderer, or when the child gives no answer.
+bool acceleratedRendererDrawsOnCpu();
+
+// A centred window of w x h with SDL's window flags, drawn by SDL's software renderer
+// when software is true (as acceleratedRendererDrawsOnCpu() advises), else by the
+// accelerated one with vsync where there is one; see SDL_GetError() for a failure.
+GameWindow openGameWindow(const char* title, int w, int h, Uint32 flags, bool software);
 
 // True for an OpenGL renderer string of a driver that rasterises in software.
 bool isSoftwareRasteriser(const std::string& glRenderer);
