@@ -183,7 +183,10 @@ private:
         if (auto it = pictureTextures_.find(picture); it != pictureTextures_.end()) return it->second;
         const engine::PictureInfo info = engine::assets().picture(picture);
         SDL_Surface* s = info.ok ? engine::sdl::sdlDecoder().surface(info.path) : nullptr;
-        const int index = s ? addTexture(SDL_CreateTextureFromSurface(renderer_, s)) : -1;
+        // In the format SDL blits fastest, as a program of its own would know to ask for.
+        SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        const int index = argb ? addTexture(SDL_CreateTextureFromSurface(renderer_, argb)) : -1;
+        if (argb) SDL_FreeSurface(argb);
         pictureTextures_[picture] = index;
         return index;
     }
