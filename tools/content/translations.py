@@ -361,8 +361,10 @@ TITLE = {
 }
 
 def name_in(english, lang):
-    """The object's name in lang ("en" gives the English name itself)."""
-    if lang == "en":
+    """The object's name in lang ("en" gives the English name itself). A name with no
+    row yet is said in English, so the content is still made; check_translations.py
+    fails the suite until the row is written."""
+    if lang == "en" or english not in NAMES:
         return english
     return NAMES[english][LANGUAGES.index(lang)]
 
