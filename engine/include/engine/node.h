@@ -124,8 +124,6 @@ public:
     void stepTimers(float dt);
     // Steps running actions by dt (actions pass of a frame).
     void stepActions(float dt);
-    // Marks this subtree as running or not (entering/leaving the running scene).
-    void setRunningRecursive(bool running);
     // Live nodes in the process (for leak checks).
     static long liveCount();
 
@@ -135,6 +133,10 @@ protected:
     bool hasKeyListener_ = false;
 
 private:
+    // Marks this subtree as running or not (entering or leaving the running scene, an
+    // overlay pushed or removed); only the tree and the director do that.
+    void setRunningRecursive(bool running);
+
     struct Timer {
         std::string key;
         std::function<void()> fn;
