@@ -41,7 +41,10 @@ def name_clip(level, item):
 
 def lines_for(lang, hidden):
     """(clip name, text) for every line of one language. hidden: {level: [English
-    names in item order]}. English praises stay the common ones already in res/."""
+    names in item order]}. "en-praises" is the English praises and "Try again" alone
+    (the sounds task writes them with the other common sounds)."""
+    if lang == "en-praises":
+        return [(clip, translations.SPOKEN[clip][0]) for clip in PRAISE_CLIPS]
     out = [(name_clip(lv, i + 1), translations.name_in(n, lang))
            for lv in sorted(hidden) for i, n in enumerate(hidden[lv])]
     if lang != "en":
@@ -61,6 +64,7 @@ def festival_script(voice, lines, tmp):
 
 
 def synthesise(lang, lines, tmp):
+    lang = "en" if lang == "en-praises" else lang
     if lang in FESTIVAL_VOICES:
         # Festival reads its text as Latin-1.
         run(["festival", "--pipe"], input=festival_script(FESTIVAL_VOICES[lang], lines, tmp).encode("latin-1"))
@@ -84,7 +88,7 @@ def make_language(args):
     lang, hidden, tmp, res = args
     tmp = os.path.join(tmp, "voice-" + lang)
     os.makedirs(tmp, exist_ok=True)
-    folder = res if lang == "en" else os.path.join(res, lang)
+    folder = res if lang in ("en", "en-praises") else os.path.join(res, lang)
     os.makedirs(folder, exist_ok=True)
     lines = lines_for(lang, hidden)
     synthesise(lang, lines, tmp)
@@ -164,7 +168,7 @@ def voice_sources(res):
             continue
         package, path = voice.get(lang, ("espeak-ng-data", espeak))
         for n in sorted(os.listdir(folder)):
-            if n.startswith("HbName_") or (lang != "en" and (n.startswith("appriciate") or n == "Try again.mp3")):
+            if n.startswith("HbName_") or n.startswith("appriciate") or n == "Try again.mp3":
                 out.append((n if lang == "en" else f"{lang}/{n}", package, path))
     return out
 

@@ -1,6 +1,5 @@
 """Which outside files each file of res/ is made from, for res/SOURCES.tsv."""
 
-import glob
 import os
 
 from . import sources
@@ -8,10 +7,6 @@ from .puzzle_art import quad_drawings, sticker_names
 from .tables import OBJECT_COUNTS, PIECE_HOMES
 from .themes import THEMES
 from .level_art import distractor_pool
-
-# The espeak-ng voice the praises are spoken in (see sounds.speak).
-VOICE_FILE = (sorted(glob.glob("/usr/lib/*/espeak-ng-data/voices/!v/f3")) or
-              ["/usr/lib/espeak-ng-data/voices/!v/f3"])[0]
 
 # Pictures with lettering drawn into them (the text font is outside art too).
 LETTERED = ["MainTitle.png", "SplashScreen.png", "Hb_PopupReady.png", "Hb_PopupFail.png",
@@ -60,9 +55,6 @@ def rows(res):
         _add(t, n, *font)
     _add(t, "Marker Felt.ttf", "fonts-comfortaa", sources.GAME_FONT)
     _add(t, "BackgroundSound.mp3", "fluid-soundfont-gm", sources.SOUNDFONT)
-    voices = sorted(n for n in os.listdir(res) if n.startswith("appriciate") or n == "Try again.mp3")
-    for n in voices:
-        _add(t, n, "espeak-ng-data", "/usr/lib/x86_64-linux-gnu/espeak-ng-data/voices/!v/f3")
     # A language's pictures are made from what the common ones are made from; its voice
     # lines come from its voice (languages.py).
     from . import languages

@@ -9,9 +9,7 @@ import subprocess
 from .sources import SOUNDFONT
 
 RATE = 44100
-# The game picks among these six clips by these numbers.
-PRAISES = {1: "Great job!", 2: "Well done!", 3: "Super!", 5: "You found it!", 7: "Fantastic!",
-           9: "Hooray!"}
+# The praises' words, in every language, are in translations.SPOKEN.
 
 
 def run(cmd):
@@ -75,18 +73,11 @@ def make_effects(tmp, out):
     mp3(os.path.join(tmp, "wrong.wav"), os.path.join(out, "wrong.mp3"))
 
 
-def speak(tmp, text, name, out):
-    raw = os.path.join(tmp, name + "_raw.wav")
-    run(["espeak-ng", "-v", "en-us+f3", "-s", "135", "-p", "65", "-a", "150", "-w", raw, text])
-    evened = os.path.join(tmp, name + ".wav")
-    even(raw, evened, (0.03, 0.1))
-    mp3(evened, os.path.join(out, name + ".mp3"))
-
-
 def make_voices(tmp, out):
-    for i, text in PRAISES.items():
-        speak(tmp, text, f"appriciate{i}", out)
-    speak(tmp, "Try again!", "Try again", out)
+    # The English praises are said by the voice that says the English names
+    # (languages.py), so a child hears one voice per language.
+    from . import languages
+    languages.make_language(("en-praises", None, tmp, out))
 
 
 # --- music -------------------------------------------------------------------

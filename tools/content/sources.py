@@ -51,11 +51,11 @@ CREDITED = [
     ("fonts-comfortaa", "the game font, shipped as \"Marker Felt.ttf\""),
     ("fluid-soundfont-gm", "instruments of the background music"),
     ("fluidsynth", "renders the background music"),
-    ("espeak-ng", "the spoken praises and \"Try again\"; the names of things in French, German, "
+    ("espeak-ng", "the voice of the names of things, the praises and \"Try again\" in French, German, "
      "Spanish and Portuguese"),
-    ("festival", "speaks the names of things in English and Italian"),
-    ("festvox-us-slt-hts", "the English voice of the names of things"),
-    ("festvox-italp16k", "the Italian voice of the names of things and the Italian praises"),
+    ("festival", "speaks the English and Italian voice lines"),
+    ("festvox-us-slt-hts", "the English voice (names of things, praises, \"Try again\")"),
+    ("festvox-italp16k", "the Italian voice (names of things, praises, \"Try again\")"),
     ("sox", "sound effects and mixing"),
     ("lame", "MP3 encoding"),
     ("librsvg2-bin", "renders SVG stamps"),
