@@ -1,10 +1,11 @@
 """Puzzle pictures, each piece picture centred on its home place.
 
-Puzzles 1..24 are a scene made of its pieces: every piece is one whole sticker
-picked for the level's theme (a white die-cut rim round a clipart stamp), and the five
-stickers at their home places, later pieces on top, make the scene. Big
-stickers go where the homes leave room; a sticker that lands on an earlier one
-shrinks until the earlier one still shows most of itself.
+Puzzles 1..24 are one picture, the level's own scene with five of its things
+standing on it, seen through five overlapping rounded windows: each piece is one
+window, centred on its home place, and holds one whole thing (drawn as the hidden
+things are, with its white sticker edge) on the bit of scene around it. A window
+that lands on an earlier one shrinks until the earlier one still shows most of
+itself.
 
 Puzzles 25..30 are one picture seen through a four-pane window: the level's
 scene runs on behind all four tiles, and each tile holds one whole thing from the
@@ -15,19 +16,18 @@ shadows are dark silhouettes of the tiles.
 import math
 import os
 
-from PIL import Image, ImageChops, ImageFilter
+from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 from . import draw as d
 from . import stamps
 from .level_art import scene_for
 from . import puzzle_layout as L
 from .tables import PIECE_HOMES
-from .themes import THEMES
+from .themes import NAME, THEMES
 
-RIM = 4                 # white sticker rim, pixels
 MIN_LONG_SIDE = 90      # a child must be able to grab every piece
-MIN_VISIBLE = 0.6       # of a sticker's pixels left showing under later ones
-SHRINK_STEP = 0.94
+MIN_WINDOW_SIDE = 100   # so a window's longer side stays above that, corners and all
+MIN_VISIBLE = 0.6       # of a piece's pixels left showing under later ones
 
 # The five stickers of each scene, by piece, as places in the level's list of
 # hidden things; later pieces draw on top. Big things take the pieces whose homes
@@ -40,9 +40,9 @@ SCENE_PICKS = {
     5: [1, 0, 4, 5, 6],       # street: bus, car, motorbike, bike, fire engine
     6: [4, 3, 0, 1, 2],       # under the sea: whale, dolphin, fish, seahorse, lobster
     7: [8, 6, 7, 0, 1],       # vegetable patch: scarecrow, pumpkin, rabbit, carrot, corn
-    8: [1, 0, 2, 4, 6],       # savanna: elephant, lion, zebra, monkey, flamingo
+    8: [1, 0, 4, 2, 6],       # savanna: elephant, lion, monkey, zebra, flamingo
     9: [0, 4, 3, 6, 8],       # park: swan, kite, dog, ball, balloon
-    10: [0, 3, 1, 2, 4],      # space: Saturn, earth, planet, moon, satellite
+    10: [0, 3, 2, 7, 5],      # space: Saturn, earth, moon, alien, sun
     11: [9, 1, 0, 3, 2],      # meadow: daisy, butterfly, ladybird, snail, bee
     12: [0, 3, 2, 1, 5],      # toy room: teddy, train, blocks, rubber duck, beach ball
     13: [3, 0, 7, 2, 1],      # snow: igloo, snowman, penguin, sledge, snowflake
@@ -52,34 +52,17 @@ SCENE_PICKS = {
     17: [0, 5, 6, 1, 2],      # breakfast: pancakes, mug, orange juice, croissant, egg
     18: [3, 2, 0, 1, 4],      # forest: bear, deer, owl, squirrel, mushroom
     19: [0, 1, 8, 4, 5],      # sports: football, racket, trophy, helmet, trainers
-    20: [0, 2, 3, 4, 1],      # home: washing machine, vacuum cleaner, lamp, clock, iron
+    20: [0, 7, 4, 6, 2],      # home: washing machine, laptop, clock, TV, vacuum cleaner
     21: [2, 0, 1, 4, 3],      # harbour: lighthouse, sailing boat, boat, seagull, anchor
     22: [4, 3, 0, 1, 6],      # sweet shop: cake, ice cream, ice lolly, lollipop, cookie
     23: [3, 2, 0, 1, 4],      # classroom: globe, book, pencil, scissors, paints
     24: [0, 1, 2, 7, 9],      # picnic: pizza, burger, hot dog, lemonade, corn
 }
-SMALL_CAP = 140          # longest side of a thing smaller than SMALL_CM in the world
-SMALL_CM = 40
-
-
-def sticker_entries(level):
-    """(drawing, longest side or None) of the five stickers of a sticker puzzle."""
-    from .themes import WORLD_CM
-    out = []
-    for i in SCENE_PICKS[level]:
-        src = THEMES[level]["objects"][i]
-        out.append((src, SMALL_CAP if WORLD_CM.get(src, 100) < SMALL_CM else None))
-    return out
 
 
 def sticker_names(level):
-    """The five drawings of a sticker puzzle, by piece."""
-    return [src for src, _ in sticker_entries(level)]
-
-
-def sticker_caps(level):
-    """Longest side each sticker may take, None where only its place limits it."""
-    return [cap for _, cap in sticker_entries(level)]
+    """The five drawings of a five-piece puzzle, by piece."""
+    return [THEMES[level]["objects"][i] for i in SCENE_PICKS[level]]
 
 
 def rect_mask(rects, radius=0):
@@ -106,36 +89,7 @@ def box_around(mask, hx, hy):
     return (x0, y0, x0 + 2 * hw + (1 if odd_x else 0), y0 + 2 * hh + (1 if odd_y else 0))
 
 
-# --- puzzles 1..24: stickers -------------------------------------------------
-
-def sticker(stamp, long_side):
-    """The stamp at `long_side` pixels (rim included) with a white rim and a thin
-    soft grey edge, so it reads on any background."""
-    inner = stamps.fit(stamp, max(1, long_side - 2 * RIM - 2))
-    pad = RIM + 1
-    img = Image.new("RGBA", (inner.width + 2 * pad, inner.height + 2 * pad), (0, 0, 0, 0))
-    img.paste(inner, (pad, pad))
-    a = img.getchannel("A").point(lambda v: 255 if v > 40 else 0)
-    rim = a.filter(ImageFilter.MaxFilter(2 * RIM + 1)).filter(ImageFilter.GaussianBlur(0.8))
-    edge = a.filter(ImageFilter.MaxFilter(2 * RIM + 3)).filter(ImageFilter.GaussianBlur(1))
-    out = Image.new("RGBA", img.size, (150, 140, 130, 0))
-    out.putalpha(edge.point(lambda v: v * 110 // 255))
-    white = Image.new("RGBA", img.size, (255, 255, 255, 0))
-    white.putalpha(rim)
-    out.alpha_composite(white)
-    out.alpha_composite(img)
-    return out
-
-
-def on_canvas(img, hx, hy):
-    """The sticker on a window-sized canvas, its box centred on design (hx, hy);
-    a box of the wrong parity for a half-unit home is padded by one pixel."""
-    w = img.width + ((img.width % 2 == 0) == ((2 * hx) % 2 == 1))
-    h = img.height + ((img.height % 2 == 0) == ((2 * hy) % 2 == 1))
-    canvas = Image.new("RGBA", (1024, 768), (0, 0, 0, 0))
-    canvas.paste(img, (int(round(hx - w / 2)), int(round(768 - hy - h / 2))))
-    return canvas
-
+# --- puzzles 1..24: windows onto one picture ---------------------------------
 
 def visible_share(masks):
     """For each mask, the share of its pixels no later mask covers."""
@@ -155,26 +109,198 @@ def fit_long_side(stamp, box):
     return int(min(w * max(stamp.size) / stamp.width, h * max(stamp.size) / stamp.height))
 
 
-def sticker_scene(level):
-    """Piece pictures on window-sized canvases, in piece order."""
+WINDOW_RADIUS = 22       # rounded corners of a piece's window
+WINDOW_SHRINK = 0.94     # a later window shrinks by this step while it hides too much
+THING_MARGIN = 10        # a piece's own thing keeps this far inside its window
+LARGEST_THING = 190      # longest side of the largest thing of a picture
+SMALLEST_THING = 110     # and of the smallest, where its window has room
+MIN_THING = 72           # a thing in front of another shrinks no further than this
+THING_SHOWING = 0.75     # of a thing's pixels left showing in front of it
+SIZE_POWER = 0.45        # how strongly sizes in the world spread the drawn sizes
+FAR_SHRINK = 0.25        # a thing at the top of the picture is this much smaller
+
+
+def window_mask(size, hx, hy):
+    """Window-sized mask of a rounded window of `size` (w, h) centred on (hx, hy),
+    in whole pixels on both sides of the home place."""
+    w, h = size
+    x0, y0 = hx - w / 2, hy - h / 2
+    return rect_mask([(x0, y0, x0 + w, y0 + h)], radius=min(WINDOW_RADIUS, w / 4, h / 4))
+
+
+def even_size(box, hx, hy):
+    """(w, h) at most `box`, with the parity that centres it on whole pixels."""
+    w, h = int(box[0]), int(box[1])
+    if (w % 2 == 1) != ((2 * hx) % 2 == 1):
+        w -= 1
+    if (h % 2 == 1) != ((2 * hy) % 2 == 1):
+        h -= 1
+    return w, h
+
+
+SHARE_BUDGETS = (0.06, 0.1, 0.14)  # of an earlier piece kept back per piece still to come
+THINNEST = 0.7          # and its shorter side at least this share of MIN_WINDOW_SIDE
+COARSE = 4              # windows are weighed against each other at a quarter size
+
+
+def coarse_window(size, hx, hy):
+    """window_mask at 1/COARSE of the size, quick enough to try many sizes."""
+    w, h = size
+    m = Image.new("L", (1024 // COARSE, 768 // COARSE), 0)
+    x0, y0 = (hx - w / 2) / COARSE, (768 - hy - h / 2) / COARSE
+    ImageDraw.Draw(m).rounded_rectangle((x0, y0, x0 + w / COARSE - 1, y0 + h / COARSE - 1),
+                                        radius=min(WINDOW_RADIUS, w / 4, h / 4) / COARSE, fill=255)
+    return m
+
+
+def window_sizes(level):
+    """Each piece's window, as large as its place allows; a later one narrows or
+    shortens (keeping the largest area that does) until every earlier one still
+    shows most of itself. The early windows leave the later ones a budget of the
+    earlier pieces to cover, a larger one where the later homes crowd them."""
+    for budget in SHARE_BUDGETS:
+        sizes, masks = fit_windows(level, budget)
+        if min(visible_share(masks)) >= MIN_VISIBLE:
+            break
     homes = PIECE_HOMES[level]
-    boxes = L.sticker_boxes(level)
-    names, caps = sticker_names(level), sticker_caps(level)
-    canvases, masks = [], []
-    for i, (hx, hy) in enumerate(homes):
-        st = stamps.load(names[i])
-        side = fit_long_side(st, (boxes[i][0] - 2, boxes[i][1] - 2))
-        if caps[i]:
-            side = max(MIN_LONG_SIDE, min(side, caps[i]))
-        while True:
-            c = on_canvas(sticker(st, side), hx, hy)
-            m = c.getchannel("A").point(lambda v: 255 if v > 32 else 0)
+    return sizes, [window_mask(size, hx, hy) for size, (hx, hy) in zip(sizes, homes)]
+
+
+def fit_windows(level, budget):
+    homes = PIECE_HOMES[level]
+    steps = [WINDOW_SHRINK ** k for k in range(24)]
+    sizes, masks = [], []
+    for k, ((hx, hy), (bw, bh)) in enumerate(zip(homes, L.sticker_boxes(level))):
+        need = MIN_VISIBLE + budget * (len(homes) - 1 - k)
+        before = visible_share(masks) if masks else []
+        tries = sorted({even_size((bw * fw, bh * fh), hx, hy) for fw in steps for fh in steps},
+                       key=lambda wh: -wh[0] * wh[1])
+        best = None
+        for size in tries:
+            if max(size) < MIN_WINDOW_SIDE or min(size) < MIN_WINDOW_SIDE * THINNEST:
+                continue
+            m = coarse_window(size, hx, hy)
             shares = visible_share(masks + [m])[:-1]
-            if side <= MIN_LONG_SIDE or all(s >= MIN_VISIBLE for s in shares):
+            worst = min((s / min(need, b) for s, b in zip(shares, before) if b), default=1)
+            if worst >= 1:
+                best = (size, m)
                 break
-            side = max(MIN_LONG_SIDE, int(side * SHRINK_STEP))
+            if best is None or worst > best[2]:
+                best = (size, m, worst)
+        sizes.append(best[0])
+        masks.append(best[1])
+    return sizes, masks
+
+
+def far_off(hy):
+    """Size factor of a thing standing at height hy: further up is further off."""
+    y0, y1 = L.AREA[1], L.AREA[3]
+    return 1 - FAR_SHRINK * (hy - y0) / (y1 - y0)
+
+
+def thing_sides(level, sizes):
+    """Longest side of each piece's thing: sizes that agree with the world (a cow
+    larger than a duck), each inside its own window with a margin."""
+    from .themes import WORLD_CM
+    names = sticker_names(level)
+    cms = [WORLD_CM.get(n, 40) for n in names]
+    top = max(cms)
+    out = []
+    for n, cm, (w, h), (_, hy) in zip(names, cms, sizes, PIECE_HOMES[level]):
+        st = stamps.load(n)
+        fit = fit_long_side(st, (w - 2 * THING_MARGIN, h - 2 * THING_MARGIN))
+        want = LARGEST_THING * (cm / top) ** SIZE_POWER * far_off(hy)
+        out.append(int(min(fit, max(SMALLEST_THING, want))))
+    return out
+
+
+SCENE_SHARE = 0.72       # of the scene's height the picture shows
+
+
+def backdrop(level):
+    """The level's own scene, cut to the picture area's shape and fitted to it."""
+    scene = scene_for(level)
+    x0, y0, x1, y1 = L.AREA
+    w, h = x1 - x0, y1 - y0
+    # the lower part of the scene, so its ground reaches high up the picture and
+    # the things of the upper pieces stand on it too, further off
+    cw = min(scene.width, SCENE_SHARE * scene.height * w / h)
+    ch = cw * h / w
+    cx = (scene.width - cw) / 2
+    part = scene.crop((int(cx), int(scene.height - ch), int(cx + cw), scene.height))
+    canvas = Image.new("RGBA", (1024, 768), (0, 0, 0, 0))
+    canvas.paste(part.resize((w, h), Image.LANCZOS).convert("RGBA"), (x0, 768 - y1))
+    return canvas
+
+
+# Things that fly, swim or hang in space cast no shadow on the ground.
+AFLOAT = {"little bird", "bird", "seagull", "butterfly", "bee", "kite", "balloon", "snowflake",
+          "sun", "moon", "Saturn", "earth", "planet", "satellite", "alien", "fish", "whale",
+          "dolphin", "seahorse", "owl"}
+
+
+def ground_shadow(img, cx, cy):
+    """A soft oval under a thing's feet, so it stands on the scene."""
+    w = int(img.width * 0.8)
+    h = max(8, img.width // 7)
+    sh = Image.new("RGBA", (w + 24, h + 24), (40, 30, 20, 0))
+    a = Image.new("L", sh.size, 0)
+    ImageDraw.Draw(a).ellipse((12, 12, 12 + w, 12 + h), fill=80)
+    sh.putalpha(a.filter(ImageFilter.GaussianBlur(5)))
+    return sh, cx, cy + img.height / 2 - h / 2
+
+
+def thing_mask(img, cx, cy):
+    m = Image.new("L", (1024, 768), 0)
+    m.paste(img.getchannel("A").point(lambda v: 255 if v > 32 else 0),
+            (int(round(cx - img.width / 2)), int(round(cy - img.height / 2))))
+    return m
+
+
+def place_thing(name, side, window, centre, things):
+    """A thing's sticker and its centre inside its window (picture pixels): in the
+    middle if that leaves the earlier things showing, else towards the window's
+    foot or sides, else a step smaller, down to MIN_THING (then the best place)."""
+    (w, h), (hx, hy) = window, centre
+    best = None
+    while True:
+        img = stamps.sticker_at(name, side)
+        ex = max(0, (w - img.width) / 2 - THING_MARGIN)
+        ey = max(0, (h - img.height) / 2 - THING_MARGIN)
+        for dx, dy in ((0, 0), (0, ey), (-ex, ey), (ex, ey), (-ex, 0), (ex, 0),
+                       (0, -ey), (-ex, -ey), (ex, -ey)):
+            c = (hx + dx, hy + dy)
+            m = thing_mask(img, *c)
+            least = min(visible_share(things + [m])[:-1], default=1.0)
+            if least >= THING_SHOWING:
+                return img, c, m
+            if best is None or least > best[0]:
+                best = (least, img, c, m)
+        if side <= MIN_THING:
+            return best[1:]
+        side = max(MIN_THING, int(side * WINDOW_SHRINK))
+
+
+def sticker_scene(level):
+    """Piece pictures on window-sized canvases, in piece order. The game draws the
+    placed pieces in piece order, so piece k is a window onto the scene with the
+    things of pieces 1..k on it: together the pieces are one picture, and each
+    piece brings its own thing to it."""
+    homes = PIECE_HOMES[level]
+    sizes, masks = window_sizes(level)
+    picture = backdrop(level)
+    canvases = []
+    things = []
+    for i, ((hx, hy), side, size) in enumerate(zip(homes, thing_sides(level, sizes), sizes)):
+        img, (cx, cy), m = place_thing(sticker_names(level)[i], side, size, (hx, 768 - hy), things)
+        things.append(m)
+        if NAME.get(sticker_names(level)[i]) not in AFLOAT:
+            sh, sx, sy = ground_shadow(img, cx, cy)
+            d.paste_centre(picture, sh, sx, sy)
+        d.paste_centre(picture, img, cx, cy)
+        c = picture.copy()
+        c.putalpha(ImageChops.multiply(c.getchannel("A"), masks[i]))
         canvases.append(c)
-        masks.append(m)
     return canvases
 
 

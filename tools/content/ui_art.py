@@ -503,35 +503,20 @@ FRAME_PAD = 6     # paper between the pictures and the frame
 
 def puzzle_frame():
     """A wooden-gold frame around the box that holds every puzzle's picture, with
-    a calm sky-and-meadow ground inside it; the same frame serves all thirty puzzles."""
+    plain paper inside it; the same frame serves all thirty puzzles."""
     from .puzzle_layout import picture_bounds
     bx0, by0, bx1, by1 = picture_bounds()
     x0, x1 = bx0 - FRAME_PAD, bx1 + FRAME_PAD
     top, bottom = 768 - by1 - FRAME_PAD, 768 - by0 + FRAME_PAD
     s, ctx = d.surface(1024, 768)
-    # inside: a pale sky fading down to a soft meadow in the lower third, so the
-    # stickers stand in a scene
+    # inside: a page of warm paper, calm behind any puzzle's scene (indoors,
+    # under the sea or in space alike); see-through enough that only the rim is solid
     h = bottom - top
-    horizon = top + 0.68 * h
     d.rounded_rect(ctx, x0, top, x1 - x0, h, 18)
-    ctx.save()
-    ctx.clip_preserve()
-    sky = cairo.LinearGradient(0, top, 0, horizon)
-    sky.add_color_stop_rgba(0, 0.80, 0.90, 0.98, 0.95)
-    sky.add_color_stop_rgba(1, 0.96, 0.98, 0.97, 0.95)
-    ctx.set_source(sky); ctx.fill()
-    ctx.move_to(x0, horizon + 10)
-    ctx.curve_to(x0 + 0.3 * (x1 - x0), horizon - 14, x0 + 0.65 * (x1 - x0), horizon + 12,
-                 x1, horizon - 6)
-    ctx.line_to(x1, bottom); ctx.line_to(x0, bottom); ctx.close_path()
-    grass = cairo.LinearGradient(0, horizon - 14, 0, bottom)
-    grass.add_color_stop_rgba(0, 0.84, 0.92, 0.74, 0.95)
-    grass.add_color_stop_rgba(1, 0.70, 0.84, 0.60, 0.95)
-    # the meadow replaces the sky under it: the inside stays see-through enough
-    # that only the frame's rim is solid
-    ctx.set_operator(cairo.OPERATOR_SOURCE)
-    ctx.set_source(grass); ctx.fill()
-    ctx.restore()
+    paper = cairo.LinearGradient(0, top, 0, bottom)
+    paper.add_color_stop_rgba(0, 0.99, 0.96, 0.89, 0.95)
+    paper.add_color_stop_rgba(1, 0.96, 0.91, 0.82, 0.95)
+    ctx.set_source(paper); ctx.fill()
     outer = (x0 - FRAME_W / 2, top - FRAME_W / 2, x1 - x0 + FRAME_W, bottom - top + FRAME_W)
     d.rounded_rect(ctx, outer[0] + 2, outer[1] + 5, outer[2], outer[3], 24)
     ctx.set_source_rgba(0, 0, 0, 0.18); ctx.set_line_width(FRAME_W); ctx.stroke()
