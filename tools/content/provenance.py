@@ -47,7 +47,8 @@ def rows(res):
     for p, homes in PIECE_HOMES.items():
         srcs = sticker_names(p) if p <= 24 else None
         for i in range(1, len(homes) + 1):
-            used = [srcs[i - 1]] if srcs else quad_drawings(p)[i - 1]
+            # piece i of a five-piece puzzle shows the things of pieces 1..i
+            used = srcs[:i] if srcs else quad_drawings(p)[i - 1]
             for n in (f"Puzzle{p}Part{i}.png", f"PuzzleItem{p}Part{i}.png"):
                 for src in used:
                     _add(t, n, *drawing(src))
