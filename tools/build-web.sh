@@ -176,18 +176,18 @@ echo "build-web: game built in $((SECONDS - start)) s"
 stage="$build/stage"
 rm -rf "$stage"
 mkdir -p "$stage/start/res" "$stage/levels/res"
-for f in "$native"/res/*; do
-  name="$(basename "$f")"
+(cd "$native/res" && find . -type f) | sort | while IFS= read -r rel; do
+  rel="${rel#./}"
+  name="$(basename "$rel")"
   level=""
-  if [[ "$name" =~ ^Hb_Background([0-9]+)\.png$ || "$name" =~ _Item([0-9]+)_Number[0-9]+\.png$ ||
-    "$name" =~ ^PuzzleItem([0-9]+)Part[0-9]+\.png$ || "$name" =~ ^Puzzle([0-9]+)Shadow[0-9]+\.png$ ]]; then
-    level="${BASH_REMATCH[1]}"
+  if [[ "$name" =~ ^(Hb_Background|PuzzleItem|Puzzle)([0-9]+)(Part|Shadow)?[0-9]*\. ||
+    "$name" =~ _Item([0-9]+)_Number[0-9]+\. ]]; then
+    level="${BASH_REMATCH[2]:-${BASH_REMATCH[1]}}"
   fi
-  if [ -n "$level" ] && [ "$level" -ge 2 ]; then
-    cp -r "$f" "$stage/levels/res/"
-  else
-    cp -r "$f" "$stage/start/res/"
-  fi
+  pack=start
+  if [ -n "$level" ] && [ "$level" -ge 2 ]; then pack=levels; fi
+  mkdir -p "$stage/$pack/res/$(dirname "$rel")"
+  cp "$native/res/$rel" "$stage/$pack/res/$rel"
 done
 packager="$(dirname "$(readlink -f "$(command -v emcc)")")/tools/file_packager.py"
 [ -f "$packager" ] || packager=/usr/share/emscripten/tools/file_packager.py

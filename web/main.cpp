@@ -44,6 +44,7 @@ struct WebGame {
     bool begun = false;   // the start screen was tapped
     bool manual = false;  // steps only when the page asks (ho_advance)
     bool ended = false;
+    long steps = 0;       // game frames run since launch
     double last = 0.0;    // ms, at the last animation frame
     double owed = 0.0;    // seconds of game time not yet stepped
 };
@@ -79,6 +80,7 @@ void animationFrame() {
     int steps = static_cast<int>(std::floor(game->owed / interval + 0.5));
     if (steps > kMaxStepsPerFrame) steps = kMaxStepsPerFrame;
     for (int i = 0; i < steps; ++i) {
+        ++game->steps;
         if (!game->loop->step()) return gameEnded();
     }
     game->owed -= steps * interval;
@@ -113,6 +115,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ho_begin(int manual) {
 extern "C" EMSCRIPTEN_KEEPALIVE void ho_advance(int frames) {
     if (!game || !game->loop || game->ended) return;
     for (int i = 0; i < frames; ++i) {
+        ++game->steps;
         if (!game->loop->step()) return gameEnded();
     }
 }
@@ -132,6 +135,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ho_state() {
     text = "{\"scene\":\"" + scene + "\",\"CompleteLevel\":" +
            std::to_string(engine::store().getInteger("CompleteLevel")) +
            ",\"saved\":" + std::to_string(game && game->store ? game->store->syncsDone() : 0) +
+           ",\"steps\":" + std::to_string(game ? game->steps : 0) +
            ",\"ended\":" + (game && game->ended ? "true" : "false") + "}";
     return text.c_str();
 }

@@ -127,7 +127,8 @@
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
       onFirstFrame: () => {
-        page.firstFrame = performance.now() - page.loadStart;
+        page.firstFrameAt = performance.now();  // since the page load began
+        page.firstFrame = page.firstFrameAt - page.loadStart;
         showStart();
         loadLevels(list);
       },
