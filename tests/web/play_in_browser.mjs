@@ -239,6 +239,26 @@ async function main() {
     const offline = await player.state();
     check(offline.scene === "SplashScreen", "with no network the page still starts the game", JSON.stringify(offline));
     await page.setOfflineMode(false);
+
+    // A browser without WebAssembly gets a message instead of a blank page; one without
+    // IndexedDB is told progress will not be kept, and still plays.
+    const bare = await browser.newPage();
+    await bare.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await bare.goto(url.replace("?", "?nosw&"));
+    const noWasm = await bare.$eval("#problem", (p) => (p.hidden ? "" : p.textContent));
+    check(/WebAssembly/.test(noWasm), "without WebAssembly the page says so", noWasm);
+    await bare.close();
+    const noStore = await browser.newPage();
+    await noStore.evaluateOnNewDocument(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+    await noStore.goto(url.replace("?", "?nosw&"));
+    const storeless = new BrowserPlayer(noStore, dirs.browser);
+    await storeless.start();
+    await storeless.advance(1);
+    const note = await noStore.$eval("#note", (p) => (p.hidden ? "" : p.textContent));
+    const started = await storeless.state();
+    check(/IndexedDB/.test(note) && started.scene === "SplashScreen", "without IndexedDB the page says so and plays",
+          `${note} ${JSON.stringify(started)}`);
+    await noStore.close();
     check(errors.length === 0, "no error lines in the page", errors.slice(0, 3).join(" | "));
   } catch (e) {
     check(false, "the browser run finished", e.message);

@@ -134,7 +134,8 @@
       },
       onStorageUnavailable: () => {
         $("note").hidden = false;
-        $("note").textContent = "Saved games could not be read here; progress is kept only until the page closes.";
+        $("note").textContent = "Saved games could not be read from this browser's storage (IndexedDB); progress " +
+                                "is kept only until the page closes.";
       },
       onNoCanvas: (why) => problem("The game cannot draw in this browser (" + why + ")."),
       onGameEnded: () => {
