@@ -168,6 +168,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ho_storage_ready(int ok) {
     game->loop = std::make_unique<WindowLoop>(game->window, game->renderer, game->app, nullptr);
     game->loop->updatePixelSize();
     game->app.onLaunchFinished();
+    // A step of no time puts the first scene on, so the first frame shows it (behind the
+    // start screen) without moving the game's clock.
+    engine::director().tick(0.0f);
     game->loop->draw();
     emscripten_set_main_loop(animationFrame, 0, 0);
     EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
