@@ -223,7 +223,7 @@ BOOK = {
             ("telescope", 150, "oc/tools/telescope_01.svg"),
             ("alien", 100, "oc/people/alien_peterm_01.svg"),
             ("binoculars", 15, "oc/recreation/sports/binoculars_vladimir_hern_01.svg"),
-            ("stars", 300, "oc/science/astronomy/southen_cross_01.svg"),
+            ("star", 300, "oc/shapes/stars/estrella_01.svg"),
         ],
         crowd=[
             ("rocket", 3000, "tp/space/rocket1.svg"),

@@ -29,34 +29,35 @@ MIN_LONG_SIDE = 90      # a child must be able to grab every piece
 MIN_WINDOW_SIDE = 100   # so a window's longer side stays above that, corners and all
 MIN_VISIBLE = 0.6       # of a piece's pixels left showing under later ones
 
-# The five stickers of each scene, by piece, as places in the level's list of
+# The five things of each picture, by piece, as places in the level's list of
 # hidden things; later pieces draw on top. Big things take the pieces whose homes
-# stand apart, small ones the pieces whose homes nearly meet an earlier one.
+# stand apart, small ones the pieces whose homes nearly meet an earlier one, tall
+# ones the narrow windows and wide ones the low windows.
 SCENE_PICKS = {
     1: [0, 3, 1, 4, 6],       # farmyard: cow, horse, pig, rooster, duck
     2: [9, 6, 1, 3, 0],       # fruit stall: watermelon, pineapple, bananas, grapes, apple
     3: [6, 0, 1, 3, 9],       # garden: shed, daffodil, tulips, toadstool, bird
     4: [5, 9, 1, 7, 8],       # kitchen: fridge, teapot, cup, bread, cheese
-    5: [1, 0, 4, 5, 6],       # street: bus, car, motorbike, bike, fire engine
+    5: [1, 0, 6, 5, 4],       # street: bus, car, fire engine, bike, motorbike
     6: [4, 3, 0, 1, 2],       # under the sea: whale, dolphin, fish, seahorse, lobster
     7: [8, 6, 7, 0, 1],       # vegetable patch: scarecrow, pumpkin, rabbit, carrot, corn
-    8: [1, 0, 4, 2, 6],       # savanna: elephant, lion, monkey, zebra, flamingo
+    8: [1, 0, 4, 6, 2],       # savanna: elephant, lion, monkey, flamingo, zebra
     9: [0, 4, 3, 6, 8],       # park: swan, kite, dog, ball, balloon
     10: [0, 3, 2, 7, 5],      # space: Saturn, earth, moon, alien, sun
     11: [9, 1, 0, 3, 2],      # meadow: daisy, butterfly, ladybird, snail, bee
     12: [0, 3, 2, 1, 5],      # toy room: teddy, train, blocks, rubber duck, beach ball
     13: [3, 0, 7, 2, 1],      # snow: igloo, snowman, penguin, sledge, snowflake
     14: [0, 1, 2, 3, 4],      # party: cake, present, balloon, party hat, lollipop
-    15: [9, 0, 4, 2, 3],      # clothes: jacket, jeans, hat, boot, sunglasses
+    15: [9, 0, 2, 3, 4],      # clothes: jacket, jeans, boot, sunglasses, hat
     16: [0, 1, 7, 2, 4],      # village: castle, house, windmill, fountain, tent
-    17: [0, 5, 6, 1, 2],      # breakfast: pancakes, mug, orange juice, croissant, egg
+    17: [0, 6, 1, 5, 2],      # breakfast: pancakes, orange juice, croissant, mug, egg
     18: [3, 2, 0, 1, 4],      # forest: bear, deer, owl, squirrel, mushroom
     19: [0, 1, 8, 4, 5],      # sports: football, racket, trophy, helmet, trainers
     20: [0, 7, 4, 6, 2],      # home: washing machine, laptop, clock, TV, vacuum cleaner
     21: [2, 0, 1, 4, 3],      # harbour: lighthouse, sailing boat, boat, seagull, anchor
     22: [4, 3, 0, 1, 6],      # sweet shop: cake, ice cream, ice lolly, lollipop, cookie
     23: [3, 2, 0, 1, 4],      # classroom: globe, book, pencil, scissors, paints
-    24: [0, 1, 2, 7, 9],      # picnic: pizza, burger, hot dog, lemonade, corn
+    24: [0, 1, 7, 2, 9],      # picnic: pizza, burger, lemonade, hot dog, corn
 }
 
 
@@ -258,17 +259,22 @@ def thing_mask(img, cx, cy):
 
 
 def place_thing(name, side, window, centre, things):
-    """A thing's sticker and its centre inside its window (picture pixels): in the
-    middle if that leaves the earlier things showing, else towards the window's
-    foot or sides, else a step smaller, down to MIN_THING (then the best place)."""
+    """A thing's sticker and its centre inside its window (picture pixels): at the
+    window's foot, where the ground is, for a thing that stands (in the middle for
+    one that flies or swims), as long as that leaves the earlier things showing;
+    else along the foot or the sides, else a step smaller, down to MIN_THING (then
+    the best place)."""
     (w, h), (hx, hy) = window, centre
+    afloat = NAME.get(name) in AFLOAT
     best = None
     while True:
         img = stamps.sticker_at(name, side)
         ex = max(0, (w - img.width) / 2 - THING_MARGIN)
         ey = max(0, (h - img.height) / 2 - THING_MARGIN)
-        for dx, dy in ((0, 0), (0, ey), (-ex, ey), (ex, ey), (-ex, 0), (ex, 0),
-                       (0, -ey), (-ex, -ey), (ex, -ey)):
+        places = [(0, ey), (-ex, ey), (ex, ey), (0, 0), (-ex, 0), (ex, 0)]
+        if afloat:
+            places = [(0, 0), (-ex, 0), (ex, 0), (0, ey), (-ex, ey), (ex, ey)]
+        for dx, dy in places + [(0, -ey), (-ex, -ey), (ex, -ey)]:
             c = (hx + dx, hy + dy)
             m = thing_mask(img, *c)
             least = min(visible_share(things + [m])[:-1], default=1.0)

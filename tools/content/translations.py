@@ -113,7 +113,7 @@ NAMES = {
     "telescope": ("le télescope", "das Teleskop", "el telescopio", "il telescopio", "o telescópio"),
     "alien": ("l'extraterrestre", "der Außerirdische", "el extraterrestre", "l'alieno", "o extraterrestre"),
     "binoculars": ("les jumelles", "das Fernglas", "los prismáticos", "il binocolo", "os binóculos"),
-    "stars": ("les étoiles", "die Sterne", "las estrellas", "le stelle", "as estrelas"),
+    "star": ("l'étoile", "der Stern", "la estrella", "la stella", "a estrela"),
     "ladybird": ("la coccinelle", "der Marienkäfer", "la mariquita", "la coccinella", "a joaninha"),
     "butterfly": ("le papillon", "der Schmetterling", "la mariposa", "la farfalla", "a borboleta"),
     "bee": ("l'abeille", "die Biene", "la abeja", "l'ape", "a abelha"),
