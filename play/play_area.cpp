@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kFont = "Marker Felt.ttf";
 constexpr float kFontSize = 20.0f;
 constexpr engine::Color kWhite{255, 255, 255, 255};
+// Picture row (from the top) of the middle of the theme's name in a level background.
+constexpr float kThemePlateRow = 41.0f;
 
 }  // namespace
 
@@ -73,6 +75,13 @@ bool PlayArea::init() {
     background->setPosition(centre);
     background->setScale(1.0f);
     backgroundSprite = add(std::move(background));
+    // The theme's name in the top band, in the language shown: a plate over the name
+    // the background carries, in the background's own pixels.
+    if (auto theme = engine::Sprite::create("Hb_Theme" + std::to_string(WhichLevel) + ".png")) {
+        const engine::Size picture = backgroundSprite->contentSize();
+        theme->setPosition(picture.width / 2.0f, picture.height - kThemePlateRow);
+        themePlate = backgroundSprite->add(std::move(theme));
+    }
 
     auto scorePanel = engine::Sprite::create("Hb_ScorePanel.png");
     if (!scorePanel) return false;

@@ -104,6 +104,8 @@ public:
     std::array<bool, kArraySize> objectFound{};
     std::array<engine::Vec2, kArraySize> objectPosition{};
     engine::Sprite* backgroundSprite = nullptr;
+    // The theme's name over the top band (a child of the background).
+    engine::Sprite* themePlate = nullptr;
     engine::Sprite* scorePanelSprite = nullptr;
     engine::Sprite* bottomPanelSprite = nullptr;
     std::array<engine::Sprite*, kArraySize> objectSprite{};

@@ -18,7 +18,10 @@ def main():
     names = [n for level in languages.hidden_names().values() for n in level]
     for name in translations.missing_names(names):
         faults.append(f"no translations for the hidden object \"{name}\" (add a row to translations.NAMES)")
-    for table in ("NAMES", "WORDS"):
+    from content.themes import THEMES
+    for theme in sorted({t["name"] for t in THEMES.values()} - set(translations.THEMES)):
+        faults.append(f"no translations for the theme \"{theme}\" (add a row to translations.THEMES)")
+    for table in ("NAMES", "WORDS", "THEMES"):
         for english, row in getattr(translations, table).items():
             if len(row) != len(translations.LANGUAGES) or not all(row):
                 faults.append(f"{table}[\"{english}\"]: expected {len(translations.LANGUAGES)} words, got {row}")

@@ -103,7 +103,7 @@ def generate(out, sheets, jobs):
             pool.map(puzzle_art.make_puzzle, [(p, res) for p in range(1, 31)])
             pool.apply(particles.make_particles, ((res,),))
             pool.apply(guide_art.make_guide_pictures, ((res, ui_art.PAGE_COLOURS),))
-            pool.map(languages.make_pictures, [(lang, res) for lang in languages.LANGS if lang != "en"])
+            pool.map(languages.make_pictures, [(lang, res) for lang in languages.LANGS])
             ui.get()
             sound_tasks.get()
             voice_tasks.get()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/language.h"
+#include "engine/headless/asset_path.h"
 #include "play_fixture.h"
 
 namespace {
@@ -86,10 +87,19 @@ struct LanguageCase {
 
 class SpokenLanguage : public SpokenNamesTest, public ::testing::WithParamInterface<LanguageCase> {};
 
-TEST_P(SpokenLanguage, NamesPraisesAndTryAgainComeFromTheLanguagesFolder) {
+TEST_P(SpokenLanguage, NamesPraisesTryAgainAndTheThemeComeFromTheLanguagesFolder) {
     const LanguageCase c = GetParam();
-    startLevel(5, {}, {{"Language", c.stored}});
-    applyLanguage();  // as the launch does
+    harness_ = std::make_unique<test_support::GameHarness>();
+    WhichLevel = 5;
+    engine().storeSet("Language", c.stored);
+    play_test::prepareCanvas();
+    applyLanguage();  // as the launch does, before the scene is built
+    engine::director().runWithScene(PlayArea::createScene());
+    engine().frames(1);
+    play = current();
+    ASSERT_NE(play->themePlate, nullptr);
+    EXPECT_EQ(engine::headless::resolvedAssetPath(play->themePlate->picture()),
+              std::string(c.folder) + "Hb_Theme5.png");
     const std::size_t mark = traceMark();
     tapCard(2);
     findInOrder(6);  // some of these finds are praised

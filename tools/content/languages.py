@@ -124,18 +124,49 @@ def hidden_names():
     return {lv: [word for word, _, _ in BOOK[lv]["hidden"]][:OBJECT_COUNTS[lv]] for lv in sorted(BOOK)}
 
 
+THEME_PLATE = (400, 48)   # the plate over the theme's name in a level's top band
+
+
+def theme_plate(level, lang, res):
+    """Hb_Theme<level>.png: the level's theme on a plate in its band's colour, drawn
+    over the name the background carries (so every language shows its own word)."""
+    from PIL import Image
+    from . import draw as d
+    from .level_art import FRIEZE_MIDDLE
+    from .themes import THEMES
+    bg = Image.open(os.path.join(res, f"Hb_Background{level}.png")).convert("RGB")
+    w, h = THEME_PLATE
+    top = FRIEZE_MIDDLE + 2 - h // 2
+    under = bg.crop((512 - w // 2, top, 512 + w // 2, top + h)).resize((1, 1), Image.LANCZOS).getpixel((0, 0))
+    r, g, b = [int(v * 0.8) for v in under]
+    s, ctx = d.surface(w, h)
+    d.rounded_rect(ctx, 2, 2, w - 4, h - 4, (h - 4) / 2)
+    ctx.set_source_rgba(r / 255, g / 255, b / 255, 1)
+    ctx.fill()
+    img = d.to_pil(s)
+    d.text_fit(img, translations.theme_in(THEMES[level]["name"], lang), w - 40, 40, (w / 2, h / 2 + 2),
+               fill=(255, 255, 255, 255), stroke=(r // 2, g // 2, b // 2, 255), stroke_w=4)
+    return img
+
+
 def make_pictures(args):
-    """One language's pictures with words, under res/<lang>/ (a pool task)."""
+    """One language's pictures with words, under res/<lang>/; English has only its
+    theme plates, in res/ (a pool task, once the level backgrounds are made)."""
     lang, res = args
     from PIL import Image
     from . import draw as d
     from . import ui_art
-    folder = os.path.join(res, lang)
+    folder = res if lang == "en" else os.path.join(res, lang)
     os.makedirs(folder, exist_ok=True)
     word = lambda english: translations.word_in(english, lang)  # noqa: E731
 
     def put(name, img):
         d.save(img, os.path.join(folder, name))
+
+    for level in range(1, 31):
+        put(f"Hb_Theme{level}.png", theme_plate(level, lang, res))
+    if lang == "en":
+        return
 
     title = ui_art.title(translations.TITLE[lang])
     put("MainTitle.png", title)

@@ -52,7 +52,7 @@ def rows(res):
             for n in (f"Puzzle{p}Part{i}.png", f"PuzzleItem{p}Part{i}.png"):
                 for src in used:
                     _add(t, n, *drawing(src))
-    for n in LETTERED:
+    for n in LETTERED + [f"Hb_Theme{lv}.png" for lv in range(1, 31)]:
         _add(t, n, *font)
     _add(t, "Marker Felt.ttf", "fonts-comfortaa", sources.GAME_FONT)
     _add(t, "BackgroundSound.mp3", "fluid-soundfont-gm", sources.SOUNDFONT)

@@ -360,6 +360,49 @@ TITLE = {
     "pt": ("Procura", "e encontra!"),
 }
 
+# The levels' themes, as the band at the top of each level writes them.
+THEMES = {
+    "Farm": ("Ferme", "Bauernhof", "Granja", "Fattoria", "Quinta"),
+    "Fruit": ("Fruits", "Obst", "Frutas", "Frutta", "Fruta"),
+    "Garden": ("Jardin", "Garten", "Jardín", "Giardino", "Jardim"),
+    "Kitchen": ("Cuisine", "Küche", "Cocina", "Cucina", "Cozinha"),
+    "Road": ("Route", "Straße", "Carretera", "Strada", "Estrada"),
+    "Sea": ("Mer", "Meer", "Mar", "Mare", "Mar"),
+    "Vegetables": ("Légumes", "Gemüse", "Verduras", "Verdure", "Legumes"),
+    "Safari": ("Safari", "Safari", "Safari", "Safari", "Safári"),
+    "Park": ("Parc", "Park", "Parque", "Parco", "Parque"),
+    "Space": ("Espace", "Weltall", "Espacio", "Spazio", "Espaço"),
+    "Bugs": ("Petites bêtes", "Krabbeltiere", "Bichos", "Insetti", "Bichinhos"),
+    "Toys": ("Jouets", "Spielzeug", "Juguetes", "Giocattoli", "Brinquedos"),
+    "Winter": ("Hiver", "Winter", "Invierno", "Inverno", "Inverno"),
+    "Party": ("Fête", "Party", "Fiesta", "Festa", "Festa"),
+    "Clothes": ("Vêtements", "Kleidung", "Ropa", "Vestiti", "Roupa"),
+    "Village": ("Village", "Dorf", "Pueblo", "Paese", "Aldeia"),
+    "Breakfast": ("Petit-déjeuner", "Frühstück", "Desayuno", "Colazione", "Pequeno-almoço"),
+    "Forest": ("Forêt", "Wald", "Bosque", "Bosco", "Floresta"),
+    "Sports": ("Sports", "Sport", "Deportes", "Sport", "Desporto"),
+    "Home": ("Maison", "Zuhause", "Casa", "Casa", "Casa"),
+    "Harbour": ("Port", "Hafen", "Puerto", "Porto", "Porto"),
+    "Sweets": ("Bonbons", "Süßes", "Dulces", "Dolci", "Doces"),
+    "School": ("École", "Schule", "Colegio", "Scuola", "Escola"),
+    "Picnic": ("Pique-nique", "Picknick", "Picnic", "Picnic", "Piquenique"),
+    "Music": ("Musique", "Musik", "Música", "Musica", "Música"),
+    "Pets": ("Animaux", "Haustiere", "Mascotas", "Animali", "Animais"),
+    "Beach": ("Plage", "Strand", "Playa", "Spiaggia", "Praia"),
+    "Building site": ("Chantier", "Baustelle", "Obra", "Cantiere", "Obras"),
+    "Christmas": ("Noël", "Weihnachten", "Navidad", "Natale", "Natal"),
+    "Weather": ("Météo", "Wetter", "Tiempo", "Meteo", "Tempo"),
+}
+
+
+def theme_in(english, lang):
+    """A level's theme in lang; English where no row is written yet (see
+    check_translations.py)."""
+    if lang == "en" or english not in THEMES:
+        return english
+    return THEMES[english][LANGUAGES.index(lang)]
+
+
 def name_in(english, lang):
     """The object's name in lang ("en" gives the English name itself). A name with no
     row yet is said in English, so the content is still made; check_translations.py
