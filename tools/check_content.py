@@ -44,6 +44,7 @@ HINT_CLEAR = 45            # px: the hint's rings leave at least this radius cle
 MAX_STICKER_OFF_CENTRE = 3  # a sticker's opaque box centre to its home place
 MIN_PIECE_SIDE = 88         # longer side of a piece's opaque pixels
 MIN_STICKER_SHOWING = 0.5   # of a sticker's pixels not hidden by later pieces
+MIN_PIECE_FILL = 0.85       # of a five-piece puzzle's piece box its opaque pixels cover
 MIN_SCENE_COLOUR_DIFFERENCE = 10   # mean colour difference (0..255) of two bare scenes
 MIN_SCENE_SHAPE_DIFFERENCE = 0.2   # 1 - overlap of their edge maps (a recolouring keeps it near 0)
 WORLD_ORDER = 4             # times larger in the world: then never drawn smaller
@@ -446,9 +447,10 @@ class Checker:
 
     def joining(self):
         """Placed pieces at their home places make one picture: centred on whole
-        pixels and inside the frame. Puzzles 1..24 are stickers: each one's opaque
-        pixels centred on its home, big enough to grab, and mostly showing under
-        the later ones. Puzzles 25..30 are four equal tiles not covering each other."""
+        pixels and inside the frame. Puzzles 1..24: each piece's opaque pixels
+        centred on its home, big enough to grab, filling most of their box (a bit of
+        the picture, not a cut-out thing on nothing) and mostly showing under the
+        later ones. Puzzles 25..30 are four equal tiles not covering each other."""
         bounds = None
         for p, homes in T.PIECE_HOMES.items():
             shown = []
@@ -470,6 +472,10 @@ class Checker:
                     if max(b[2] - b[0], b[3] - b[1]) < MIN_PIECE_SIDE:
                         self.fault(f"puzzle {p}: piece {i} is {b[2] - b[0]}x{b[3] - b[1]}, "
                                    f"under {MIN_PIECE_SIDE} on its longer side")
+                    fill = self.count(shown[i - 1]) / ((b[2] - b[0]) * (b[3] - b[1]))
+                    if fill < MIN_PIECE_FILL:
+                        self.fault(f"puzzle {p}: piece {i} is opaque over only {fill:.0%} of its box; "
+                                   f"a piece is a bit of the picture, not a cut-out on nothing")
                 for a in range(len(shown)):
                     cover = Image.new("L", shown[a].size, 0)
                     for later in shown[a + 1:]:
