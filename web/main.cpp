@@ -120,6 +120,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ho_advance(int frames) {
     }
 }
 
+// The browser's or the tablet's back button (the page keeps one history entry of its own
+// to catch it): the game's back key, as Escape is.
+extern "C" EMSCRIPTEN_KEEPALIVE void ho_back() {
+    if (game && game->loop && game->begun && !game->ended) engine::director().keyReleased(engine::KeyCode::KeyCode_Back);
+}
+
 // Draws the current frame again (a test reads the canvas right after, in the same task,
 // before the browser may clear it).
 extern "C" EMSCRIPTEN_KEEPALIVE void ho_redraw() {

@@ -221,6 +221,12 @@ async function main() {
           JSON.stringify(played));
     await page.waitForFunction(() => Module.hoSaved >= 1, { timeout: 10000 }).catch(() => {});
     check((await player.state()).saved >= 1, "the progress reached IndexedDB");
+    // The browser's back button is the game's back key: the map goes to the menu.
+    await page.goBack({ waitUntil: "commit", timeout: 2000 }).catch(() => {});
+    await player.advance(frames(1));
+    const backed = await player.state();
+    check(backed.scene === "MainScreen" && page.url().includes("step"), "the browser's back button takes the map to the menu",
+          JSON.stringify(backed));
     await page.waitForFunction(() => navigator.serviceWorker.controller || navigator.serviceWorker.ready, { timeout: 10000 });
 
     await page.reload();

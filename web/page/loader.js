@@ -104,6 +104,13 @@
       Module.canvas.focus();
       Module._ho_begin(stepByStep ? 1 : 0);
       page.begun = true;
+      // A tablet's back button goes back in the page's history: one entry of our own
+      // turns it into the game's back key instead of leaving the game.
+      history.pushState({ game: true }, "");
+      window.addEventListener("popstate", () => {
+        history.pushState({ game: true }, "");
+        Module._ho_back();
+      });
     };
     start.addEventListener("pointerup", begin, { once: true });
     start.focus();
