@@ -112,7 +112,7 @@ def fit_long_side(stamp, box):
 
 WINDOW_RADIUS = 22       # rounded corners of a piece's window
 WINDOW_SHRINK = 0.94     # a later window shrinks by this step while it hides too much
-THING_MARGIN = 10        # a piece's own thing keeps this far inside its window
+THING_MARGIN = 6         # a piece's own thing keeps this far inside its window
 LARGEST_THING = 190      # longest side of the largest thing of a picture
 SMALLEST_THING = 110     # and of the smallest, where its window has room
 MIN_THING = 72           # a thing in front of another shrinks no further than this
