@@ -59,6 +59,23 @@ TEST_F(MenuTest, CornerButtonSitsStillAwayFromTheFourButtonsAndOpensTheGateThenT
     EXPECT_EQ(runningSceneName(), "SettingsScreen");
 }
 
+// The gate asks in the language shown: its code is written in that language's words.
+TEST_F(MenuTest, TheGateSpeaksTheLanguageShown) {
+    makeHarness();
+    eng().storeSet("Language", Language_German);
+    harness->startWith(&MainScreen::createScene);
+    menu = eng().layerAs<MainScreen>();
+    ASSERT_NE(menu, nullptr);
+    applyLanguage();
+    eng().wait(1.1);
+    tap(menu->grownUpsButton);
+    ASSERT_NE(menu->grownUpsGate, nullptr);
+    const char* german[] = {"null", "eins", "zwei", "drei", "vier", "f\xC3\xBC" "nf", "sechs", "sieben", "acht", "neun"};
+    std::string want;
+    for (int digit : menu->grownUpsGate->code()) want += (want.empty() ? "" : ", ") + std::string(german[digit]);
+    EXPECT_EQ(menu->grownUpsGate->codeInWords(), want);
+}
+
 class SettingsPageTest : public ::testing::Test {
 protected:
     void open() {
