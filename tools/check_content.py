@@ -41,9 +41,9 @@ MAX_FRAME_GAP = 40         # the frame's inner edge to the nearest picture
 OBJECT_MARGIN = 3          # hidden objects keep this far inside the window and off the bars
 HINT_SCALE = 1.5           # the play scene scales the hint effect by this at 1024 x 768
 HINT_CLEAR = 45            # px: the hint's rings leave at least this radius clear at first
-MAX_STICKER_OFF_CENTRE = 3  # a sticker's opaque box centre to its home place
+MAX_PIECE_OFF_CENTRE = 3  # a piece's opaque box centre to its home place
 MIN_PIECE_SIDE = 88         # longer side of a piece's opaque pixels
-MIN_STICKER_SHOWING = 0.5   # of a sticker's pixels not hidden by later pieces
+MIN_PIECE_SHOWING = 0.5   # of a piece's pixels not hidden by later pieces
 MIN_PIECE_FILL = 0.85       # of a five-piece puzzle's piece box its opaque pixels cover
 MIN_SCENE_COLOUR_DIFFERENCE = 10   # mean colour difference (0..255) of two bare scenes
 MIN_SCENE_SHAPE_DIFFERENCE = 0.2   # 1 - overlap of their edge maps (a recolouring keeps it near 0)
@@ -192,7 +192,7 @@ class Checker:
                 self.fault(f"level {lv}: only {len(pool)} distractor stamps to crowd the background")
 
     def book(self):
-        """Every drawing the book, the sticker puzzles and the four-tile puzzles use
+        """Every drawing the book, the five-piece puzzles and the four-tile puzzles use
         is a drawing, not a photograph, and none of the left-out kinds; no hidden
         thing of one level crowds another."""
         from content import level_art, puzzle_art, sources, themes
@@ -201,7 +201,7 @@ class Checker:
             for src in t["objects"] + t["extras"]:
                 used.setdefault(src, f"level {lv}")
         for p in range(1, 25):
-            for src in puzzle_art.sticker_names(p):
+            for src in puzzle_art.scene_things(p):
                 used.setdefault(src, f"puzzle {p}")
         for p in range(25, 31):
             for srcs in puzzle_art.quad_drawings(p):
@@ -467,7 +467,7 @@ class Checker:
             if p <= 24:
                 for i, ((hx, hy), b) in enumerate(zip(homes, boxes), start=1):
                     cx, cy = (b[0] + b[2]) / 2 - 400, 768 - ((b[1] + b[3]) / 2 - 400)
-                    if abs(cx - hx) > MAX_STICKER_OFF_CENTRE or abs(cy - hy) > MAX_STICKER_OFF_CENTRE:
+                    if abs(cx - hx) > MAX_PIECE_OFF_CENTRE or abs(cy - hy) > MAX_PIECE_OFF_CENTRE:
                         self.fault(f"puzzle {p}: piece {i} shows around ({cx:.1f}, {cy:.1f}), not its home ({hx}, {hy})")
                     if max(b[2] - b[0], b[3] - b[1]) < MIN_PIECE_SIDE:
                         self.fault(f"puzzle {p}: piece {i} is {b[2] - b[0]}x{b[3] - b[1]}, "
@@ -481,7 +481,7 @@ class Checker:
                     for later in shown[a + 1:]:
                         cover = ImageChops.lighter(cover, later)
                     left = self.count(ImageChops.subtract(shown[a], cover))
-                    if left < MIN_STICKER_SHOWING * self.count(shown[a]):
+                    if left < MIN_PIECE_SHOWING * self.count(shown[a]):
                         self.fault(f"puzzle {p}: later pieces hide most of piece {a + 1}")
             else:
                 for a in range(len(shown)):

@@ -3,7 +3,7 @@
 import os
 
 from . import sources
-from .puzzle_art import quad_drawings, sticker_names
+from .puzzle_art import quad_drawings, scene_things
 from .tables import OBJECT_COUNTS, PIECE_HOMES
 from .themes import THEMES
 from .level_art import distractor_pool
@@ -45,7 +45,7 @@ def rows(res):
                 _add(t, made, *drawing(src))
             _add(t, made, *font)
     for p, homes in PIECE_HOMES.items():
-        srcs = sticker_names(p) if p <= 24 else None
+        srcs = scene_things(p) if p <= 24 else None
         for i in range(1, len(homes) + 1):
             # piece i of a five-piece puzzle shows the things of pieces 1..i
             used = srcs[:i] if srcs else quad_drawings(p)[i - 1]

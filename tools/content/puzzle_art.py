@@ -61,7 +61,7 @@ SCENE_PICKS = {
 }
 
 
-def sticker_names(level):
+def scene_things(level):
     """The five drawings of a five-piece puzzle, by piece."""
     return [THEMES[level]["objects"][i] for i in SCENE_PICKS[level]]
 
@@ -171,7 +171,7 @@ def fit_windows(level, budget):
     homes = PIECE_HOMES[level]
     steps = [WINDOW_SHRINK ** k for k in range(24)]
     sizes, masks = [], []
-    for k, ((hx, hy), (bw, bh)) in enumerate(zip(homes, L.sticker_boxes(level))):
+    for k, ((hx, hy), (bw, bh)) in enumerate(zip(homes, L.piece_boxes(level))):
         need = MIN_VISIBLE + budget * (len(homes) - 1 - k)
         before = visible_share(masks) if masks else []
         tries = sorted({even_size((bw * fw, bh * fh), hx, hy) for fw in steps for fh in steps},
@@ -203,7 +203,7 @@ def thing_sides(level, sizes):
     """Longest side of each piece's thing: sizes that agree with the world (a cow
     larger than a duck), each inside its own window with a margin."""
     from .themes import WORLD_CM
-    names = sticker_names(level)
+    names = scene_things(level)
     cms = [WORLD_CM.get(n, 40) for n in names]
     top = max(cms)
     out = []
@@ -287,7 +287,7 @@ def place_thing(name, side, window, centre, things):
         side = max(MIN_THING, int(side * WINDOW_SHRINK))
 
 
-def sticker_scene(level):
+def window_scene(level):
     """Piece pictures on window-sized canvases, in piece order. The game draws the
     placed pieces in piece order, so piece k is a window onto the scene with the
     things of pieces 1..k on it: together the pieces are one picture, and each
@@ -298,9 +298,9 @@ def sticker_scene(level):
     canvases = []
     things = []
     for i, ((hx, hy), side, size) in enumerate(zip(homes, thing_sides(level, sizes), sizes)):
-        img, (cx, cy), m = place_thing(sticker_names(level)[i], side, size, (hx, 768 - hy), things)
+        img, (cx, cy), m = place_thing(scene_things(level)[i], side, size, (hx, 768 - hy), things)
         things.append(m)
-        if NAME.get(sticker_names(level)[i]) not in AFLOAT:
+        if NAME.get(scene_things(level)[i]) not in AFLOAT:
             sh, sx, sy = ground_shadow(img, cx, cy)
             d.paste_centre(picture, sh, sx, sy)
         d.paste_centre(picture, img, cx, cy)
@@ -397,7 +397,7 @@ def make_puzzle(args):
     if quad:
         canvases, shapes = quad_scene(level)
     else:
-        canvases = sticker_scene(level)
+        canvases = window_scene(level)
     for i, (c, (hx, hy)) in enumerate(zip(canvases, homes), start=1):
         box = box_around(c.getchannel("A"), hx, hy)
         img = c.crop(box)

@@ -47,8 +47,8 @@ def column_pairs(puzzle):
 
 
 @functools.lru_cache(maxsize=None)
-def sticker_boxes(puzzle):
-    """Puzzles 1..24: the largest (width, height) each piece's sticker may take,
+def piece_boxes(puzzle):
+    """Puzzles 1..24: the largest (width, height) each piece's window may take,
     centred on its home place: inside the picture area at home, inside the window
     at its waiting place, and with half of each column gap to each neighbour."""
     homes = PIECE_HOMES[puzzle]
@@ -112,7 +112,7 @@ def quad_tiles(puzzle):
 
 
 def picture_bounds():
-    """Box around every puzzle's picture: what the frame must hold. The stickers
+    """Box around every puzzle's picture: what the frame must hold. The windows
     of puzzles 1..24 may use all of AREA."""
     rs = [AREA] + [r for p in PIECE_HOMES if p >= 25 for r in quad_tiles(p)]
     return (min(r[0] for r in rs), min(r[1] for r in rs), max(r[2] for r in rs), max(r[3] for r in rs))
