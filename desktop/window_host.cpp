@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kTitle = "Hidden Objects";
+constexpr const char* kTitle = "Peek & Find!";
 constexpr double kMaxLagSeconds = 0.25;
 // How far ahead of time a step may come back from a waiting present without sleeping.
 constexpr double kVsyncSlackSeconds = 0.004;

@@ -92,7 +92,7 @@ bool openWindow() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     const int width = EM_ASM_INT({ return window.innerWidth || 1024; });
     const int height = EM_ASM_INT({ return window.innerHeight || 768; });
-    game->window = SDL_CreateWindow("Hidden Objects", 0, 0, width, height,
+    game->window = SDL_CreateWindow("Peek & Find!", 0, 0, width, height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!game->window) return false;
     game->renderer = SDL_CreateRenderer(game->window, -1, SDL_RENDERER_ACCELERATED);

@@ -82,7 +82,7 @@ SDL_AUDIODRIVER=dummy "$exe" --assets "$assets" --data-dir "$work/data" --window
   --record "$recording" >"$work/game.log" 2>&1 &
 game=$!
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Hidden Objects$" 2>/dev/null | head -n 1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Peek & Find!$" 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "no window appeared within 20 s"
 
 wait_for "${refs[0]}" 8 20 || { tail -n 5 "$work/compare.log"; fail "the main menu did not appear"; }

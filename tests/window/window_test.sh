@@ -31,7 +31,7 @@ SDL_AUDIODRIVER=dummy "$exe" --assets "$assets" --data-dir "$work/data" --window
   >"$work/game.log" 2>&1 &
 game=$!
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "Hidden Objects" 2>/dev/null | head -n 1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "Peek & Find!" 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "no window appeared within 20 s"
 
 shows_something() {
