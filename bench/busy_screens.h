@@ -80,14 +80,7 @@ inline std::unique_ptr<engine::Scene> createScreenScene(Screen s) {
 // Puts object i back where it was hidden, unfound, and starts its find (the lock that
 // allows one find at a time is passed by calling the find directly).
 inline void sendOnFindFlight(PlayArea& play, int i) {
-    const auto k = static_cast<std::size_t>(i);
-    engine::Sprite* object = play.objectSprite[k];
-    object->stopAllActions();
-    object->setVisible(true);
-    object->setRotation(0.0f);
-    object->setPosition(play.objectPosition[k]);
-    play.panelSprite[k]->setVisible(true);
-    play.objectFound[k] = false;
+    play.finder().forget(i);
     play.findObject(i);
 }
 
@@ -131,10 +124,9 @@ public:
                 auto* play = engine_->layerAs<PlayArea>();
                 if (!play) break;
                 if (frames_ % kFramesPerFind == 0) sendFlying(*play);
-                if (!play->hintParticle->isEmitting()) play->hintParticle->restart();
+                if (!play->hints().marker()->isEmitting()) play->hints().marker()->restart();
                 // The countdown must never run out during a long measurement.
-                play->timerMinutes = PlayArea::kStartMinutes;
-                play->timerSeconds = PlayArea::kStartSeconds;
+                play->countdown().set(PlayArea::kStartMinutes, PlayArea::kStartSeconds);
                 break;
             }
             case Screen::Puzzle: break;
@@ -198,7 +190,7 @@ private:
 
     // Sends the next object on its find flight, putting it back first if it flew before.
     void sendFlying(PlayArea& play) {
-        if (next_ > play.objectCount) next_ = 1;
+        if (next_ > play.objectCount()) next_ = 1;
         sendOnFindFlight(play, next_);
         ++next_;
     }

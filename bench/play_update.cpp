@@ -21,10 +21,9 @@ constexpr int kFramesPerFlight = 50;
 // Puts every object back where it was hidden and starts all the finds at once, past the
 // lock that would normally allow one find at a time.
 void sendAllObjectsFlying(PlayArea& play) {
-    for (int i = 1; i <= play.objectCount; ++i) bench::sendOnFindFlight(play, i);
+    for (int i = 1; i <= play.objectCount(); ++i) bench::sendOnFindFlight(play, i);
     // Keep the countdown from running out during a long measurement.
-    play.timerMinutes = PlayArea::kStartMinutes;
-    play.timerSeconds = PlayArea::kStartSeconds;
+    play.countdown().set(PlayArea::kStartMinutes, PlayArea::kStartSeconds);
 }
 
 void BM_PlayFrameEveryObjectInFlight(benchmark::State& state) {
@@ -57,7 +56,7 @@ void BM_PlayFrameEveryObjectInFlight(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         ++frame;
     }
-    state.counters["objects"] = play->objectCount;
+    state.counters["objects"] = play->objectCount();
 }
 
 BENCHMARK(BM_PlayFrameEveryObjectInFlight)

@@ -98,13 +98,13 @@ public:
         auto* play = engine_.layerAs<PlayArea>();
         if (!play) return lost(n, "the level did not open");
         shot("play", n);
-        for (int i = 1; i <= play->objectCount; ++i) {
-            tap(centre(*play->objectSprite[static_cast<std::size_t>(i)]));
+        for (int i = 1; i <= play->objectCount(); ++i) {
+            tap(centre(*play->finder().object(i)));
             wait(1.6);
         }
         wait(3.0);
         shot("complete", n);
-        tap(centre(*play->playButton));
+        tap(centre(*play->popups().playButton()));
         wait(2.0);
 
         auto* puzzle = engine_.layerAs<PuzzleView>();

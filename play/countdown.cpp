@@ -1,12 +1,8 @@
-// The countdown: 1:59 at the start, one tick a second. 01:00 is never shown: the tick
-// that empties the first minute shows 00:59 at once, so 118 ticks reach 00:00.
-// With the grown-ups' relaxed clock the same tick counts the time played up from 00:00
-// instead, and time never runs out.
+#include "play/countdown.h"
 
 #include <string>
 
 #include "play/number_text.h"
-#include "play/play_area.h"
 
 namespace {
 
@@ -15,37 +11,61 @@ std::string minutesText(int minutes) { return minutes <= 9 ? zeroLedText(minutes
 
 }  // namespace
 
-void PlayArea::countUp() {
-    if (++timerSeconds == 60) {
-        timerSeconds = 0;
-        ++timerMinutes;
-    }
-    minutesLabel->setText(minutesText(timerMinutes));
-    secondsLabel->setText(timerSeconds <= 9 ? zeroLedText(timerSeconds) : decimalText(timerSeconds));
+void Countdown::showOn(engine::Label& minutes, engine::Label& colon, engine::Label& seconds) {
+    minutesLabel_ = &minutes;
+    colonLabel_ = &colon;
+    secondsLabel_ = &seconds;
 }
 
-void PlayArea::setTimer() {
-    if (isTimerPaused) return;
-    if (isRelaxedClock) {
-        countUp();
-        return;
-    }
-    --timerSeconds;
-    if (timerSeconds == 0 && timerMinutes == 0) {
-        isTimerPaused = true;
-        OpenPopup(PopupKind_TimeUp);
-        minutesLabel->setText(zeroLedText(timerMinutes));
-        secondsLabel->setText(zeroLedText(timerSeconds));
-    } else if (timerSeconds == 0) {
-        timerMinutes = 0;
-        timerSeconds = 59;
-        minutesLabel->setText(zeroLedText(timerMinutes));
-        secondsLabel->setText(decimalText(timerSeconds));
-    } else if (timerSeconds <= 9) {
-        minutesLabel->setText(zeroLedText(timerMinutes));
-        secondsLabel->setText(zeroLedText(timerSeconds));
+void Countdown::start(bool relaxed) {
+    relaxed_ = relaxed;
+    if (relaxed_) {
+        minutesLabel_->setText(zeroLedText(0));
+        secondsLabel_->setText(zeroLedText(0));
     } else {
-        minutesLabel->setText(zeroLedText(timerMinutes));
-        secondsLabel->setText(decimalText(timerSeconds));
+        minutes_ = kStartMinutes;
+        seconds_ = kStartSeconds;
     }
+}
+
+void Countdown::set(int minutes, int seconds) {
+    minutes_ = minutes;
+    seconds_ = seconds;
+}
+
+void Countdown::countUp() {
+    if (++seconds_ == 60) {
+        seconds_ = 0;
+        ++minutes_;
+    }
+    minutesLabel_->setText(minutesText(minutes_));
+    secondsLabel_->setText(seconds_ <= 9 ? zeroLedText(seconds_) : decimalText(seconds_));
+}
+
+bool Countdown::tick() {
+    if (paused_) return false;
+    if (relaxed_) {
+        countUp();
+        return false;
+    }
+    --seconds_;
+    if (seconds_ == 0 && minutes_ == 0) {
+        paused_ = true;
+        minutesLabel_->setText(zeroLedText(minutes_));
+        secondsLabel_->setText(zeroLedText(seconds_));
+        return true;
+    }
+    if (seconds_ == 0) {
+        minutes_ = 0;
+        seconds_ = 59;
+        minutesLabel_->setText(zeroLedText(minutes_));
+        secondsLabel_->setText(decimalText(seconds_));
+    } else if (seconds_ <= 9) {
+        minutesLabel_->setText(zeroLedText(minutes_));
+        secondsLabel_->setText(zeroLedText(seconds_));
+    } else {
+        minutesLabel_->setText(zeroLedText(minutes_));
+        secondsLabel_->setText(decimalText(seconds_));
+    }
+    return false;
 }

@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "app/button_feedback.h"
 #include "app/design_canvas.h"
 #include "app/globals.h"
 #include "app/scaling.h"
 #include "app/scene_shell.h"
+#include "app/scene_router.h"
 #include "app/settings.h"
+#include "engine/action.h"
 #include "engine/director.h"
 #include "play/number_text.h"
 #include "play/placement_table.h"
@@ -25,7 +28,7 @@ std::unique_ptr<engine::Scene> PlayArea::createScene() { return sceneHolding<Pla
 
 std::unique_ptr<PlayArea> PlayArea::create() { return engine::create<PlayArea>(); }
 
-PlayArea::PlayArea() : touchPosition(0.0f, 0.0f) {}
+PlayArea::PlayArea() : touchPosition_(0.0f, 0.0f) {}
 
 PlayArea::~PlayArea() = default;
 
@@ -61,8 +64,7 @@ bool PlayArea::init() {
     if (WhichLevel > kLevelCount) WhichLevel = kLevelCount;
     if (WhichLevel < 1) WhichLevel = 1;
 
-    hintCount = kStartHints;
-    objectCount = objectCountForLevel(WhichLevel);
+    objectCount_ = objectCountForLevel(WhichLevel);
 
     listenToTouches();
     listenToKeys();
@@ -74,79 +76,60 @@ bool PlayArea::init() {
     if (!background) return false;
     background->setPosition(centre);
     background->setScale(1.0f);
-    backgroundSprite = add(std::move(background));
+    backgroundSprite_ = add(std::move(background));
     // The theme's name in the top band, in the language shown: a plate over the name
     // the background carries, in the background's own pixels.
     if (auto theme = engine::Sprite::create("Hb_Theme" + std::to_string(WhichLevel) + ".png")) {
-        const engine::Size picture = backgroundSprite->contentSize();
+        const engine::Size picture = backgroundSprite_->contentSize();
         theme->setPosition(picture.width / 2.0f, picture.height - kThemePlateRow);
-        themePlate = backgroundSprite->add(std::move(theme));
+        themePlate_ = backgroundSprite_->add(std::move(theme));
     }
 
     auto scorePanel = engine::Sprite::create("Hb_ScorePanel.png");
     if (!scorePanel) return false;
     scorePanel->setPosition(designPoint(512.0f, 47.5f));
     setRatioScale(*scorePanel);
-    scorePanelSprite = add(std::move(scorePanel));
+    scorePanelSprite_ = add(std::move(scorePanel));
 
     auto bottomPanel = engine::Sprite::create("Hb_BottomPanel.png");
     if (!bottomPanel) return false;
     bottomPanel->setPosition(designPoint(518.0f, 721.5f));
     setRatioScale(*bottomPanel);
-    bottomPanelSprite = add(std::move(bottomPanel));
+    bottomPanelSprite_ = add(std::move(bottomPanel));
 
     createPanel();
     createObject();
 
-    if (!addLabel(scoreLabel, "00", {255.0f, 30.5f})) return false;
-    scoreLabel->setText(decimalText(Score));
-    if (!addLabel(minutesLabel, "1", {142.5f, 29.0f})) return false;
-    if (!addLabel(colonLabel, ":", {154.0f, 31.5f})) return false;
-    if (!addLabel(secondsLabel, "59", {169.5f, 30.0f})) return false;
+    if (!addLabel(scoreLabel_, "00", {255.0f, 30.5f})) return false;
+    scoreLabel_->setText(decimalText(Score));
+    engine::Label* minutes = nullptr;
+    engine::Label* colon = nullptr;
+    engine::Label* seconds = nullptr;
+    if (!addLabel(minutes, "1", {142.5f, 29.0f})) return false;
+    if (!addLabel(colon, ":", {154.0f, 31.5f})) return false;
+    if (!addLabel(seconds, "59", {169.5f, 30.0f})) return false;
+    countdown_.showOn(*minutes, *colon, *seconds);
 
     auto pause = engine::Sprite::create("Hb_Pause.png");
     if (!pause) return false;
     pause->setPosition(designPoint(939.0f, 41.0f));
     setRatioScale(*pause);
-    pauseButton = add(std::move(pause));
+    pauseButton_ = add(std::move(pause));
 
-    if (!addLabel(hintCountLabel, "5", {804.5f, 29.5f})) return false;
-    hintCountLabel->setText(decimalText(hintCount));
+    engine::Label* hintsLeft = nullptr;
+    if (!addLabel(hintsLeft, "5", {804.5f, 29.5f})) return false;
+    hints_.showCountOn(*hintsLeft);
 
-    auto popup = engine::Layer::create();
-    if (!popup) return false;
-    popupLayer = add(std::move(popup));
-    popupLayer->setScale(0.0f);
-
-    auto popupSprite = [this](const char* file, engine::Vec2 position) -> engine::Sprite* {
-        auto sprite = engine::Sprite::create(file);
-        if (!sprite) return nullptr;
-        sprite->setPosition(position);
-        setRatioScale(*sprite);
-        return popupLayer->add(std::move(sprite));
-    };
-    popupShade = popupSprite("Ms_BlackBg.png", centre);
-    popupBackground = popupSprite("Hb_PopupBG.png", centre);
-    playGlow = popupSprite("Hb_PlayGlow.png", designPoint(kCompletePlayAt));
-    if (playGlow) playGlow->setVisible(false);
-    popupBanner = popupSprite("Hb_PopupReady.png", designPoint(522.0f, 471.0f));
-    if (popupBanner) popupBanner->setVisible(false);
-    bannerStars = popupSprite("Hb_PopupStars.png", designPoint(kBannerStarsAt));
-    if (bannerStars) bannerStars->setVisible(false);
-    replayButton = popupSprite("Hb_Replay.png", designPoint(326.5f, 270.5f));
-    menuButton = popupSprite("Hb_MEnu.png", designPoint(694.5f, 271.5f));
-    playButton = popupSprite("Hb_Play.png", designPoint(505.5f, 406.5f));
-    if (!popupShade || !popupBackground || !playGlow || !popupBanner || !bannerStars || !replayButton ||
-        !menuButton || !playButton)
-        return false;
+    if (!popups_.create(*this, centre)) return false;
 
     auto hint = engine::Sprite::create("hintdummy.png");
     if (!hint) return false;
     hint->setPosition(designPoint(810.0f, 43.5f));
     hint->setScaleX(SCALE_RATIO_X);
     hint->setScaleY(SCALE_RATIO_Y);
-    hintButton = add(std::move(hint));
+    engine::Sprite* hintButton = add(std::move(hint));
     hintButton->setVisible(false);
+    hints_.useButton(*hintButton);
 
     // The x ratio plus half the y ratio, as the effects were tuned.
     const float particleScale = SCALE_RATIO_X + SCALE_RATIO_Y / 2.0f;
@@ -154,24 +137,112 @@ bool PlayArea::init() {
     auto hintEffect = engine::ParticleSystem::create("hint.plist");
     if (!hintEffect) return false;
     hintEffect->setScale(particleScale);
-    hintParticle = add(std::move(hintEffect));
-    hintParticle->stop();
+    engine::ParticleSystem* hintMarker = add(std::move(hintEffect));
+    hintMarker->stop();
+    hints_.useMarker(*hintMarker);
 
     auto foundEffect = engine::ParticleSystem::create("fruit.plist");
     if (!foundEffect) return false;
     foundEffect->setScale(particleScale);
-    foundEffect->setPosition(scoreLabel->position());
-    foundParticle = add(std::move(foundEffect));
-    foundParticle->stop();
+    foundEffect->setPosition(scoreLabel_->position());
+    engine::ParticleSystem* foundBurst = add(std::move(foundEffect));
+    foundBurst->stop();
+    finder_.showFindsOn(*scoreLabel_, *foundBurst);
 
-    isRelaxedClock = relaxedClockChosen();
-    if (isRelaxedClock) {
-        minutesLabel->setText(zeroLedText(0));
-        secondsLabel->setText(zeroLedText(0));
-    } else {
-        timerMinutes = kStartMinutes;
-        timerSeconds = kStartSeconds;
-    }
+    countdown_.start(relaxedClockChosen());
     schedule([this] { setTimer(); }, 1.0f, "setTimer");
     return true;
+}
+
+void PlayArea::createPanel() { panel_.create(*this, WhichLevel, objectCount_); }
+
+void PlayArea::createObject() { finder_.hideObjects(*this, *backgroundSprite_, WhichLevel, objectCount_); }
+
+void PlayArea::checkObject(int item) { panel_.refillSlotOf(item); }
+
+void PlayArea::setTimer() {
+    if (countdown_.tick()) OpenPopup(PopupKind_TimeUp);
+}
+
+void PlayArea::AppriciationVocal() { finder_.praise(); }
+
+void PlayArea::setHint() { hints_.spend(); }
+
+void PlayArea::findObject(int i) { finder_.find(i); }
+
+void PlayArea::OpenPopup(int kind) { popups_.open(kind); }
+
+void PlayArea::ClosePopup() { popups_.close(); }
+
+bool PlayArea::isPopupOpen() const { return popups_.isOpen(); }
+
+void PlayArea::pauseLevel() {
+    playTapSound();
+    pauseButton_->runAction(buttonBounce());
+    countdown_.pause();
+    OpenPopup(PopupKind_Pause);
+}
+
+// Touch routing. The pause and hint buttons react when a finger goes down; finds, card
+// names and the popup buttons react when it comes up.
+void PlayArea::recordTouch(const engine::Touch& touch) { touchPosition_ = convertToNodeSpace(touch.location); }
+
+bool PlayArea::onTouchBegan(const engine::Touch& touch) {
+    recordTouch(touch);
+    if (isPopupOpen()) return true;
+    if (pauseButton_->boundingBox().contains(touchPosition_)) {
+        pauseLevel();
+        return true;
+    }
+    hints_.pressAt(touchPosition_);
+    return true;
+}
+
+void PlayArea::onTouchMoved(const engine::Touch& touch) { recordTouch(touch); }
+
+void PlayArea::onTouchEnded(const engine::Touch& touch) {
+    recordTouch(touch);
+    if (isPopupOpen()) {
+        act(popups_.press(convertToWorldSpace(touchPosition_)));
+        return;
+    }
+    // A card tap never finds anything.
+    if (panel_.sayNameAt(touchPosition_)) return;
+    finder_.findAt(touchPosition_);
+    runCompletionTest();
+}
+
+void PlayArea::onTouchCancelled(const engine::Touch&) {}
+
+void PlayArea::runCompletionTest() {
+    if (!finder_.takeCompletion()) return;
+    using namespace engine::actions;
+    backgroundSprite_->runAction(sequenceOf(delay(kCompletionDelaySeconds),
+                                            call([this] { OpenPopup(PopupKind_LevelComplete); })));
+    unschedule("setTimer");
+}
+
+void PlayArea::act(PlayPopups::Choice choice) {
+    switch (choice) {
+        case PlayPopups::Choice::None: return;
+        case PlayPopups::Choice::Puzzle:
+            engine::director().replaceScene(router::puzzle(), kPuzzleFadeSeconds);
+            return;
+        case PlayPopups::Choice::Resume: countdown_.resume(); return;
+        case PlayPopups::Choice::LevelMap:
+            countdown_.resume();
+            unschedule("setTimer");
+            engine::director().replaceScene(router::levelMap());
+            return;
+        case PlayPopups::Choice::Replay:
+            countdown_.resume();
+            unschedule("setTimer");
+            engine::director().replaceScene(router::play());
+            return;
+    }
+}
+
+void PlayArea::onKeyReleased(engine::KeyCode key) {
+    if (key != engine::KeyCode::KeyCode_Back) return;
+    engine::director().replaceScene(router::levelMap(), kBackFadeSeconds);
 }

@@ -1,50 +1,51 @@
 #pragma once
 // One attempt at one hidden-object level: the level's background with its hidden
 // objects, the item panel along the bottom, the countdown and the score, the pause and
-// hint buttons, and one popup for pause, time up and level complete.
-//
-// Members are public so scenario tests can read the scene's state and nodes; the
-// node pointers do not own (the layer's node tree does). Per-object arrays are indexed
-// from 1 by object number; entry 0 is never used.
+// hint buttons, and one popup for pause, time up and level complete. The layer builds
+// the nodes and routes touches; the panel, the finding, the countdown, the hints and
+// the popup are classes of their own that it owns. Node pointers do not own (the
+// layer's node tree does).
 
-#include <array>
 #include <memory>
 
 #include "engine/label.h"
 #include "engine/layer.h"
 #include "engine/math.h"
-#include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "play/countdown.h"
+#include "play/finder.h"
+#include "play/hints.h"
+#include "play/item_panel.h"
+#include "play/object_numbers.h"
+#include "play/play_popups.h"
+#include "play/voice_line.h"
 
 class PlayArea : public engine::Layer {
 public:
-    static constexpr int kArraySize = 20;
-    static constexpr int kShownSlots = 5;
-    static constexpr int kStartHints = 2;
-    static constexpr int kStartMinutes = 1;
-    static constexpr int kStartSeconds = 59;
+    static constexpr int kArraySize = kObjectArraySize;
+    static constexpr int kShownSlots = ItemPanel::kShownSlots;
+    static constexpr int kStartHints = Hints::kStartHints;
+    static constexpr int kStartMinutes = Countdown::kStartMinutes;
+    static constexpr int kStartSeconds = Countdown::kStartSeconds;
     // Find lock after a find, and the wait before the level-complete popup.
-    static constexpr float kFindLockSeconds = 1.5f;
+    static constexpr float kFindLockSeconds = Finder::kFindLockSeconds;
     static constexpr float kCompletionDelaySeconds = 2.0f;
-    static constexpr float kHintCooldownSeconds = 1.0f;
-    static constexpr float kPopupSeconds = 0.5f;
+    static constexpr float kHintCooldownSeconds = Hints::kCooldownSeconds;
+    static constexpr float kPopupSeconds = PlayPopups::kPopupSeconds;
     static constexpr float kPuzzleFadeSeconds = 1.0f;
     static constexpr float kBackFadeSeconds = 0.5f;
-    // The level-complete popup's way forward: the glow behind Play swells and ebbs
-    // between these fractions of the design ratios, each way in kGlowPulseSeconds; the
-    // stars over the banner pop in once the popup has nearly grown.
-    static constexpr float kGlowPulseSeconds = 0.8f;
-    static constexpr float kGlowSmallest = 0.9f;
-    static constexpr float kGlowLargest = 1.12f;
-    static constexpr float kStarsDelaySeconds = 0.3f;
-    static constexpr float kStarsPopSeconds = 0.5f;
-    // Design places of the level-complete Play (and the glow under it) and of the
-    // stars above the banner.
-    static constexpr engine::Vec2 kCompletePlayAt{698.5f, 258.0f};
-    static constexpr engine::Vec2 kBannerStarsAt{518.0f, 530.0f};
+    static constexpr float kGlowPulseSeconds = PlayPopups::kGlowPulseSeconds;
+    static constexpr float kGlowSmallest = PlayPopups::kGlowSmallest;
+    static constexpr float kGlowLargest = PlayPopups::kGlowLargest;
+    static constexpr engine::Vec2 kCompletePlayAt = PlayPopups::kCompletePlayAt;
+    static constexpr engine::Vec2 kBannerStarsAt = PlayPopups::kBannerStarsAt;
 
-    enum PopupKind { PopupKind_Pause = 1, PopupKind_TimeUp = 2, PopupKind_LevelComplete = 3 };
+    enum PopupKind {
+        PopupKind_Pause = PlayPopups::Kind_Pause,
+        PopupKind_TimeUp = PlayPopups::Kind_TimeUp,
+        PopupKind_LevelComplete = PlayPopups::Kind_LevelComplete
+    };
 
     // A new scene holding one new play layer for the level in WhichLevel.
     static std::unique_ptr<engine::Scene> createScene();
@@ -85,70 +86,43 @@ public:
     // True while the popup layer has any scale above 0 (growing, open or shrinking).
     bool isPopupOpen() const;
 
-    int lastFoundObject = 0;
-    bool isTimerPaused = false;
-    // The grown-ups' relaxed clock: counts the time played up and never runs out.
-    bool isRelaxedClock = false;
-    int hintCount = 0;
-    int timerSeconds = 0;
-    int timerMinutes = 0;
-    engine::Vec2 touchPosition;
-    int objectCount = 0;
-    bool isLevelComplete = false;
-    unsigned voiceEffectId = 0;
-    // The object name being said after a card tap (0 before any).
-    unsigned nameVoiceId = 0;
-    int foundCount = 0;
-    std::array<engine::Vec2, kArraySize> panelPosition{};
-    std::array<engine::Sprite*, kArraySize> panelSprite{};
-    std::array<bool, kArraySize> objectFound{};
-    std::array<engine::Vec2, kArraySize> objectPosition{};
-    engine::Sprite* backgroundSprite = nullptr;
+    ItemPanel& panel() { return panel_; }
+    Finder& finder() { return finder_; }
+    Countdown& countdown() { return countdown_; }
+    Hints& hints() { return hints_; }
+    PlayPopups& popups() { return popups_; }
+
+    int objectCount() const { return objectCount_; }
+    engine::Vec2 touchPosition() const { return touchPosition_; }
+    // The effect id of the last praise or "Try again" (0 before any).
+    unsigned voiceEffectId() const { return voice_.id(); }
+    engine::Sprite* backgroundSprite() const { return backgroundSprite_; }
     // The theme's name over the top band (a child of the background).
-    engine::Sprite* themePlate = nullptr;
-    engine::Sprite* scorePanelSprite = nullptr;
-    engine::Sprite* bottomPanelSprite = nullptr;
-    std::array<engine::Sprite*, kArraySize> objectSprite{};
-    engine::Sprite* pauseButton = nullptr;
-    engine::Sprite* playButton = nullptr;
-    engine::Sprite* hintButton = nullptr;
-    engine::Label* scoreLabel = nullptr;
-    engine::Label* secondsLabel = nullptr;
-    engine::Label* colonLabel = nullptr;
-    engine::Label* minutesLabel = nullptr;
-    engine::Label* hintCountLabel = nullptr;
-    engine::ParticleSystem* foundParticle = nullptr;
-    engine::ParticleSystem* hintParticle = nullptr;
-    engine::Layer* popupLayer = nullptr;
-    engine::Sprite* popupShade = nullptr;
-    engine::Sprite* popupBackground = nullptr;
-    engine::Sprite* popupBanner = nullptr;
-    engine::Sprite* replayButton = nullptr;
-    engine::Sprite* menuButton = nullptr;
-    // Shown in the level-complete variant only: a soft light under Play and a fan of
-    // stars over the banner. Nodes of their own, so Play keeps place, scale and box.
-    engine::Sprite* playGlow = nullptr;
-    engine::Sprite* bannerStars = nullptr;
+    engine::Sprite* themePlate() const { return themePlate_; }
+    engine::Sprite* scorePanelSprite() const { return scorePanelSprite_; }
+    engine::Sprite* bottomPanelSprite() const { return bottomPanelSprite_; }
+    engine::Sprite* pauseButton() const { return pauseButton_; }
+    engine::Label* scoreLabel() const { return scoreLabel_; }
 
 private:
     void recordTouch(const engine::Touch& touch);
-    // A lifted finger on a card of the item panel says that object's name (when the
-    // grown-ups leave spoken names on). True when the touch was on a card; a card tap
-    // never finds anything.
-    bool sayCardName();
-    void countUp();
-    // The hint button's press (when the finger goes down on it).
-    void tryHint();
-    void runFindTest();
     void runCompletionTest();
-    // The found object has landed in its panel slot.
-    void onObjectArrived();
-    // point is in popupLayer's space.
-    void pressPopupButton(engine::Vec2 point);
-    void pressPlay();
-    // Lights the glow behind Play and pops the stars in over the banner.
-    void showWayForward();
-    void pressMenu();
-    void pressReplay();
+    void act(PlayPopups::Choice choice);
     bool addLabel(engine::Label*& member, const char* text, engine::Vec2 design);
+
+    VoiceLine voice_;
+    ItemPanel panel_;
+    Finder finder_{panel_, voice_};
+    Countdown countdown_;
+    Hints hints_{finder_};
+    PlayPopups popups_{voice_};
+
+    int objectCount_ = 0;
+    engine::Vec2 touchPosition_;
+    engine::Sprite* backgroundSprite_ = nullptr;
+    engine::Sprite* themePlate_ = nullptr;
+    engine::Sprite* scorePanelSprite_ = nullptr;
+    engine::Sprite* bottomPanelSprite_ = nullptr;
+    engine::Sprite* pauseButton_ = nullptr;
+    engine::Label* scoreLabel_ = nullptr;
 };

@@ -20,20 +20,20 @@ protected:
         ASSERT_NE(p, nullptr);
         EXPECT_GE(WhichLevel, 1);
         EXPECT_LE(WhichLevel, 30);
-        EXPECT_GE(p->hintCount, 0);
-        EXPECT_LE(p->hintCount, 2);
-        EXPECT_EQ(p->hintCountLabel->text(), std::to_string(p->hintCount));
-        EXPECT_EQ(p->scoreLabel->text(), std::to_string(Score));
-        EXPECT_TRUE(p->foundCount == found || p->foundCount == 0);
-        EXPECT_GE(p->timerMinutes, 0);
-        EXPECT_LE(p->timerMinutes, 1);
-        EXPECT_GE(p->timerSeconds, 0);
-        EXPECT_LE(p->timerSeconds, 59);
-        EXPECT_GE(p->popupLayer->scaleX(), 0.0f);
+        EXPECT_GE(p->hints().count(), 0);
+        EXPECT_LE(p->hints().count(), 2);
+        EXPECT_EQ(p->hints().counter()->text(), std::to_string(p->hints().count()));
+        EXPECT_EQ(p->scoreLabel()->text(), std::to_string(Score));
+        EXPECT_TRUE(p->finder().foundCount() == found || p->finder().foundCount() == 0);
+        EXPECT_GE(p->countdown().minutes(), 0);
+        EXPECT_LE(p->countdown().minutes(), 1);
+        EXPECT_GE(p->countdown().seconds(), 0);
+        EXPECT_LE(p->countdown().seconds(), 59);
+        EXPECT_GE(p->popups().layer()->scaleX(), 0.0f);
     }
     int foundNow() {
         int found = 0;
-        for (int i = 1; i <= current()->objectCount; ++i) found += current()->objectFound[static_cast<std::size_t>(i)];
+        for (int i = 1; i <= current()->objectCount(); ++i) found += current()->finder().isFound(i);
         return found;
     }
 };
@@ -85,18 +85,18 @@ TEST_F(BadInputTest, AStormOfTouchesKeysAndLifecycleCallsBreaksNoRule) {
             case 2: engine().up(anywhere(), finger); break;
             case 3: engine().cancel(finger); break;
             case 4:
-                if (p) engine().tap(p->objectSprite[static_cast<std::size_t>(uni(1, p->objectCount))]->position());
+                if (p) engine().tap(p->finder().object(uni(1, p->objectCount()))->position());
                 break;
             case 5:
-                if (p) engine().tap(p->pauseButton->position());
+                if (p) engine().tap(p->pauseButton()->position());
                 break;
             case 6:
-                if (p) engine().tap(p->hintButton->position());
+                if (p) engine().tap(p->hints().button()->position());
                 break;
             case 7:
                 if (p) {
-                    const engine::Sprite* buttons[] = {p->playButton, p->menuButton, p->replayButton};
-                    engine().tap(p->popupLayer->convertToWorldSpace(buttons[uni(0, 2)]->position()));
+                    const engine::Sprite* buttons[] = {p->popups().playButton(), p->popups().menuButton(), p->popups().replayButton()};
+                    engine().tap(p->popups().layer()->convertToWorldSpace(buttons[uni(0, 2)]->position()));
                 }
                 break;
             case 8:

@@ -43,8 +43,8 @@ TEST_F(CountdownTest, RunsFromOneFiftyNineToZeroInOneHundredEighteenTicks) {
             shown.push_back(last);
             frames.push_back(engine().frameCount());
             if (last == "00:00")
-                popupOnTheTimeUpFrame = play->isTimerPaused && play->popupBanner->isVisible() &&
-                                        play->popupBanner->picture() == "Hb_PopupFail.png";
+                popupOnTheTimeUpFrame = play->countdown().isPaused() && play->popups().banner()->isVisible() &&
+                                        play->popups().banner()->picture() == "Hb_PopupFail.png";
         }
     }
     EXPECT_EQ(shown, expectedTicks());
@@ -54,8 +54,8 @@ TEST_F(CountdownTest, RunsFromOneFiftyNineToZeroInOneHundredEighteenTicks) {
         EXPECT_NEAR(static_cast<double>(frames[n] - frames[n - 1]), 60.0, 1.0) << "tick " << n + 1;
     EXPECT_NEAR(static_cast<double>(frames.back() - startFrame), 118.0 * 60.0, 2.0);
     EXPECT_TRUE(popupOnTheTimeUpFrame);
-    EXPECT_EQ(play->timerMinutes, 0);
-    EXPECT_EQ(play->timerSeconds, 0);
+    EXPECT_EQ(play->countdown().minutes(), 0);
+    EXPECT_EQ(play->countdown().seconds(), 0);
     EXPECT_TRUE(play->isPopupOpen());
 }
 
@@ -63,13 +63,13 @@ TEST_F(CountdownTest, APauseKeepsTheTimeAndPlayResumesItOnTheNextBeat) {
     startLevel(3);
     while (display() != "01:05") engine().frames(1);
     engine().tap(pausePoint());
-    ASSERT_TRUE(play->isTimerPaused);
+    ASSERT_TRUE(play->countdown().isPaused());
     engine().wait(60.0);
     EXPECT_EQ(display(), "01:05");
-    EXPECT_EQ(play->timerSeconds, 5);
+    EXPECT_EQ(play->countdown().seconds(), 5);
 
-    tapPopupButton(play->playButton);
-    EXPECT_FALSE(play->isTimerPaused);
+    tapPopupButton(play->popups().playButton());
+    EXPECT_FALSE(play->countdown().isPaused());
     int waited = 0;
     while (display() == "01:05" && waited < 120) {
         engine().frames(1);
@@ -83,7 +83,7 @@ TEST_F(CountdownTest, FreezesOnceTheLastObjectIsFound) {
     startLevel(13);
     findInOrder(8);
     tapObject(9);
-    ASSERT_TRUE(play->objectFound[9]);
+    ASSERT_TRUE(play->finder().isFound(9));
     EXPECT_FALSE(play->isScheduled("setTimer"));
     const std::string frozen = display();
     engine().wait(30.0);
@@ -105,11 +105,11 @@ TEST_F(CountdownTest, RelaxedClockCountsUpAndTimeNeverRunsOut) {
     engine().tap(pausePoint());
     engine().wait(30.0);
     EXPECT_EQ(display(), "01:10");
-    tapPopupButton(play->playButton);
+    tapPopupButton(play->popups().playButton());
     engine().wait(10 * 60.0 - 70.0);
     EXPECT_EQ(display(), "10:00");
     EXPECT_FALSE(play->isPopupOpen());
-    EXPECT_FALSE(play->isTimerPaused);
+    EXPECT_FALSE(play->countdown().isPaused());
     engine().wait(55 * 60.0);
     EXPECT_EQ(display(), "65:00");
     EXPECT_FALSE(play->isPopupOpen());

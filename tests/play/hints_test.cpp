@@ -23,30 +23,30 @@ TEST_F(HintsTest, TwoHintsWithACooldownThenSilence) {
     startLevel(1);
     std::size_t mark = traceMark();
     pressHint();
-    EXPECT_EQ(play->hintCount, 1);
-    EXPECT_EQ(play->hintCountLabel->text(), "1");
+    EXPECT_EQ(play->hints().count(), 1);
+    EXPECT_EQ(play->hints().counter()->text(), "1");
     EXPECT_EQ(effectFilesSince(mark), std::vector<std::string>{"Tap Button.mp3"});
-    EXPECT_EQ(play->hintParticle->position(), play->objectSprite[1]->position());
-    EXPECT_TRUE(play->hintParticle->isEmitting());
+    EXPECT_EQ(play->hints().marker()->position(), play->finder().object(1)->position());
+    EXPECT_TRUE(play->hints().marker()->isEmitting());
 
     // Within the second: nothing, not even the sound.
     engine().wait(0.5);
     mark = traceMark();
     pressHint();
-    EXPECT_EQ(play->hintCount, 1);
+    EXPECT_EQ(play->hints().count(), 1);
     EXPECT_TRUE(effectFilesSince(mark).empty());
 
     engine().wait(0.5);
     pressHint();
-    EXPECT_EQ(play->hintCount, 0);
-    EXPECT_EQ(play->hintCountLabel->text(), "0");
-    EXPECT_EQ(play->hintParticle->position(), play->objectSprite[1]->position());
+    EXPECT_EQ(play->hints().count(), 0);
+    EXPECT_EQ(play->hints().counter()->text(), "0");
+    EXPECT_EQ(play->hints().marker()->position(), play->finder().object(1)->position());
 
     engine().wait(1.5);
     mark = traceMark();
     pressHint();
-    EXPECT_EQ(play->hintCount, 0);
-    EXPECT_EQ(play->hintCountLabel->text(), "0");
+    EXPECT_EQ(play->hints().count(), 0);
+    EXPECT_EQ(play->hints().counter()->text(), "0");
     EXPECT_TRUE(effectFilesSince(mark).empty());
     // Hints cost neither score nor time.
     EXPECT_EQ(Score, 0);
@@ -55,11 +55,11 @@ TEST_F(HintsTest, TwoHintsWithACooldownThenSilence) {
 TEST_F(HintsTest, MarksTheLowestNumberedObjectNotFoundYet) {
     startLevel(1);
     pressHint();
-    ASSERT_EQ(play->hintParticle->position(), play->objectSprite[1]->position());
+    ASSERT_EQ(play->hints().marker()->position(), play->finder().object(1)->position());
     findInOrder(2);
     pressHint();
-    EXPECT_EQ(play->hintCount, 0);
-    EXPECT_EQ(play->hintParticle->position(), play->objectSprite[3]->position());
+    EXPECT_EQ(play->hints().count(), 0);
+    EXPECT_EQ(play->hints().marker()->position(), play->finder().object(3)->position());
 }
 
 TEST_F(HintsTest, AfterTheLastFindAHintIsSpentButMarksNothing) {
@@ -69,10 +69,10 @@ TEST_F(HintsTest, AfterTheLastFindAHintIsSpentButMarksNothing) {
     ASSERT_EQ(Score, 9);
     const std::size_t mark = traceMark();
     pressHint();  // within the two seconds before the popup
-    EXPECT_EQ(play->hintCount, 1);
+    EXPECT_EQ(play->hints().count(), 1);
     EXPECT_EQ(effectFilesSince(mark), std::vector<std::string>{"Tap Button.mp3"});
-    EXPECT_FALSE(play->hintParticle->isEmitting());
-    EXPECT_EQ(play->hintParticle->position(), (engine::Vec2{0, 0}));
+    EXPECT_FALSE(play->hints().marker()->isEmitting());
+    EXPECT_EQ(play->hints().marker()->position(), (engine::Vec2{0, 0}));
 }
 
 TEST_F(HintsTest, DoesNothingWhileThePopupIsOpen) {
@@ -81,8 +81,8 @@ TEST_F(HintsTest, DoesNothingWhileThePopupIsOpen) {
     engine().wait(0.6);
     const std::size_t mark = traceMark();
     pressHint();
-    EXPECT_EQ(play->hintCount, 2);
-    EXPECT_FALSE(play->hintParticle->isEmitting());
+    EXPECT_EQ(play->hints().count(), 2);
+    EXPECT_FALSE(play->hints().marker()->isEmitting());
     EXPECT_TRUE(effectFilesSince(mark).empty());
 }
 

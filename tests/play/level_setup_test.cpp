@@ -19,18 +19,18 @@ TEST_F(LevelSetupTest, EveryLevelHasItsObjectCountAndOneSpriteAndPanelPicturePer
         SCOPED_TRACE("level " + std::to_string(level));
         startLevel(level);
         const int expected = (level == 13 || level == 19 || level == 26) ? 9 : (level == 18 ? 11 : 10);
-        ASSERT_EQ(play->objectCount, expected);
+        ASSERT_EQ(play->objectCount(), expected);
         EXPECT_EQ(placementRow(level).size(), static_cast<std::size_t>(expected));
         for (int i = 1; i < PlayArea::kArraySize; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            EXPECT_EQ(play->objectSprite[k] != nullptr, i <= expected) << "object " << i;
-            EXPECT_EQ(play->panelSprite[k] != nullptr, i <= expected) << "panel " << i;
+            EXPECT_EQ(play->finder().object(k) != nullptr, i <= expected) << "object " << i;
+            EXPECT_EQ(play->panel().picture(k) != nullptr, i <= expected) << "panel " << i;
         }
-        EXPECT_EQ(play->objectSprite[0], nullptr);
-        EXPECT_EQ(play->backgroundSprite->picture(), "Hb_Background" + std::to_string(level) + ".png");
-        EXPECT_EQ(play->objectSprite[3]->picture(),
+        EXPECT_EQ(play->finder().object(0), nullptr);
+        EXPECT_EQ(play->backgroundSprite()->picture(), "Hb_Background" + std::to_string(level) + ".png");
+        EXPECT_EQ(play->finder().object(3)->picture(),
                   "HbObject_Item" + std::to_string(level) + "_Number3.png");
-        EXPECT_EQ(play->panelSprite[2]->picture(), "HbPanel_Item" + std::to_string(level) + "_Number2.png");
+        EXPECT_EQ(play->panel().picture(2)->picture(), "HbPanel_Item" + std::to_string(level) + "_Number2.png");
         EXPECT_EQ(WhichLevel, level);
     }
 }
@@ -46,11 +46,11 @@ TEST_P(LevelClampTest, OutOfRangeLevelsArePulledToTheNearestEnd) {
     startLevel(GetParam().requested);
     const int level = GetParam().played;
     EXPECT_EQ(WhichLevel, level);
-    EXPECT_EQ(play->objectCount, 10);
-    EXPECT_EQ(play->backgroundSprite->picture(), "Hb_Background" + std::to_string(level) + ".png");
-    EXPECT_EQ(play->objectSprite[10]->picture(), "HbObject_Item" + std::to_string(level) + "_Number10.png");
+    EXPECT_EQ(play->objectCount(), 10);
+    EXPECT_EQ(play->backgroundSprite()->picture(), "Hb_Background" + std::to_string(level) + ".png");
+    EXPECT_EQ(play->finder().object(10)->picture(), "HbObject_Item" + std::to_string(level) + "_Number10.png");
     const engine::Vec2 first = placementRow(level)[0];
-    EXPECT_EQ(play->objectPosition[1], first);
+    EXPECT_EQ(play->finder().objectPosition(1), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEnds, LevelClampTest,
@@ -59,39 +59,39 @@ INSTANTIATE_TEST_SUITE_P(BothEnds, LevelClampTest,
 
 TEST_F(LevelSetupTest, StartsWithTwoHintsFullTimeTheCarriedScoreAndTheMembersAsBuilt) {
     startLevel(4);
-    EXPECT_EQ(play->hintCountLabel->text(), "2");
-    EXPECT_EQ(play->minutesLabel->text(), "1");
-    EXPECT_EQ(play->colonLabel->text(), ":");
-    EXPECT_EQ(play->secondsLabel->text(), "59");
-    EXPECT_EQ(play->scoreLabel->text(), "0");
-    EXPECT_EQ(play->hintCount, 2);
-    EXPECT_EQ(play->timerMinutes, 1);
-    EXPECT_EQ(play->timerSeconds, 59);
-    EXPECT_EQ(play->lastFoundObject, 0);
-    EXPECT_EQ(play->foundCount, 0);
-    EXPECT_EQ(play->voiceEffectId, 0u);
-    EXPECT_FALSE(play->isTimerPaused);
-    EXPECT_FALSE(play->isLevelComplete);
-    EXPECT_EQ(play->touchPosition, (engine::Vec2{0, 0}));
+    EXPECT_EQ(play->hints().counter()->text(), "2");
+    EXPECT_EQ(play->countdown().minutesLabel()->text(), "1");
+    EXPECT_EQ(play->countdown().colonLabel()->text(), ":");
+    EXPECT_EQ(play->countdown().secondsLabel()->text(), "59");
+    EXPECT_EQ(play->scoreLabel()->text(), "0");
+    EXPECT_EQ(play->hints().count(), 2);
+    EXPECT_EQ(play->countdown().minutes(), 1);
+    EXPECT_EQ(play->countdown().seconds(), 59);
+    EXPECT_EQ(play->finder().lastFound(), 0);
+    EXPECT_EQ(play->finder().foundCount(), 0);
+    EXPECT_EQ(play->voiceEffectId(), 0u);
+    EXPECT_FALSE(play->countdown().isPaused());
+    EXPECT_FALSE(play->popups().isLevelComplete());
+    EXPECT_EQ(play->touchPosition(), (engine::Vec2{0, 0}));
     EXPECT_TRUE(play->isScheduled("setTimer"));
 
     // Closed popup, banner hidden inside it; the invisible hint area; both effects idle.
-    EXPECT_EQ(play->popupLayer->scaleX(), 0.0f);
+    EXPECT_EQ(play->popups().layer()->scaleX(), 0.0f);
     EXPECT_FALSE(play->isPopupOpen());
-    EXPECT_FALSE(play->popupBanner->isVisible());
-    EXPECT_FALSE(play->hintButton->isVisible());
-    EXPECT_FALSE(play->hintParticle->isEmitting());
-    EXPECT_FALSE(play->foundParticle->isEmitting());
-    EXPECT_EQ(play->hintParticle->scaleX(), 1.5f);
-    EXPECT_EQ(play->foundParticle->scaleX(), 1.5f);
-    EXPECT_EQ(play->foundParticle->position(), play->scoreLabel->position());
-    EXPECT_EQ(play->backgroundSprite->position(), (engine::Vec2{512, 384}));
+    EXPECT_FALSE(play->popups().banner()->isVisible());
+    EXPECT_FALSE(play->hints().button()->isVisible());
+    EXPECT_FALSE(play->hints().marker()->isEmitting());
+    EXPECT_FALSE(play->finder().burst()->isEmitting());
+    EXPECT_EQ(play->hints().marker()->scaleX(), 1.5f);
+    EXPECT_EQ(play->finder().burst()->scaleX(), 1.5f);
+    EXPECT_EQ(play->finder().burst()->position(), play->scoreLabel()->position());
+    EXPECT_EQ(play->backgroundSprite()->position(), (engine::Vec2{512, 384}));
     EXPECT_EQ(play->name(), "PlayArea");
 
     Score = 17;
     engine::director().replaceScene(PlayArea::createScene());
     engine().frames(1);
-    EXPECT_EQ(current()->scoreLabel->text(), "17");
+    EXPECT_EQ(current()->scoreLabel()->text(), "17");
 }
 
 TEST_F(LevelSetupTest, PlacesTheStripAndPopupWhereTheLayoutSays) {
@@ -101,14 +101,14 @@ TEST_F(LevelSetupTest, PlacesTheStripAndPopupWhereTheLayoutSays) {
         engine::Vec2 at;
     };
     const std::vector<Placed> placed = {
-        {play->scorePanelSprite, {512, 47.5f}}, {play->bottomPanelSprite, {518, 721.5f}},
-        {play->scoreLabel, {255, 30.5f}},       {play->minutesLabel, {142.5f, 29}},
-        {play->colonLabel, {154, 31.5f}},       {play->secondsLabel, {169.5f, 30}},
-        {play->pauseButton, {939, 41}},         {play->hintCountLabel, {804.5f, 29.5f}},
-        {play->hintButton, {810, 43.5f}},       {play->popupShade, {512, 384}},
-        {play->popupBackground, {512, 384}},    {play->popupBanner, {522, 471}},
-        {play->replayButton, {326.5f, 270.5f}}, {play->menuButton, {694.5f, 271.5f}},
-        {play->playButton, {505.5f, 406.5f}},
+        {play->scorePanelSprite(), {512, 47.5f}}, {play->bottomPanelSprite(), {518, 721.5f}},
+        {play->scoreLabel(), {255, 30.5f}},       {play->countdown().minutesLabel(), {142.5f, 29}},
+        {play->countdown().colonLabel(), {154, 31.5f}},       {play->countdown().secondsLabel(), {169.5f, 30}},
+        {play->pauseButton(), {939, 41}},         {play->hints().counter(), {804.5f, 29.5f}},
+        {play->hints().button(), {810, 43.5f}},       {play->popups().shade(), {512, 384}},
+        {play->popups().background(), {512, 384}},    {play->popups().banner(), {522, 471}},
+        {play->popups().replayButton(), {326.5f, 270.5f}}, {play->popups().menuButton(), {694.5f, 271.5f}},
+        {play->popups().playButton(), {505.5f, 406.5f}},
     };
     for (const auto& p : placed) {
         EXPECT_EQ(p.node->position(), p.at) << p.node->typeName() << " at " << p.at.x << "," << p.at.y;
@@ -116,7 +116,7 @@ TEST_F(LevelSetupTest, PlacesTheStripAndPopupWhereTheLayoutSays) {
         EXPECT_EQ(p.node->scaleY(), 1.0f);
     }
     for (const engine::Label* l :
-         {play->scoreLabel, play->minutesLabel, play->colonLabel, play->secondsLabel, play->hintCountLabel}) {
+         {play->scoreLabel(), play->countdown().minutesLabel(), play->countdown().colonLabel(), play->countdown().secondsLabel(), play->hints().counter()}) {
         EXPECT_EQ(l->font(), "Marker Felt.ttf");
         EXPECT_EQ(l->fontSize(), 20.0f);
         EXPECT_EQ(l->color(), (engine::Color{255, 255, 255, 255}));
@@ -125,14 +125,14 @@ TEST_F(LevelSetupTest, PlacesTheStripAndPopupWhereTheLayoutSays) {
 
 TEST_F(LevelSetupTest, DrawsInTheOrderItWasBuilt) {
     startLevel(18);
-    std::vector<const engine::Node*> expected = {play->backgroundSprite, play->scorePanelSprite,
-                                                 play->bottomPanelSprite};
-    for (int i = 1; i <= 11; ++i) expected.push_back(play->panelSprite[static_cast<std::size_t>(i)]);
-    for (int i = 1; i <= 11; ++i) expected.push_back(play->objectSprite[static_cast<std::size_t>(i)]);
+    std::vector<const engine::Node*> expected = {play->backgroundSprite(), play->scorePanelSprite(),
+                                                 play->bottomPanelSprite()};
+    for (int i = 1; i <= 11; ++i) expected.push_back(play->panel().picture(i));
+    for (int i = 1; i <= 11; ++i) expected.push_back(play->finder().object(i));
     for (const engine::Node* n :
-         std::vector<const engine::Node*>{play->scoreLabel, play->minutesLabel, play->colonLabel, play->secondsLabel,
-                                          play->pauseButton, play->hintCountLabel, play->popupLayer, play->hintButton,
-                                          play->hintParticle, play->foundParticle})
+         std::vector<const engine::Node*>{play->scoreLabel(), play->countdown().minutesLabel(), play->countdown().colonLabel(), play->countdown().secondsLabel(),
+                                          play->pauseButton(), play->hints().counter(), play->popups().layer(), play->hints().button(),
+                                          play->hints().marker(), play->finder().burst()})
         expected.push_back(n);
 
     std::vector<const engine::Node*> actual;
@@ -144,10 +144,10 @@ TEST_F(LevelSetupTest, DrawsInTheOrderItWasBuilt) {
     EXPECT_EQ(actual, expected);
 
     std::vector<const engine::Node*> popup;
-    for (const auto& child : play->popupLayer->children()) popup.push_back(child.get());
-    EXPECT_EQ(popup, (std::vector<const engine::Node*>{play->popupShade, play->popupBackground, play->playGlow,
-                                                       play->popupBanner, play->bannerStars, play->replayButton,
-                                                       play->menuButton, play->playButton}));
+    for (const auto& child : play->popups().layer()->children()) popup.push_back(child.get());
+    EXPECT_EQ(popup, (std::vector<const engine::Node*>{play->popups().shade(), play->popups().background(), play->popups().glow(),
+                                                       play->popups().banner(), play->popups().stars(), play->popups().replayButton(),
+                                                       play->popups().menuButton(), play->popups().playButton()}));
 }
 
 }  // namespace

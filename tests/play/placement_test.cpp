@@ -36,14 +36,14 @@ protected:
             engine().frames(1);
             PlayArea* p = current();
             std::vector<engine::Vec2> pos, scale;
-            for (int i = 1; i <= p->objectCount; ++i) {
+            for (int i = 1; i <= p->objectCount(); ++i) {
                 const auto k = static_cast<std::size_t>(i);
-                EXPECT_EQ(p->objectSprite[k]->position(), p->objectPosition[k]);
-                pos.push_back(p->objectSprite[k]->position());
-                scale.push_back({p->objectSprite[k]->scaleX(), p->objectSprite[k]->scaleY()});
+                EXPECT_EQ(p->finder().object(k)->position(), p->finder().objectPosition(k));
+                pos.push_back(p->finder().object(k)->position());
+                scale.push_back({p->finder().object(k)->scaleX(), p->finder().object(k)->scaleY()});
             }
-            for (int i = p->objectCount + 1; i < PlayArea::kArraySize; ++i)
-                EXPECT_EQ(p->objectPosition[static_cast<std::size_t>(i)], (engine::Vec2{0, 0}));
+            for (int i = p->objectCount() + 1; i < PlayArea::kArraySize; ++i)
+                EXPECT_EQ(p->finder().objectPosition(i), (engine::Vec2{0, 0}));
             run.positions.push_back(pos);
             run.scales.push_back(scale);
         }
@@ -63,7 +63,7 @@ TEST_F(PlacementTest, KnownPlacesOnTheDesignWindow) {
     };
     for (const Known& k : known) {
         startLevel(k.level);
-        EXPECT_EQ(play->objectSprite[static_cast<std::size_t>(k.object)]->position(), k.at)
+        EXPECT_EQ(play->finder().object(k.object)->position(), k.at)
             << "level " << k.level << " object " << k.object;
     }
 }

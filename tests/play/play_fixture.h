@@ -59,14 +59,14 @@ protected:
     // neither the pause nor the hint button, so a tap there can only mean object i.
     engine::Vec2 pointOn(int i) {
         PlayArea* p = current();
-        const engine::Rect box = p->objectSprite[static_cast<std::size_t>(i)]->boundingBox();
+        const engine::Rect box = p->finder().object(i)->boundingBox();
         const auto clear = [&](engine::Vec2 pt) {
-            for (int j = 1; j <= p->objectCount; ++j) {
+            for (int j = 1; j <= p->objectCount(); ++j) {
                 const auto k = static_cast<std::size_t>(j);
-                if (j == i || p->objectFound[k]) continue;
-                if (p->objectSprite[k]->boundingBox().contains(pt)) return false;
+                if (j == i || p->finder().isFound(k)) continue;
+                if (p->finder().object(k)->boundingBox().contains(pt)) return false;
             }
-            return !p->pauseButton->boundingBox().contains(pt) && !p->hintButton->boundingBox().contains(pt);
+            return !p->pauseButton()->boundingBox().contains(pt) && !p->hints().button()->boundingBox().contains(pt);
         };
         const engine::Vec2 centre{box.midX(), box.midY()};
         if (clear(centre)) return centre;
@@ -84,20 +84,20 @@ protected:
 
     // A press on a popup button where it stands on the canvas now.
     engine::Vec2 onCanvas(const engine::Sprite* popupChild) {
-        return current()->popupLayer->convertToWorldSpace(popupChild->position());
+        return current()->popups().layer()->convertToWorldSpace(popupChild->position());
     }
     void tapPopupButton(const engine::Sprite* popupChild) { engine().tap(onCanvas(popupChild)); }
 
-    engine::Vec2 pausePoint() { return current()->pauseButton->position(); }
+    engine::Vec2 pausePoint() { return current()->pauseButton()->position(); }
     engine::Vec2 hintPoint() {
-        const engine::Rect box = current()->hintButton->boundingBox();
+        const engine::Rect box = current()->hints().button()->boundingBox();
         return {box.midX(), box.midY()};
     }
 
     // The countdown as shown: minutes, colon and seconds labels side by side.
     std::string display() {
         PlayArea* p = current();
-        return p->minutesLabel->text() + p->colonLabel->text() + p->secondsLabel->text();
+        return p->countdown().minutesLabel()->text() + p->countdown().colonLabel()->text() + p->countdown().secondsLabel()->text();
     }
 
     std::vector<SoundCall> soundsSince(std::size_t from) {
@@ -134,7 +134,7 @@ protected:
     void findInOrder(int n) {
         for (int i = 1; i <= n; ++i) {
             tapObject(i);
-            ASSERT_TRUE(current()->objectFound[static_cast<std::size_t>(i)]) << "object " << i;
+            ASSERT_TRUE(current()->finder().isFound(i)) << "object " << i;
             engine().wait(PlayArea::kFindLockSeconds + 0.1);
         }
     }

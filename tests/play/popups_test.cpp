@@ -18,16 +18,15 @@ protected:
         engine().wait(PlayArea::kPopupSeconds + 0.05);
     }
     void runOutOfTime() {
-        play->timerMinutes = 0;
-        play->timerSeconds = 1;
+        play->countdown().set(0, 1);
         engine().wait(1.05);
-        ASSERT_TRUE(play->isTimerPaused);
+        ASSERT_TRUE(play->countdown().isPaused());
         engine().wait(PlayArea::kPopupSeconds + 0.05);
     }
     void completeLevel() {
-        findInOrder(play->objectCount);
+        findInOrder(play->objectCount());
         engine().wait(PlayArea::kCompletionDelaySeconds + PlayArea::kPopupSeconds);
-        ASSERT_TRUE(play->isLevelComplete);
+        ASSERT_TRUE(play->popups().isLevelComplete());
     }
 };
 
@@ -36,76 +35,75 @@ TEST_F(PopupTest, PauseVariantShowsThreeButtonsAtTheirPlaces) {
     const std::size_t mark = traceMark();
     engine().tap(pausePoint());
     EXPECT_EQ(effectFilesSince(mark), std::vector<std::string>{"Tap Button.mp3"});
-    EXPECT_TRUE(play->isTimerPaused);
+    EXPECT_TRUE(play->countdown().isPaused());
     EXPECT_TRUE(play->isPopupOpen());
     engine().wait(0.2 - play_test::kFrame);
-    EXPECT_NEAR(play->pauseButton->scaleX(), 0.9f, 0.01f);
+    EXPECT_NEAR(play->pauseButton()->scaleX(), 0.9f, 0.01f);
     engine().wait(0.35);
-    EXPECT_EQ(play->popupLayer->scaleX(), 1.0f);
-    EXPECT_EQ(play->pauseButton->scaleX(), 1.0f);
+    EXPECT_EQ(play->popups().layer()->scaleX(), 1.0f);
+    EXPECT_EQ(play->pauseButton()->scaleX(), 1.0f);
 
-    EXPECT_TRUE(play->popupShade->isVisible());
-    EXPECT_FALSE(play->popupBanner->isVisible());
-    for (const engine::Sprite* b : {play->playButton, play->replayButton, play->menuButton})
+    EXPECT_TRUE(play->popups().shade()->isVisible());
+    EXPECT_FALSE(play->popups().banner()->isVisible());
+    for (const engine::Sprite* b : {play->popups().playButton(), play->popups().replayButton(), play->popups().menuButton()})
         EXPECT_TRUE(b->isVisible());
-    EXPECT_EQ(play->playButton->position(), (engine::Vec2{505.5f, 406.5f}));
-    EXPECT_EQ(play->playButton->scaleX(), 1.0f);
-    EXPECT_EQ(play->replayButton->position(), (engine::Vec2{326.5f, 270.5f}));
-    EXPECT_EQ(play->menuButton->position(), (engine::Vec2{694.5f, 271.5f}));
-    EXPECT_FALSE(play->isLevelComplete);
+    EXPECT_EQ(play->popups().playButton()->position(), (engine::Vec2{505.5f, 406.5f}));
+    EXPECT_EQ(play->popups().playButton()->scaleX(), 1.0f);
+    EXPECT_EQ(play->popups().replayButton()->position(), (engine::Vec2{326.5f, 270.5f}));
+    EXPECT_EQ(play->popups().menuButton()->position(), (engine::Vec2{694.5f, 271.5f}));
+    EXPECT_FALSE(play->popups().isLevelComplete());
 }
 
 TEST_F(PopupTest, PlayPressedTwiceWhileItBouncesReturnsToItsFullSize) {
     startLevel(1);
     openPause();
-    tapPopupButton(play->playButton);
+    tapPopupButton(play->popups().playButton());
     engine().wait(0.1);  // mid-bounce, the popup still shrinking (it counts as open)
     ASSERT_TRUE(play->isPopupOpen());
-    ASSERT_LT(play->playButton->scaleX(), 1.0f);
-    tapPopupButton(play->playButton);
+    ASSERT_LT(play->popups().playButton()->scaleX(), 1.0f);
+    tapPopupButton(play->popups().playButton());
     engine().wait(1.0);
-    EXPECT_EQ(play->playButton->scaleX(), 1.0f);
-    EXPECT_EQ(play->playButton->scaleY(), 1.0f);
+    EXPECT_EQ(play->popups().playButton()->scaleX(), 1.0f);
+    EXPECT_EQ(play->popups().playButton()->scaleY(), 1.0f);
 }
 
 TEST_F(PopupTest, PlayInThePauseVariantClosesThePopupInHalfASecondAndFindsWorkAgain) {
     startLevel(1);
     openPause();
     tapObject(1);  // objects cannot be found behind the popup
-    EXPECT_FALSE(play->objectFound[1]);
+    EXPECT_FALSE(play->finder().isFound(1));
 
     const std::size_t mark = traceMark();
-    tapPopupButton(play->playButton);
+    tapPopupButton(play->popups().playButton());
     EXPECT_EQ(effectFilesSince(mark), std::vector<std::string>{"Tap Button.mp3"});
-    EXPECT_FALSE(play->isTimerPaused);
-    EXPECT_FALSE(play->popupShade->isVisible());
+    EXPECT_FALSE(play->countdown().isPaused());
+    EXPECT_FALSE(play->popups().shade()->isVisible());
     EXPECT_TRUE(play->isPopupOpen());
-    EXPECT_NEAR(play->playButton->scaleX(), 1.0f, 0.1f);
+    EXPECT_NEAR(play->popups().playButton()->scaleX(), 1.0f, 0.1f);
 
     engine().wait(0.3);
     tapObject(1);  // still shrinking: the popup counts as open
-    EXPECT_FALSE(play->objectFound[1]);
+    EXPECT_FALSE(play->finder().isFound(1));
     engine().wait(0.25);
-    EXPECT_EQ(play->popupLayer->scaleX(), 0.0f);
-    EXPECT_EQ(play->playButton->scaleX(), 1.0f);
+    EXPECT_EQ(play->popups().layer()->scaleX(), 0.0f);
+    EXPECT_EQ(play->popups().playButton()->scaleX(), 1.0f);
     tapObject(1);
-    EXPECT_TRUE(play->objectFound[1]);
+    EXPECT_TRUE(play->finder().isFound(1));
     EXPECT_TRUE(scenesSince(mark).empty());
 }
 
 TEST_F(PopupTest, TimeUpVariantHidesPlayAndCutsThePraiseClipShort) {
     startLevel(1);
     // Find until a praise clip is playing.
-    for (int i = 1; i <= 10 && play->voiceEffectId == 0; ++i) {
+    for (int i = 1; i <= 10 && play->voiceEffectId() == 0; ++i) {
         tapObject(i);
         engine().wait(1.6);
     }
-    const unsigned praise = play->voiceEffectId;
+    const unsigned praise = play->voiceEffectId();
     ASSERT_NE(praise, 0u);
 
     const std::size_t mark = traceMark();
-    play->timerMinutes = 0;
-    play->timerSeconds = 1;
+    play->countdown().set(0, 1);
     engine().wait(1.05);
     const auto calls = soundsSince(mark);
     ASSERT_EQ(calls.size(), 3u);
@@ -113,45 +111,45 @@ TEST_F(PopupTest, TimeUpVariantHidesPlayAndCutsThePraiseClipShort) {
     EXPECT_EQ(calls[1].op, "stop");
     EXPECT_EQ(calls[1].id, static_cast<long>(praise));
     EXPECT_EQ(calls[2].file, "Try again.mp3");
-    EXPECT_EQ(static_cast<long>(play->voiceEffectId), calls[2].id);
+    EXPECT_EQ(static_cast<long>(play->voiceEffectId()), calls[2].id);
     EXPECT_EQ(display(), "00:00");
 
     engine().wait(0.6);
-    EXPECT_TRUE(play->popupBanner->isVisible());
-    EXPECT_EQ(play->popupBanner->picture(), "Hb_PopupFail.png");
-    EXPECT_EQ(play->popupBanner->position(), (engine::Vec2{522, 471}));
-    EXPECT_FALSE(play->playButton->isVisible());
-    EXPECT_TRUE(play->replayButton->isVisible());
-    EXPECT_TRUE(play->menuButton->isVisible());
-    EXPECT_FALSE(play->isLevelComplete);
+    EXPECT_TRUE(play->popups().banner()->isVisible());
+    EXPECT_EQ(play->popups().banner()->picture(), "Hb_PopupFail.png");
+    EXPECT_EQ(play->popups().banner()->position(), (engine::Vec2{522, 471}));
+    EXPECT_FALSE(play->popups().playButton()->isVisible());
+    EXPECT_TRUE(play->popups().replayButton()->isVisible());
+    EXPECT_TRUE(play->popups().menuButton()->isVisible());
+    EXPECT_FALSE(play->popups().isLevelComplete());
 
     // Where Play would be: nothing at all.
     const std::size_t before = traceMark();
-    tapPopupButton(play->playButton);
+    tapPopupButton(play->popups().playButton());
     engine().wait(1.5);
     EXPECT_TRUE(soundsSince(before).empty());
     EXPECT_TRUE(scenesSince(before).empty());
-    EXPECT_TRUE(play->isTimerPaused);
+    EXPECT_TRUE(play->countdown().isPaused());
     EXPECT_EQ(display(), "00:00");
 }
 
 TEST_F(PopupTest, LevelCompleteVariantMovesTheButtonsAndHidesReplay) {
     startLevel(13);
     completeLevel();
-    EXPECT_TRUE(play->popupBanner->isVisible());
-    EXPECT_EQ(play->popupBanner->picture(), "Hb_PopupReady.png");
-    EXPECT_EQ(play->popupBanner->position(), (engine::Vec2{518, 406.5f}));
-    EXPECT_FALSE(play->replayButton->isVisible());
-    EXPECT_EQ(play->playButton->position(), (engine::Vec2{698.5f, 258}));
-    EXPECT_EQ(play->playButton->scaleX(), 0.5f);
-    EXPECT_EQ(play->playButton->scaleY(), 0.5f);
-    EXPECT_EQ(play->menuButton->position(), (engine::Vec2{314, 257}));
+    EXPECT_TRUE(play->popups().banner()->isVisible());
+    EXPECT_EQ(play->popups().banner()->picture(), "Hb_PopupReady.png");
+    EXPECT_EQ(play->popups().banner()->position(), (engine::Vec2{518, 406.5f}));
+    EXPECT_FALSE(play->popups().replayButton()->isVisible());
+    EXPECT_EQ(play->popups().playButton()->position(), (engine::Vec2{698.5f, 258}));
+    EXPECT_EQ(play->popups().playButton()->scaleX(), 0.5f);
+    EXPECT_EQ(play->popups().playButton()->scaleY(), 0.5f);
+    EXPECT_EQ(play->popups().menuButton()->position(), (engine::Vec2{314, 257}));
 
     // Replay's old place now belongs to nobody, unless Menu's box reaches it.
     const engine::Vec2 oldReplay{326.5f, 270.5f};
-    if (!play->menuButton->boundingBox().contains(oldReplay)) {
+    if (!play->popups().menuButton()->boundingBox().contains(oldReplay)) {
         const std::size_t before = traceMark();
-        engine().tap(play->popupLayer->convertToWorldSpace(oldReplay));
+        engine().tap(play->popups().layer()->convertToWorldSpace(oldReplay));
         engine().frames(2);
         EXPECT_TRUE(scenesSince(before).empty());
     }
@@ -160,30 +158,30 @@ TEST_F(PopupTest, LevelCompleteVariantMovesTheButtonsAndHidesReplay) {
 TEST_F(PopupTest, LevelCompleteGlowPulsesUnderPlayWhilePlayKeepsItsPlaceScaleAndBox) {
     startLevel(13);
     completeLevel();
-    const engine::Sprite* glow = play->playGlow;
+    const engine::Sprite* glow = play->popups().glow();
     ASSERT_NE(glow, nullptr);
-    ASSERT_NE(glow, play->playButton);
-    EXPECT_EQ(glow->parent(), play->popupLayer);
-    const auto& popup = play->popupLayer->children();
+    ASSERT_NE(glow, play->popups().playButton());
+    EXPECT_EQ(glow->parent(), play->popups().layer());
+    const auto& popup = play->popups().layer()->children();
     const auto indexOf = [&](const engine::Node* n) {
         return std::find_if(popup.begin(), popup.end(), [&](const auto& c) { return c.get() == n; }) - popup.begin();
     };
-    EXPECT_LT(indexOf(glow), indexOf(play->playButton)) << "the glow draws under Play";
+    EXPECT_LT(indexOf(glow), indexOf(play->popups().playButton())) << "the glow draws under Play";
     EXPECT_TRUE(glow->isVisible());
-    EXPECT_EQ(glow->position(), play->playButton->position());
-    EXPECT_EQ(play->playButton->numberOfRunningActions(), 0);
+    EXPECT_EQ(glow->position(), play->popups().playButton()->position());
+    EXPECT_EQ(play->popups().playButton()->numberOfRunningActions(), 0);
 
     // Over two whole pulses the glow swells and ebbs; Play does not move or grow.
-    const engine::Rect playBox = play->playButton->boundingBox();
+    const engine::Rect playBox = play->popups().playButton()->boundingBox();
     float smallest = 10.0f, largest = 0.0f;
     for (int frame = 0; frame < 4 * 60 * PlayArea::kGlowPulseSeconds; ++frame) {
         engine().frames(1);
         smallest = std::min(smallest, glow->scaleX());
         largest = std::max(largest, glow->scaleX());
-        ASSERT_EQ(play->playButton->position(), (engine::Vec2{698.5f, 258}));
-        ASSERT_EQ(play->playButton->scaleX(), 0.5f);
-        ASSERT_EQ(play->playButton->scaleY(), 0.5f);
-        ASSERT_EQ(play->playButton->boundingBox(), playBox);
+        ASSERT_EQ(play->popups().playButton()->position(), (engine::Vec2{698.5f, 258}));
+        ASSERT_EQ(play->popups().playButton()->scaleX(), 0.5f);
+        ASSERT_EQ(play->popups().playButton()->scaleY(), 0.5f);
+        ASSERT_EQ(play->popups().playButton()->boundingBox(), playBox);
     }
     EXPECT_NEAR(smallest, PlayArea::kGlowSmallest, 0.01f);
     EXPECT_NEAR(largest, PlayArea::kGlowLargest, 0.01f);
@@ -194,15 +192,15 @@ TEST_F(PopupTest, LevelCompleteGlowPulsesUnderPlayWhilePlayKeepsItsPlaceScaleAnd
     const engine::Vec2 onGlowOnly{glowBox.x + 4.0f, glowBox.midY()};
     ASSERT_FALSE(playBox.contains(onGlowOnly));
     const std::size_t mark = traceMark();
-    engine().tap(play->popupLayer->convertToWorldSpace(onGlowOnly));
+    engine().tap(play->popups().layer()->convertToWorldSpace(onGlowOnly));
     engine().frames(2);
     EXPECT_TRUE(scenesSince(mark).empty());
     EXPECT_TRUE(soundsSince(mark).empty());
 
     // The stars have popped in over the banner, at full design size.
-    EXPECT_TRUE(play->bannerStars->isVisible());
-    EXPECT_EQ(play->bannerStars->scaleX(), 1.0f);
-    EXPECT_GE(play->bannerStars->boundingBox().midY(), play->popupBanner->boundingBox().maxY());
+    EXPECT_TRUE(play->popups().stars()->isVisible());
+    EXPECT_EQ(play->popups().stars()->scaleX(), 1.0f);
+    EXPECT_GE(play->popups().stars()->boundingBox().midY(), play->popups().banner()->boundingBox().maxY());
 }
 
 TEST_F(PopupTest, PauseAndTimeUpShowNeitherGlowNorStars) {
@@ -213,9 +211,9 @@ TEST_F(PopupTest, PauseAndTimeUpShowNeitherGlowNorStars) {
         } else {
             openPause();
         }
-        EXPECT_FALSE(play->playGlow->isVisible()) << timeUp;
-        EXPECT_FALSE(play->bannerStars->isVisible()) << timeUp;
-        EXPECT_EQ(play->playGlow->numberOfRunningActions(), 0) << timeUp;
+        EXPECT_FALSE(play->popups().glow()->isVisible()) << timeUp;
+        EXPECT_FALSE(play->popups().stars()->isVisible()) << timeUp;
+        EXPECT_EQ(play->popups().glow()->numberOfRunningActions(), 0) << timeUp;
     }
 }
 
@@ -225,12 +223,12 @@ TEST_F(PopupTest, APauseDuringTheLastTwoSecondsTurnsIntoTheCompleteVariant) {
     tapObject(9);
     engine().wait(0.3);
     engine().tap(pausePoint());
-    EXPECT_FALSE(play->isLevelComplete);
+    EXPECT_FALSE(play->popups().isLevelComplete());
     engine().wait(2.0);
-    EXPECT_TRUE(play->isLevelComplete);
-    EXPECT_FALSE(play->replayButton->isVisible());
+    EXPECT_TRUE(play->popups().isLevelComplete());
+    EXPECT_FALSE(play->popups().replayButton()->isVisible());
     engine().wait(0.5);
-    EXPECT_EQ(play->popupLayer->scaleX(), 1.0f);
+    EXPECT_EQ(play->popups().layer()->scaleX(), 1.0f);
 }
 
 enum class Setup { Setup_Playing, Setup_Pause, Setup_TimeUp, Setup_Completing, Setup_Complete };
@@ -265,15 +263,15 @@ TEST_P(PopupExitTest, LeadsToTheRightSceneWithTheRightTransition) {
     const int score = Score;
     const std::size_t mark = traceMark();
     switch (c.press) {
-        case Press::Press_Play: tapPopupButton(play->playButton); break;
-        case Press::Press_Menu: tapPopupButton(play->menuButton); break;
-        case Press::Press_Replay: tapPopupButton(play->replayButton); break;
+        case Press::Press_Play: tapPopupButton(play->popups().playButton()); break;
+        case Press::Press_Menu: tapPopupButton(play->popups().menuButton()); break;
+        case Press::Press_Replay: tapPopupButton(play->popups().replayButton()); break;
         case Press::Press_Back: engine().keyBack(); break;
     }
     EXPECT_EQ(effectFilesSince(mark).size(), c.tapSound ? 1u : 0u);
     if (c.tapSound) {
         EXPECT_EQ(effectFilesSince(mark).front(), "Tap Button.mp3");
-        EXPECT_FALSE(play->isTimerPaused);
+        EXPECT_FALSE(play->countdown().isPaused());
         EXPECT_FALSE(play->isScheduled("setTimer"));
     }
 
@@ -294,9 +292,9 @@ TEST_P(PopupExitTest, LeadsToTheRightSceneWithTheRightTransition) {
     EXPECT_EQ(Score, score);
     EXPECT_EQ(WhichLevel, 1);
     if (std::string(c.nextScene) == "PlayArea") {
-        EXPECT_EQ(current()->hintCount, 2);
+        EXPECT_EQ(current()->hints().count(), 2);
         EXPECT_EQ(display(), "1:59");
-        EXPECT_EQ(current()->scoreLabel->text(), std::to_string(score));
+        EXPECT_EQ(current()->scoreLabel()->text(), std::to_string(score));
     }
 }
 

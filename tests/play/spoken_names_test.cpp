@@ -17,12 +17,12 @@ using play_test::PlayFixture;
 
 class SpokenNamesTest : public PlayFixture {
 protected:
-    void tapCard(int i) { engine().tap(current()->panelSprite[static_cast<std::size_t>(i)]->position()); }
+    void tapCard(int i) { engine().tap(current()->panel().picture(i)->position()); }
     // Nothing was found and nothing holds the find lock.
     void expectNothingFound() {
-        for (int i = 1; i <= play->objectCount; ++i) EXPECT_FALSE(play->objectFound[static_cast<std::size_t>(i)]) << i;
+        for (int i = 1; i <= play->objectCount(); ++i) EXPECT_FALSE(play->finder().isFound(i)) << i;
         EXPECT_EQ(Score, 0);
-        EXPECT_EQ(play->backgroundSprite->numberOfRunningActions(), 0);
+        EXPECT_EQ(play->backgroundSprite()->numberOfRunningActions(), 0);
     }
 };
 
@@ -97,8 +97,8 @@ TEST_P(SpokenLanguage, NamesPraisesTryAgainAndTheThemeComeFromTheLanguagesFolder
     engine::director().runWithScene(PlayArea::createScene());
     engine().frames(1);
     play = current();
-    ASSERT_NE(play->themePlate, nullptr);
-    EXPECT_EQ(engine::headless::resolvedAssetPath(play->themePlate->picture()),
+    ASSERT_NE(play->themePlate(), nullptr);
+    EXPECT_EQ(engine::headless::resolvedAssetPath(play->themePlate()->picture()),
               std::string(c.folder) + "Hb_Theme5.png");
     const std::size_t mark = traceMark();
     tapCard(2);

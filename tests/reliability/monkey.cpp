@@ -131,19 +131,18 @@ Targets levelScreenTargets(LevelScreen& s, Dice& dice) {
 Targets playTargets(PlayArea& s, Dice& dice) {
     Targets t;
     if (s.isPopupOpen()) {
-        addIfShown(t.main, s.playButton);
+        addIfShown(t.main, s.popups().playButton());
         if (dice.chance(25)) {
-            addIfShown(t.other, s.menuButton);
-            addIfShown(t.other, s.replayButton);
+            addIfShown(t.other, s.popups().menuButton());
+            addIfShown(t.other, s.popups().replayButton());
         }
         return t;
     }
-    for (int i = 1; i <= s.objectCount && i < PlayArea::kArraySize; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        if (!s.objectFound[k]) addIfShown(t.main, s.objectSprite[k]);
+    for (int i = 1; i <= s.objectCount() && i < PlayArea::kArraySize; ++i) {
+        if (!s.finder().isFound(i)) addIfShown(t.main, s.finder().object(i));
     }
-    if (dice.chance(30)) addIfShown(t.other, s.pauseButton);
-    addIfShown(t.other, s.hintButton);
+    if (dice.chance(30)) addIfShown(t.other, s.pauseButton());
+    addIfShown(t.other, s.hints().button());
     return t;
 }
 
