@@ -9,6 +9,21 @@ require_window_tools() {
   done
 }
 
+# Called with the script and its arguments (the game first): inside Xvfb (the last
+# argument is --inside) it returns; outside, it skips (status 77) when the game is not
+# built, and otherwise runs the script again inside a fresh Xvfb server.
+run_inside_xvfb() {
+  local script=$1
+  shift
+  [ "${!#}" = "--inside" ] && return 0
+  if [ ! -x "$1" ]; then
+    echo "SKIP: $1 is not built yet"
+    exit 77
+  fi
+  require_window_tools
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$script" "$@" --inside
+}
+
 # Sets $work to a fresh folder; it and the game ($game, when set) go on exit.
 start_scratch() {
   work=$(mktemp -d)

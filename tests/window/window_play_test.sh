@@ -14,19 +14,12 @@ compare=$2
 assets=$3
 out=$4
 
-if [ "${5:-}" != "--inside" ]; then
-  if [ ! -x "$exe" ]; then
-    echo "SKIP: $exe is not built yet"
-    exit 77
-  fi
-  if [ ! -d "$assets/res" ]; then
-    # Placeholders look alike on every screen, so there is nothing to tell apart.
-    echo "SKIP: no generated content in $assets/res (HO_BUILD_CONTENT is off)"
-    exit 77
-  fi
-  require_window_tools
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$exe" "$compare" "$assets" "$out" --inside
+if [ ! -d "$assets/res" ]; then
+  # Placeholders look alike on every screen, so there is nothing to tell apart.
+  echo "SKIP: no generated content in $assets/res (HO_BUILD_CONTENT is off)"
+  exit 77
 fi
+run_inside_xvfb "$0" "$@"
 
 readonly W=1024
 readonly H=768

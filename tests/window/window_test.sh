@@ -9,14 +9,7 @@ exe=$1
 probe=$2
 assets=$3
 
-if [ "${4:-}" != "--inside" ]; then
-  if [ ! -x "$exe" ]; then
-    echo "SKIP: $exe is not built yet"
-    exit 77
-  fi
-  require_window_tools
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$exe" "$probe" "$assets" --inside
-fi
+run_inside_xvfb "$0" "$@"
 
 start_scratch
 
