@@ -15,9 +15,9 @@ def roff(text):
     return re.sub(r"^([.'])", r"\\&\1", text)
 
 
-def option_words(spec):
+def option_words(usage):
     """'--seed N' -> bold option, italic argument."""
-    name, _, arg = spec.partition(" ")
+    name, _, arg = usage.partition(" ")
     out = "\\fB" + roff(name) + "\\fR"
     if arg:
         out += " \\fI" + roff(arg) + "\\fR"
@@ -50,7 +50,7 @@ def main():
     help_text = subprocess.run([exe, "--help"], check=True, capture_output=True, text=True).stdout
     synopsis, options = parse_help(help_text)
     synopsis_roff = re.sub(r"\[([^\]]+)\]", lambda m: "[" + option_words(m.group(1)) + "]", synopsis)
-    options_roff = "\n".join(".TP\n" + option_words(spec) + "\n" + roff(text) for spec, text in options)
+    options_roff = "\n".join(".TP\n" + option_words(usage) + "\n" + roff(text) for usage, text in options)
     with open(template, encoding="utf-8") as f:
         page = f.read()
     page = (page.replace("@SYNOPSIS@", synopsis_roff).replace("@OPTIONS@", options_roff)
