@@ -179,10 +179,8 @@ def make_pictures(args):
     put("MainScreenExit.png", exit_btn)
     put("MainScreenKeepPlay.png", keep_btn)
     put("MainExitPopup.png", ui_art.exit_popup(exit_btn, keep_btn, word("Leave the game?")))
-    put("Hb_PopupReady.png", ui_art.banner("Hb_PopupReady.png", word("Well done!"), "#3cb44b", ui_art.stars_icon(440)))
-    put("Hb_PopupFail.png", ui_art.banner("Hb_PopupFail.png", word("Time's up!"), "#f58231"))
-    put("Hb_PopupCompete.png", ui_art.banner("Hb_PopupCompete.png", word("Puzzle done!"), "#911eb4",
-                                             ui_art.stars_icon(440)))
+    for name, picture in ui_art.popup_banners(word).items():
+        put(name, picture)
 
 
 def voice_sources(res):

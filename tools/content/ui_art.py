@@ -218,6 +218,17 @@ def banner(name, label, colour, icon=None):
     return img
 
 
+def popup_banners(word=lambda text: text):
+    """The three popup banners by file name, in the words `word` gives (English by
+    default), so every language draws the same banners. The level-complete one has no
+    stars of its own: the popup pops a fan of them in over it."""
+    return {
+        "Hb_PopupReady.png": banner("Hb_PopupReady.png", word("Well done!"), "#3cb44b"),
+        "Hb_PopupFail.png": banner("Hb_PopupFail.png", word("Time's up!"), "#f58231"),
+        "Hb_PopupCompete.png": banner("Hb_PopupCompete.png", word("Puzzle done!"), "#911eb4", stars_icon(440)),
+    }
+
+
 def stars_icon(w):
     def f(ctx):
         for x, y, r in ((70, 28, 22), (w - 70, 28, 22), (w / 2, 16, 16)):
@@ -476,10 +487,8 @@ def make_ui(args):
     shade = Image.new("RGBA", (1024, 768), (0, 0, 0, 150))
     put("Ms_BlackBg.png", shade)
     put("Hb_PopupBG.png", board(*SIZES["Hb_PopupBG.png"]))
-    # no stars of its own: the popup pops a fan of them in over it
-    put("Hb_PopupReady.png", banner("Hb_PopupReady.png", "Well done!", "#3cb44b"))
-    put("Hb_PopupFail.png", banner("Hb_PopupFail.png", "Time's up!", "#f58231"))
-    put("Hb_PopupCompete.png", banner("Hb_PopupCompete.png", "Puzzle done!", "#911eb4", stars_icon(440)))
+    for name, picture in popup_banners().items():
+        put(name, picture)
     put("Hb_ScorePanel.png", score_panel())
     put("Hb_BottomPanel.png", top_bar())
     put("hintdummy.png", Image.new("RGBA", SIZES["hintdummy.png"], (0, 0, 0, 0)))
