@@ -1,5 +1,6 @@
 #include "app/language.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
@@ -70,7 +71,12 @@ void applyLanguage() {
     for (int i = Language_English; i <= Language_Portuguese; ++i)
         files.removeSearchPath(folderOf(static_cast<LanguageValue>(i)));
     const LanguageValue language = shownLanguage();
-    if (language != Language_English) files.insertSearchPathBefore(folderOf(language), kCommonFolder);
+    // Pictures with words come from the language folder even where a sharper copy
+    // without them exists.
+    const std::vector<std::string>& paths = files.searchPaths();
+    const bool dense = std::find(paths.begin(), paths.end(), kDoubleDensityFolder) != paths.end();
+    if (language != Language_English)
+        files.insertSearchPathBefore(folderOf(language), dense ? kDoubleDensityFolder : kCommonFolder);
     // Cached look-ups hold the old folder's files; kept when nothing changed.
     if (files.searchPaths() != before) engine::assets().clearCache();
 }

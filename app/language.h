@@ -27,4 +27,8 @@ LanguageValue shownLanguage();
 // needs none: its files are the common ones) and forgets cached look-ups when that
 // changed anything. Run at launch and before every scene is built, so a value stored
 // while the game runs is seen by the next screen.
+// Pictures drawn at twice the density, looked up first in a window at least one and a
+// half times the design size.
+inline constexpr const char* kDoubleDensityFolder = "res/2x";
+
 void applyLanguage();

@@ -607,6 +607,27 @@ class Checker:
         if drawn < MIN_HINT_DRAWN * total:
             self.fault(f"Hb_ScorePanel.png: only {drawn / max(1, total):.0%} of the hint's touch box shows a button")
 
+    def sharp_copies(self):
+        """res/2x holds a copy of every hidden object's and panel picture, each exactly
+        twice its ordinary copy's size (the game takes its size in design units as half
+        its pixels), and nothing without an ordinary copy."""
+        folder = os.path.join(self.res, "2x")
+        have = set(os.listdir(folder)) if os.path.isdir(folder) else set()
+        for lv, places in T.OBJECT_PLACES.items():
+            for i in range(1, len(places) + 1):
+                for n in (f"HbObject_Item{lv}_Number{i}.png", f"HbPanel_Item{lv}_Number{i}.png"):
+                    if n not in have:
+                        self.fault(f"2x/{n}: missing")
+        for n in sorted(have):
+            if not os.path.isfile(os.path.join(self.res, n)):
+                self.fault(f"2x/{n}: no ordinary copy {n}")
+                continue
+            with Image.open(os.path.join(folder, n)) as im:
+                big = im.size
+            w, h = self.size(n)
+            if big != (2 * w, 2 * h):
+                self.fault(f"2x/{n}: {big[0]} x {big[1]}, not twice {w} x {h}")
+
     def total_size(self):
         total = sum(os.path.getsize(os.path.join(dp, f)) for dp, _, fs in os.walk(self.res) for f in fs)
         if total >= MAX_RES_BYTES:
@@ -656,6 +677,7 @@ def main():
         c.layout()
         c.wayfinding()
         c.particle_textures()
+        c.sharp_copies()
     c.total_size()
     for f in c.faults:
         print(f)

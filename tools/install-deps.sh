@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpugixml-dev zlib1g-dev
   # content generation (tools/)
   openclipart-svg tuxpaint-stamps-default tuxpaint-data fonts-comic-neue fonts-comfortaa espeak-ng festival festvox-us-slt-hts festvox-italp16k sox libsox-fmt-mp3
-  lame fluidsynth fluid-soundfont-gm librsvg2-bin python3 python3-pil python3-cairo
+  lame fluidsynth fluid-soundfont-gm librsvg2-bin pngquant python3 python3-pil python3-cairo
   # tests in a real window, fuzzing, plots
   xvfb xauth xdotool x11-apps imagemagick clang libclang-rt-14-dev gnuplot-nox
   # the render tests' label font

@@ -120,12 +120,15 @@ void FrameRenderer::keepWithinBudget() {
     }
 }
 
-SDL_Texture* FrameRenderer::makeTexture(SDL_Surface* decoded, bool preScaled) {
+SDL_Texture* FrameRenderer::makeTexture(SDL_Surface* decoded, bool preScaled, float density) {
     SDL_Surface* pixels = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!pixels) return nullptr;
-    if (preScaled) {
-        const int w = static_cast<int>(std::clamp(std::lround(static_cast<float>(pixels->w) * preScaleX_), 1L, 16384L));
-        const int h = static_cast<int>(std::clamp(std::lround(static_cast<float>(pixels->h) * preScaleY_), 1L, 16384L));
+    // A picture of density 2 drawn at output scale 2 already has a pixel per output pixel.
+    const float sx = preScaleX_ / density;
+    const float sy = preScaleY_ / density;
+    if (preScaled && !(sx == 1.0f && sy == 1.0f)) {
+        const int w = static_cast<int>(std::clamp(std::lround(static_cast<float>(pixels->w) * sx), 1L, 16384L));
+        const int h = static_cast<int>(std::clamp(std::lround(static_cast<float>(pixels->h) * sy), 1L, 16384L));
         SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         const int stretched = !scaled ? -1
                               : linear_ ? SDL_SoftStretchLinear(pixels, nullptr, scaled, nullptr)
@@ -165,7 +168,7 @@ SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture, bool draw
         // The size came from the file's header; the pixels may still turn out unreadable.
         if (!s) assets().reportBroken(picture, "cannot decode picture: " + info.path);
         if (s) {
-            texture = makeTexture(s, preScaled);
+            texture = makeTexture(s, preScaled, info.density);
             if (texture) {
                 ++stats_.texturesCreated;
             } else {

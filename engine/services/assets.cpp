@@ -44,7 +44,8 @@ PictureInfo Assets::picture(const std::string& name) {
 
     PictureInfo info;
     info.size = kPlaceholderSize;
-    const std::optional<std::string> path = files().resolve(name);
+    const std::optional<FoundFile> found = files().find(name);
+    const std::optional<std::string> path = found ? std::optional<std::string>(found->path) : std::nullopt;
     // Without a decoder (pure unit tests) nothing is reported: sizes come from the
     // placeholder or from setContentSize.
     if (!decoder_) {
@@ -62,7 +63,8 @@ PictureInfo Assets::picture(const std::string& name) {
         reportOnce("picture:" + name, "cannot decode picture: " + *path);
         return info;
     }
-    info.size = *size;
+    info.density = found->density;
+    info.size = {size->width / info.density, size->height / info.density};
     info.ok = true;
     // Only good pictures are cached: a missing one may appear on a later search path.
     pictures_[name] = info;

@@ -44,6 +44,39 @@ TEST_F(FileSearchTest, TriesSearchPathsInOrderThenTheRoot) {
     EXPECT_EQ(files().resolve(dir.str() + "/nope.png"), std::nullopt);
 }
 
+TEST_F(FileSearchTest, DensityBelongsToTheSearchPathAFileWasFoundOn) {
+    ScratchDir dir;
+    dir.write("res/de/word.png");
+    dir.write("res/2x/word.png");
+    dir.write("res/2x/sharp.png");
+    dir.write("res/sharp.png");
+    dir.write("res/plain.png");
+    dir.write("top.png");
+    files().setRoot(dir.str());
+    files().addSearchPath("res/2x", 2.0f);
+    files().addSearchPath("res");
+    // Put in front, taken out and put back: each path keeps its own density.
+    files().insertSearchPathBefore("res/de", "res/2x");
+    files().removeSearchPath("res/de");
+    files().insertSearchPathBefore("res/de", "res/2x");
+    const struct {
+        const char* name;
+        const char* foundIn;
+        float density;
+    } cases[] = {
+        {"word.png", "res/de/word.png", 1.0f},
+        {"sharp.png", "res/2x/sharp.png", 2.0f},
+        {"plain.png", "res/plain.png", 1.0f},
+        {"top.png", "top.png", 1.0f},
+    };
+    for (const auto& c : cases) {
+        const std::optional<FoundFile> found = files().find(c.name);
+        ASSERT_TRUE(found.has_value()) << c.name;
+        EXPECT_EQ(found->path, dir.str() + "/" + c.foundIn) << c.name;
+        EXPECT_EQ(found->density, c.density) << c.name;
+    }
+}
+
 // Decodes files whose content is "W H"; anything else cannot be decoded. Text is
 // 10 units per character of the point size / 10.
 class FakeDecoder : public AssetDecoder {
@@ -102,6 +135,18 @@ TEST_F(AssetsTest, BadPicturesAreReportedOnceAndDrawnAsPlaceholders) {
         EXPECT_NE(errors()[0].find(c.wantInError), std::string::npos) << errors()[0];
         EXPECT_NE(errors()[0].find(c.name), std::string::npos) << errors()[0];
     }
+}
+
+TEST_F(AssetsTest, PictureOfDensityTwoIsHalfItsPixelsInDesignUnits) {
+    dir_.write("res/2x/card.png", "40 30");
+    dir_.write("res/card.png", "20 15");
+    files().insertSearchPathBefore("res/2x", "res", 2.0f);
+    const PictureInfo info = assets().picture("card.png");
+    EXPECT_TRUE(info.ok);
+    EXPECT_EQ(info.path, dir_.str() + "/res/2x/card.png");
+    EXPECT_EQ(info.density, 2.0f);
+    EXPECT_EQ(info.size.width, 20.0f);
+    EXPECT_EQ(info.size.height, 15.0f);
 }
 
 TEST_F(AssetsTest, PictureChangeResizesTheSprite) {

@@ -1,6 +1,9 @@
 """Drawing helpers: cairo for smooth shapes, PIL for lettering and compositing."""
 
 import math
+import os
+import subprocess
+from io import BytesIO
 
 import cairo
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
@@ -251,6 +254,19 @@ def icon_none(ctx, cx, cy, r):
 def save(img, path):
     """PNG without time or text chunks, so the same picture gives the same bytes."""
     img.save(path, format="PNG", optimize=False, compress_level=9)
+
+
+def save_quantised(img, path):
+    """PNG of at most 256 colours (pngquant): a large cartoon picture at a third of its
+    bytes with no loss a player sees. One thread, because pngquant's threads may pick
+    a different palette, and the same picture must give the same bytes."""
+    raw = BytesIO()
+    img.save(raw, format="PNG", optimize=False, compress_level=1)
+    env = dict(os.environ, OMP_NUM_THREADS="1")
+    out = subprocess.run(["pngquant", "256", "--strip", "--speed", "3", "-"], input=raw.getvalue(),
+                         capture_output=True, env=env, check=True).stdout
+    with open(path, "wb") as f:
+        f.write(out)
 
 
 def paste_centre(dst, img, cx, cy):

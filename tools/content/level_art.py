@@ -36,6 +36,7 @@ CROWD_COUNT = 56
 CONTRAST_MARGIN = 12
 DARK_EDGE = (70, 60, 90)
 CROWD_GAP = 4        # px the crowd keeps off every hidden object
+SHARP_FOLDER = "2x"  # the double-density copies, beside the ordinary ones
 
 
 def hidden_objects(level):
@@ -62,7 +63,8 @@ def object_room(x, y):
 
 def fitted_sticker(stamp, long_side, x, y, edge_colour=(255, 255, 255)):
     """The sticker at most `long_side` long, shrunk until it fits the room at (x, y);
-    returns it and where its drawing's left and bottom edges go (design units)."""
+    returns it, where its drawing's left and bottom edges go (design units) and the
+    long side it was made at."""
     x0, x1, y0, y1 = object_room(x, y)
     while True:
         img = stamps.sticker_at(stamp, long_side, edge_colour=edge_colour)
@@ -72,12 +74,13 @@ def fitted_sticker(stamp, long_side, x, y, edge_colour=(255, 255, 255)):
         long_side -= max(1, int(long_side * (1 - f)))
     left = min(max(round(x - img.width / 2), x0), x1 - img.width)
     bottom = min(max(round(y - img.height / 2), y0), y1 - img.height)
-    return img, left, bottom
+    return img, left, bottom, long_side
 
 
-def picture_around(img, left, bottom, x, y):
+def picture_around(img, left, bottom, x, y, sharp=None):
     """The object's picture: centred on its place (x, y), longer side 56..120 and at
-    least 48 x 48 so that it is a fair touch target, covering the whole drawing."""
+    least 48 x 48 so that it is a fair touch target, covering the whole drawing.
+    With `sharp` (img at twice the size) the picture comes at twice the size too."""
     half_w = max(24, x - left, left + img.width - x)
     half_h = max(24, y - bottom, bottom + img.height - y)
     w, h = math.ceil(2 * half_w), math.ceil(2 * half_h)
@@ -91,18 +94,25 @@ def picture_around(img, left, bottom, x, y):
             w = 56 + (w % 2)
         else:
             h = 56 + (h % 2)
-    out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     # picture pixels: the picture's left edge is at x - w / 2, its top at y + h / 2
-    out.alpha_composite(img, (int(round(left - (x - w / 2))), int(round((y + h / 2) - (bottom + img.height)))))
+    at = (int(round(left - (x - w / 2))), int(round((y + h / 2) - (bottom + img.height))))
+    if sharp is not None:
+        out = Image.new("RGBA", (2 * w, 2 * h), (0, 0, 0, 0))
+        out.alpha_composite(sharp, (2 * at[0], 2 * at[1]))
+        return out
+    out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    out.alpha_composite(img, at)
     return out
 
 
-def object_picture(stamp, x, y, long_side=None, edge_colour=(255, 255, 255)):
+def object_picture(stamp, x, y, long_side=None, edge_colour=(255, 255, 255), sharp=False):
     """A hidden object's picture at its place, drawn `long_side` long (by default its
     size in the world). Near an edge or a bar the drawing is smaller and off the
-    picture's centre, towards the open side, and the picture grows round it."""
-    img, left, bottom = fitted_sticker(stamp, long_side or drawn_side(stamp), x, y, edge_colour)
-    return picture_around(img, left, bottom, x, y)
+    picture's centre, towards the open side, and the picture grows round it.
+    `sharp` gives the same picture at twice the size, drawn again from the drawing."""
+    img, left, bottom, made_at = fitted_sticker(stamp, long_side or drawn_side(stamp), x, y, edge_colour)
+    big = stamps.sharp_copy(stamp, img, made_at, edge_colour=edge_colour) if sharp else None
+    return picture_around(img, left, bottom, x, y, big)
 
 
 def opaque_mask(picture, x, y):
@@ -183,13 +193,22 @@ def hidden_pictures(level):
     return [p for p, _, _ in drawn], [m for _, m, _ in drawn], sides
 
 
-def panel_picture(stamp):
+def panel_picture(stamp, sharp=False):
+    """The panel's picture of a hidden object; `sharp` gives it at twice the size."""
     img = stamps.sticker_at(stamp, 64, rim=2)
     s = min(1.0, (PANEL_W - 2) / img.width, (PANEL_H - 2) / img.height)
+    at = ((PANEL_W - round(img.width * s)) // 2, (PANEL_H - round(img.height * s)) // 2)
+    if sharp:
+        big = stamps.sharp_copy(stamp, img, 64, rim=2)
+        if s < 1:
+            big = big.resize((2 * round(img.width * s), 2 * round(img.height * s)), Image.LANCZOS)
+        out = Image.new("RGBA", (2 * PANEL_W, 2 * PANEL_H), (0, 0, 0, 0))
+        out.alpha_composite(big, (2 * at[0], 2 * at[1]))
+        return out
     if s < 1:
         img = stamps.fit(img, max(img.size) * s)
     out = Image.new("RGBA", (PANEL_W, PANEL_H), (0, 0, 0, 0))
-    out.alpha_composite(img, ((PANEL_W - img.width) // 2, (PANEL_H - img.height) // 2))
+    out.alpha_composite(img, at)
     return out
 
 
@@ -231,6 +250,8 @@ def scene_for(level):
 def make_level(args):
     """Pool task: background, objects and panel pictures of one level."""
     level, out_dir = args
+    sharp_dir = os.path.join(out_dir, SHARP_FOLDER)
+    os.makedirs(sharp_dir, exist_ok=True)
     rng = random.Random(2000 + level)
     bg = scene_for(level)
     pictures, masks, sides = hidden_pictures(level)
@@ -254,13 +275,19 @@ def make_level(args):
         d.paste_centre(bg, img, x, y)
         placed += 1
     frieze(bg, level, rng)
-    bg.convert("RGB").save(os.path.join(out_dir, f"Hb_Background{level}.png"), optimize=False,
-                           compress_level=9)
+    d.save_quantised(bg.convert("RGB"), os.path.join(out_dir, f"Hb_Background{level}.png"))
     for i, (pic, (x, y)) in enumerate(zip(pictures, OBJECT_PLACES[level]), start=1):
         stamp = THEMES[level]["objects"][i - 1]
+        edge = (255, 255, 255)
         if contrast(pic, bg, x, y) < CONTRAST_FLOOR + CONTRAST_MARGIN:
             # pale on pale: a dark sticker edge instead of the white one
-            pic = object_picture(stamp, x, y, sides[i - 1], DARK_EDGE)
-        d.save(pic, os.path.join(out_dir, f"HbObject_Item{level}_Number{i}.png"))
-        d.save(panel_picture(stamp), os.path.join(out_dir, f"HbPanel_Item{level}_Number{i}.png"))
+            edge = DARK_EDGE
+            pic = object_picture(stamp, x, y, sides[i - 1], edge)
+        name = f"HbObject_Item{level}_Number{i}.png"
+        d.save(pic, os.path.join(out_dir, name))
+        d.save_quantised(object_picture(stamp, x, y, sides[i - 1], edge, sharp=True),
+                         os.path.join(sharp_dir, name))
+        name = f"HbPanel_Item{level}_Number{i}.png"
+        d.save(panel_picture(stamp), os.path.join(out_dir, name))
+        d.save_quantised(panel_picture(stamp, sharp=True), os.path.join(sharp_dir, name))
     return level

@@ -39,6 +39,7 @@ def rows(res):
             src = THEMES[lv]["objects"][i - 1]
             for n in (f"HbObject_Item{lv}_Number{i}.png", f"HbPanel_Item{lv}_Number{i}.png"):
                 _add(t, n, *drawing(src))
+                _add(t, f"2x/{n}", *drawing(src))
         # the level's button and its map page are made from its finished background
         for made in (f"LevelSub{lv}.png", f"Level_Select{(lv - 1) // 3 + 1}.png"):
             for src in distractor_pool(lv):

@@ -34,6 +34,7 @@ FILES = [
 
 PROGRAMS = [
     ("librsvg2-bin", "rsvg-convert"),
+    ("pngquant", "pngquant"),
     ("espeak-ng", "espeak-ng"),
     ("sox", "sox"),
     ("lame", "lame"),

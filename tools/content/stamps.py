@@ -100,21 +100,23 @@ def fit(img, long_side):
     return img.resize((max(1, round(img.width * s)), max(1, round(img.height * s))), Image.LANCZOS)
 
 
-def sticker(img, rim=RIM, edge_colour=(255, 255, 255)):
+def sticker(img, rim=RIM, edge_colour=(255, 255, 255), scale=1):
     """The drawing cut out like a sticker: a thin white edge round its shape and a
     soft shadow below, so that drawings from different hands sit together and each
-    reads on any scene. The result is larger than `img` by the edge and shadow."""
-    pad = rim + SHADOW_BLUR * 2 + SHADOW_DROP
+    reads on any scene. The result is larger than `img` by the edge and shadow.
+    `scale` draws the shadow for a picture of that many pixels per design unit."""
+    blur, drop = SHADOW_BLUR * scale, SHADOW_DROP * scale
+    pad = rim + blur * 2 + drop
     w, h = img.width + 2 * pad, img.height + 2 * pad
     body = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     body.paste(img, (pad, pad))
     a = body.getchannel("A").point(lambda v: 255 if v > 60 else 0)
-    edge = a.filter(ImageFilter.MaxFilter(2 * rim + 1)).filter(ImageFilter.GaussianBlur(0.6))
+    edge = a.filter(ImageFilter.MaxFilter(2 * rim + 1)).filter(ImageFilter.GaussianBlur(0.6 * scale))
     shadow = Image.new("RGBA", (w, h), (40, 30, 20, 0))
     shadow.putalpha(edge.point(lambda v: v * 70 // 255))
-    shadow = shadow.filter(ImageFilter.GaussianBlur(SHADOW_BLUR))
+    shadow = shadow.filter(ImageFilter.GaussianBlur(blur))
     out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    out.alpha_composite(shadow, (0, SHADOW_DROP))
+    out.alpha_composite(shadow, (0, drop))
     white = Image.new("RGBA", (w, h), tuple(edge_colour) + (0,))
     white.putalpha(edge)
     out.alpha_composite(white)
@@ -123,9 +125,16 @@ def sticker(img, rim=RIM, edge_colour=(255, 255, 255)):
     return out.crop(box) if box else out
 
 
-def sticker_at(name, long_side, side=CACHE_SIDE, rim=RIM, edge_colour=(255, 255, 255)):
+def sticker_at(name, long_side, side=CACHE_SIDE, rim=RIM, edge_colour=(255, 255, 255), scale=1):
     """A drawing as a sticker whose longer side, edge and shadow included, is about
-    `long_side` pixels."""
+    `long_side` pixels; at `scale` 2 everything is twice as large (`long_side` too)."""
     img = load(name, side)
-    extra = 2 * (rim + SHADOW_BLUR) + SHADOW_DROP
-    return sticker(fit(img, max(4, long_side - extra)), rim, edge_colour)
+    extra = 2 * (rim * scale + SHADOW_BLUR * scale) + SHADOW_DROP * scale
+    return sticker(fit(img, max(4, long_side * scale - extra)), rim * scale, edge_colour, scale)
+
+
+def sharp_copy(name, small, long_side, rim=RIM, edge_colour=(255, 255, 255), side=CACHE_SIDE):
+    """The sticker `small` (made by sticker_at with these arguments) drawn again from
+    the drawing at twice the pixels per unit, exactly twice its size."""
+    big = sticker_at(name, long_side, side, rim, edge_colour, scale=2)
+    return big.resize((2 * small.width, 2 * small.height), Image.LANCZOS)

@@ -31,7 +31,8 @@ Size estimatedTextSize(float pointSize, const std::string& text);
 
 struct PictureInfo {
     std::string path;  // resolved path; empty when missing
-    Size size;         // kPlaceholderSize-like fallback when missing
+    Size size;         // design units (pixels / density); kPlaceholderSize-like fallback when missing
+    float density = 1.0f;  // pixels per design unit of the file found
     bool ok = false;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // Where asset files are looked up: a root directory (the one holding res/) and search
-// paths relative to it, tried in the order they were appended.
+// paths relative to it, tried in the order they were appended. A search path may hold
+// pictures drawn at a higher density (pixels per design unit): a picture found there is
+// as large on screen as its ordinary copy, with more pixels.
 
 #include <optional>
 #include <string>
@@ -8,24 +10,37 @@
 
 namespace engine {
 
+// A file found on the search paths and the density of the folder it was found in.
+struct FoundFile {
+    std::string path;
+    float density = 1.0f;
+};
+
 class FileSearch {
 public:
     void setRoot(std::string dir) { root_ = std::move(dir); }
     const std::string& root() const { return root_; }
     // Appends at the end (not the front). Relative paths are taken under the root.
-    void addSearchPath(const std::string& dir);
+    void addSearchPath(const std::string& dir, float density = 1.0f);
     // Puts dir just in front of `before` (at the end when `before` is not a search path).
-    void insertSearchPathBefore(const std::string& dir, const std::string& before);
+    void insertSearchPathBefore(const std::string& dir, const std::string& before, float density = 1.0f);
     void removeSearchPath(const std::string& dir);
     const std::vector<std::string>& searchPaths() const { return paths_; }
     // Full path of the first existing regular file named name, trying each search path
     // in turn and then the root itself. Absolute names are checked as they are.
     std::optional<std::string> resolve(const std::string& name) const;
-    void clear() { paths_.clear(); }
+    // The same search, with the density of the search path the file was found on
+    // (1 for the root and absolute names).
+    std::optional<FoundFile> find(const std::string& name) const;
+    void clear() {
+        paths_.clear();
+        densities_.clear();
+    }
 
 private:
     std::string root_ = ".";
     std::vector<std::string> paths_;
+    std::vector<float> densities_;  // one per search path
 };
 
 }  // namespace engine

@@ -78,7 +78,7 @@ private:
     // The picture's texture (made on first use, pre-scaled to the output when asked and
     // the renderer draws in software); null when it cannot be made.
     SDL_Texture* pictureTexture(const std::string& picture, bool drawnAtOutputScale);
-    SDL_Texture* makeTexture(SDL_Surface* decoded, bool preScaled);
+    SDL_Texture* makeTexture(SDL_Surface* decoded, bool preScaled, float density);
     void dropTexturesNotDrawnSince(std::uint64_t frame);
     void keepWithinBudget();
     void trimAfterFrame(const Director& director);
