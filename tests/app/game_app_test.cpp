@@ -37,6 +37,7 @@ struct WindowCase {
     float width;
     float height;
     bool isIphone5;
+    bool sharpPictures;  // at least 1.5 times the design size: the 2x folder is searched first
 };
 
 class LaunchTest : public ::testing::TestWithParam<WindowCase> {};
@@ -70,7 +71,8 @@ TEST_P(LaunchTest, InitialisesAdsFirstThenClassifiesWindowAndRunsSplash) {
     EXPECT_EQ((std::vector<int>{s.red, s.green, s.blue, s.alpha, s.depth, s.stencil}),
               (std::vector<int>{8, 8, 8, 8, 24, 8}));
     EXPECT_EQ(engine::director().frameInterval(), 0.016666668f);
-    EXPECT_EQ(engine::files().searchPaths(), (std::vector<std::string>{"earlier", "res"}));
+    EXPECT_EQ(engine::files().searchPaths(), c.sharpPictures ? (std::vector<std::string>{"earlier", "res/2x", "res"})
+                                                             : (std::vector<std::string>{"earlier", "res"}));
     EXPECT_TRUE(engine::director().hasDesignResolution());
     EXPECT_EQ(engine::director().windowSize(), (engine::Size{1024, 768}));
     // Exact fit: the canvas corners land on the window corners whatever the aspect.
@@ -83,9 +85,9 @@ TEST_P(LaunchTest, InitialisesAdsFirstThenClassifiesWindowAndRunsSplash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LaunchTest,
-                         ::testing::Values(WindowCase{1024, 768, false}, WindowCase{2048, 1536, false},
-                                           WindowCase{1280, 800, true}, WindowCase{768, 1024, true},
-                                           WindowCase{2048, 1535, true}));
+                         ::testing::Values(WindowCase{1024, 768, false, false}, WindowCase{2048, 1536, false, true},
+                                           WindowCase{1280, 800, true, false}, WindowCase{768, 1024, true, false},
+                                           WindowCase{2048, 1535, true, true}, WindowCase{1536, 1151, true, false}));
 
 struct LifecycleCase {
     bool soundOn;

@@ -59,6 +59,21 @@ TEST_F(MenuTest, CornerButtonSitsStillAwayFromTheFourButtonsAndOpensTheGateThenT
     EXPECT_EQ(runningSceneName(), "SettingsScreen");
 }
 
+// A large window searches the 2x folder before the common one; a language folder still
+// comes first, so pictures with words are the language's.
+TEST_F(MenuTest, TheLanguageFolderComesBeforeTheSharpPictures) {
+    makeHarness();
+    engine::files().clear();
+    engine::files().addSearchPath(kDoubleDensityFolder, 2.0f);
+    engine::files().addSearchPath("res");
+    eng().storeSet("Language", Language_German);
+    applyLanguage();
+    EXPECT_EQ(engine::files().searchPaths(), (std::vector<std::string>{"res/de", "res/2x", "res"}));
+    eng().storeSet("Language", Language_English);
+    applyLanguage();
+    EXPECT_EQ(engine::files().searchPaths(), (std::vector<std::string>{"res/2x", "res"}));
+}
+
 // The gate asks in the language shown: its code is written in that language's words.
 TEST_F(MenuTest, TheGateSpeaksTheLanguageShown) {
     makeHarness();
