@@ -93,9 +93,11 @@ def drop_shadow(img, offset=(0, 4), blur=4, alpha=90):
     return out
 
 
-def round_button(size, colour, icon, margin=6):
-    """A glossy round button with a white icon drawn by `icon(ctx, cx, cy, r)`."""
-    s, ctx = surface(size, size)
+def round_button(size, colour, icon, margin=6, scale=1):
+    """A glossy round button with a white icon drawn by `icon(ctx, cx, cy, r)`;
+    `scale` 2 draws the same button at twice the pixels."""
+    s, ctx = surface(size * scale, size * scale)
+    ctx.scale(scale, scale)
     c = size / 2
     r = c - margin
     ctx.arc(c, c + 3, r, 0, 2 * math.pi)

@@ -34,9 +34,9 @@ COLOURS = {
 }
 
 
-def button(name, colour, icon):
+def button(name, colour, icon, scale=1):
     w, _ = SIZES[name]
-    return d.round_button(w, d.rgb(colour), icon)
+    return d.round_button(w, d.rgb(colour), icon, scale=scale)
 
 
 def calm_backdrop(top, bottom, seed, sparkle=True):
@@ -461,15 +461,20 @@ def make_ui(args):
     (out,) = args
     def put(name, img):
         d.save(img, os.path.join(out, name))
-    put("Hb_Play.png", button("Hb_Play.png", COLOURS["play"], d.icon_play))
-    put("Hb_SoundOn.png", button("Hb_SoundOn.png", COLOURS["sound"], d.icon_sound_on))
-    put("Hb_SoundOff.png", button("Hb_SoundOff.png", COLOURS["soundoff"], d.icon_sound_off))
-    put("Hb_Share.png", button("Hb_Share.png", COLOURS["share"], d.icon_share))
-    put("Hb_RateUs.png", button("Hb_RateUs.png", COLOURS["rate"], d.icon_star))
-    put("Hb_Home.png", button("Hb_Home.png", COLOURS["home"], d.icon_home))
-    put("Hb_Replay.png", button("Hb_Replay.png", COLOURS["replay"], d.icon_replay))
+    sharp = os.path.join(out, "2x")
+    os.makedirs(sharp, exist_ok=True)
+
+    def put_round(name, draw):
+        # the round buttons are all vector: a double-density copy for a large window
+        put(name, draw(1))
+        d.save(draw(2), os.path.join(sharp, name))
+    for name, colour, icon in (("Hb_Play.png", "play", d.icon_play), ("Hb_SoundOn.png", "sound", d.icon_sound_on),
+                               ("Hb_SoundOff.png", "soundoff", d.icon_sound_off),
+                               ("Hb_Share.png", "share", d.icon_share), ("Hb_RateUs.png", "rate", d.icon_star),
+                               ("Hb_Home.png", "home", d.icon_home), ("Hb_Replay.png", "replay", d.icon_replay),
+                               ("Hb_Pause.png", "pause", d.icon_pause)):
+        put_round(name, lambda k, n=name, c=COLOURS[colour], i=icon: button(n, c, i, scale=k))
     put("Hb_MEnu.png", guide_art.calm_menu_button(SIZES["Hb_MEnu.png"][0], d.icon_menu))
-    put("Hb_Pause.png", button("Hb_Pause.png", COLOURS["pause"], d.icon_pause))
     put("MainChar.png", character())
     put("MainTitle.png", title())
     bg = meadow_backdrop(5)
@@ -499,10 +504,10 @@ def make_ui(args):
     put("Pv_Frame.png", puzzle_frame())
     put("HouseAd_home.png", house_ad("home"))
     put("HouseAd_gameover.png", house_ad("gameover"))
-    put("HouseAd_Close.png", d.round_button(72, d.rgb("#6b6b6b"), d.icon_close, margin=3))
+    put_round("HouseAd_Close.png", lambda k: d.round_button(72, d.rgb("#6b6b6b"), d.icon_close, margin=3, scale=k))
     put("Gate_Panel.png", board(560, 360, fill="#eef6ff", edge="#5a8fd8"))
-    put("Gate_Button.png", d.round_button(110, d.rgb("#4aa3d8"), d.icon_none, margin=4))
-    put("Gate_Close.png", d.round_button(64, d.rgb("#6b6b6b"), d.icon_close, margin=3))
+    put_round("Gate_Button.png", lambda k: d.round_button(110, d.rgb("#4aa3d8"), d.icon_none, margin=4, scale=k))
+    put_round("Gate_Close.png", lambda k: d.round_button(64, d.rgb("#6b6b6b"), d.icon_close, margin=3, scale=k))
     return "ui"
 
 
