@@ -29,18 +29,12 @@ constexpr int kCycleFrames = 600;
 constexpr int kFirstVisitFrames = 60;
 
 void BM_BusyCycle(benchmark::State& state, Screen screen) {
-    const engine::Size pixels{static_cast<float>(state.range(0)), static_cast<float>(state.range(1))};
-    BusyScreen busy(screen, pixels);
-    if (!busy.error().empty()) {
-        state.SkipWithError(busy.error().c_str());
+    bench::DrawnBusyScreen drawn(screen, {static_cast<float>(state.range(0)), static_cast<float>(state.range(1))});
+    if (!drawn.error().empty()) {
+        state.SkipWithError(drawn.error().c_str());
         return;
     }
-    engine::sdl::SoftwareFrame frame(pixels);
-    if (!frame.ok()) {
-        state.SkipWithError(frame.error().c_str());
-        return;
-    }
-    frame.draw(engine::director());  // the screen has been on for a while: its pictures are in
+    auto& [busy, frame] = drawn;
     bench::FrameSamples whole;
     bench::FrameSamples draw;
     bench::FrameSamples update;

@@ -16,6 +16,7 @@
 #include "engine/director.h"
 #include "engine/headless/headless_engine.h"
 #include "engine/scene.h"
+#include "engine/sdl/software_frame.h"
 #include "engine/sdl/software_render.h"
 #include "engine/services.h"
 #include "levelmap/level_screen.h"
@@ -201,6 +202,20 @@ private:
     long frames_ = 0;
     int next_ = 1;
     engine::Vec2 dragFrom_;
+};
+
+// A busy screen with a software frame of its size, drawn once so that its textures and
+// labels are made, as in a game that has been running.
+struct DrawnBusyScreen {
+    DrawnBusyScreen(Screen screen, engine::Size pixels) : busy(screen, pixels), frame(pixels) {
+        if (busy.error().empty() && frame.ok()) frame.draw(engine::director());
+    }
+
+    // Empty when both were made; else what went wrong.
+    const std::string& error() const { return busy.error().empty() ? frame.error() : busy.error(); }
+
+    BusyScreen busy;
+    engine::sdl::SoftwareFrame frame;
 };
 
 // Seconds since start, for benchmarks that time part of an iteration by hand.

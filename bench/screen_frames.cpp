@@ -34,18 +34,12 @@ void BM_Update(benchmark::State& state, Screen screen) {
 }
 
 void BM_Draw(benchmark::State& state, Screen screen) {
-    const engine::Size pixels{static_cast<float>(state.range(0)), static_cast<float>(state.range(1))};
-    BusyScreen busy(screen, pixels);
-    if (!busy.error().empty()) {
-        state.SkipWithError(busy.error().c_str());
+    bench::DrawnBusyScreen drawn(screen, {static_cast<float>(state.range(0)), static_cast<float>(state.range(1))});
+    if (!drawn.error().empty()) {
+        state.SkipWithError(drawn.error().c_str());
         return;
     }
-    engine::sdl::SoftwareFrame frame(pixels);
-    if (!frame.ok()) {
-        state.SkipWithError(frame.error().c_str());
-        return;
-    }
-    frame.draw(engine::director());  // textures and labels made once, as in a running game
+    auto& [busy, frame] = drawn;
     for (auto _ : state) {
         frame.draw(engine::director());
         benchmark::DoNotOptimize(frame.surface()->pixels);
@@ -53,18 +47,12 @@ void BM_Draw(benchmark::State& state, Screen screen) {
 }
 
 void BM_UpdateAndDraw(benchmark::State& state, Screen screen) {
-    const engine::Size pixels{1024, 768};
-    BusyScreen busy(screen, pixels);
-    if (!busy.error().empty()) {
-        state.SkipWithError(busy.error().c_str());
+    bench::DrawnBusyScreen drawn(screen, {1024, 768});
+    if (!drawn.error().empty()) {
+        state.SkipWithError(drawn.error().c_str());
         return;
     }
-    engine::sdl::SoftwareFrame frame(pixels);
-    if (!frame.ok()) {
-        state.SkipWithError(frame.error().c_str());
-        return;
-    }
-    frame.draw(engine::director());
+    auto& [busy, frame] = drawn;
     for (auto _ : state) {
         busy.keepBusy();
         const auto start = std::chrono::steady_clock::now();
