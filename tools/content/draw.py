@@ -271,6 +271,25 @@ def save_quantised(img, path):
         f.write(out)
 
 
+SHARP_FOLDER = "2x"   # the double-density copies, beside the ordinary pictures
+SHARP_QUALITY = 85   # lossy WebP: at twice the pixels nothing a player sees, a quarter of a PNG's bytes
+
+
+def sharp_path(out_dir, name):
+    """Where the double-density copy of res/<name> (a PNG name) is written:
+    res/2x/<name without .png>.webp. The game finds it for the PNG's name."""
+    folder = os.path.join(out_dir, SHARP_FOLDER)
+    os.makedirs(folder, exist_ok=True)
+    return os.path.join(folder, os.path.splitext(name)[0] + ".webp")
+
+
+def save_sharp(img, out_dir, name):
+    """The double-density copy of picture `name`, drawn at twice its pixels, as lossy
+    WebP with its alpha kept exactly. One thread and fixed settings: same bytes every run."""
+    img.save(sharp_path(out_dir, name), format="WEBP", quality=SHARP_QUALITY, method=6,
+             alpha_quality=100, exact=False)
+
+
 def paste_centre(dst, img, cx, cy):
     """Alpha-composite `img` with its centre at picture pixel (cx, cy)."""
     x = int(round(cx - img.width / 2))
