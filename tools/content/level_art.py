@@ -242,9 +242,10 @@ def frieze(img, level, rng):
                stroke=(r // 2, g // 2, b // 2, 255), stroke_w=4)
 
 
-def scene_for(level):
-    """The level's scene before anything is put on it (the checks compare these)."""
-    return draw_scene(THEMES[level]["scene"], random.Random(1000 + level))
+def scene_for(level, scale=1):
+    """The level's scene before anything is put on it (the checks compare these);
+    `scale` 2 draws it at twice the pixels."""
+    return draw_scene(THEMES[level]["scene"], random.Random(1000 + level), scale)
 
 
 def make_level(args):
