@@ -56,12 +56,23 @@ TILE_EDGE_BAND = (5, 14)    # px inside a tile's outline: the band that must sho
 MAX_CALM_SHARE = 0.6        # Menu's colourfulness against Play's on the popups
 MIN_BADGE_CONTRAST = 3.0    # white count digits against the hint badge
 MIN_HINT_DRAWN = 0.2        # share of the hint's touch box that shows the button
+MAX_SHARP_DIFFERENCE = 20.0  # mean difference (0..255) of a 2x copy brought down and its 1x copy,
+                             # both softened (the weakest true copy measured 16, another object 47)
 
 
 def scene_edges(im):
     """Where a picture changes, whatever its colours: its edges at 128 x 96."""
     g = im.convert("L").resize((128, 96), Image.BOX)
     return g.filter(ImageFilter.FIND_EDGES).point(lambda v: 255 if v > 12 else 0).filter(ImageFilter.MaxFilter(3))
+
+
+def sharp_difference(a, b):
+    """Mean difference (0..255) of two RGBA pictures of one size, both laid on grey, so
+    that what a player sees is compared and not the colour of transparent pixels."""
+    grey = Image.new("RGBA", a.size, (128, 128, 128, 255))
+    a = Image.alpha_composite(grey, a).convert("RGB")
+    b = Image.alpha_composite(grey, b).convert("RGB")
+    return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3
 
 
 class Checker:
@@ -347,6 +358,11 @@ class Checker:
                 n = f"HbObject_Item{lv}_Number{i}.png"
                 if not listed.get(n, set()) & {"openclipart-svg", "tuxpaint-stamps-default"}:
                     self.fault(f"SOURCES.tsv: {n} is not listed with its drawing")
+        sharp = os.path.join(self.res, "2x")
+        for copy in sorted(os.listdir(sharp)) if os.path.isdir(sharp) else []:
+            ordinary = os.path.splitext(copy)[0] + ".png"
+            if listed.get(f"2x/{copy}", set()) != listed.get(ordinary, set()):
+                self.fault(f"SOURCES.tsv: 2x/{copy} is not listed with the packages of {ordinary}")
 
     def whole(self):
         """Drawings that stand alone are whole: nothing opaque on their picture's edge,
@@ -607,26 +623,57 @@ class Checker:
         if drawn < MIN_HINT_DRAWN * total:
             self.fault(f"Hb_ScorePanel.png: only {drawn / max(1, total):.0%} of the hint's touch box shows a button")
 
+    def sharp_names(self):
+        """The pictures that must have a double-density copy: the hidden objects, their
+        panel pictures, the scenes, the map pages and the level buttons, and what the
+        puzzle and interface generators list."""
+        from content import level_art
+        names = level_art.sharp_names()
+        for module in ("puzzle_art", "ui_art"):
+            mod = __import__(f"content.{module}", fromlist=["sharp_names"])
+            if hasattr(mod, "sharp_names"):
+                names += mod.sharp_names()
+        return names
+
     def sharp_copies(self):
-        """res/2x holds a copy of every hidden object's and panel picture, each exactly
-        twice its ordinary copy's size (the game takes its size in design units as half
-        its pixels), and nothing without an ordinary copy."""
+        """res/2x holds a copy of every picture sharp_names() lists, as <stem>.png or
+        <stem>.webp (one of the two), each exactly twice its ordinary copy's size (the
+        game takes its size in design units as half its pixels) and the same picture:
+        brought down to the ordinary size it differs from the ordinary copy by little.
+        Nothing there lacks an ordinary copy."""
         folder = os.path.join(self.res, "2x")
-        have = set(os.listdir(folder)) if os.path.isdir(folder) else set()
-        for lv, places in T.OBJECT_PLACES.items():
-            for i in range(1, len(places) + 1):
-                for n in (f"HbObject_Item{lv}_Number{i}.png", f"HbPanel_Item{lv}_Number{i}.png"):
-                    if n not in have:
-                        self.fault(f"2x/{n}: missing")
-        for n in sorted(have):
-            if not os.path.isfile(os.path.join(self.res, n)):
-                self.fault(f"2x/{n}: no ordinary copy {n}")
+        have = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+        stems = {}
+        for n in have:
+            stem, ext = os.path.splitext(n)
+            if ext not in (".png", ".webp"):
+                self.fault(f"2x/{n}: neither .png nor .webp")
+                continue
+            if stem in stems:
+                self.fault(f"2x/{n}: 2x/{stems[stem]} is a copy of the same picture")
+                continue
+            stems[stem] = n
+        for n in self.sharp_names():
+            if os.path.splitext(n)[0] not in stems:
+                self.fault(f"2x/{n}: missing")
+        for stem, n in sorted(stems.items()):
+            ordinary = stem + ".png"
+            if not os.path.isfile(os.path.join(self.res, ordinary)):
+                self.fault(f"2x/{n}: no ordinary copy {ordinary}")
                 continue
             with Image.open(os.path.join(folder, n)) as im:
-                big = im.size
-            w, h = self.size(n)
-            if big != (2 * w, 2 * h):
-                self.fault(f"2x/{n}: {big[0]} x {big[1]}, not twice {w} x {h}")
+                big = im.convert("RGBA")
+            w, h = self.size(ordinary)
+            if big.size != (2 * w, 2 * h):
+                self.fault(f"2x/{n}: {big.width} x {big.height}, not twice {w} x {h}")
+                continue
+            with Image.open(os.path.join(self.res, ordinary)) as im:
+                small = im.convert("RGBA")
+            # softened first: fine lines are drawn a little differently at each size
+            soft = ImageFilter.GaussianBlur(1.5)
+            diff = sharp_difference(big.resize((w, h), Image.BOX).filter(soft), small.filter(soft))
+            if diff > MAX_SHARP_DIFFERENCE:
+                self.fault(f"2x/{n}: unlike {ordinary} (mean difference {diff:.1f})")
 
     def total_size(self):
         total = sum(os.path.getsize(os.path.join(dp, f)) for dp, _, fs in os.walk(self.res) for f in fs)

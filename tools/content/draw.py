@@ -258,17 +258,30 @@ def save(img, path):
     img.save(path, format="PNG", optimize=False, compress_level=9)
 
 
-def save_quantised(img, path):
-    """PNG of at most 256 colours (pngquant): a large cartoon picture at a third of its
-    bytes with no loss a player sees. One thread, because pngquant's threads may pick
-    a different palette, and the same picture must give the same bytes."""
+def quantised_png(img):
+    """PNG bytes of at most 256 colours (pngquant): a large cartoon picture at a third
+    of its bytes with no loss a player sees. One thread, because pngquant's threads may
+    pick a different palette, and the same picture must give the same bytes."""
     raw = BytesIO()
     img.save(raw, format="PNG", optimize=False, compress_level=1)
     env = dict(os.environ, OMP_NUM_THREADS="1")
-    out = subprocess.run(["pngquant", "256", "--strip", "--speed", "3", "-"], input=raw.getvalue(),
-                         capture_output=True, env=env, check=True).stdout
+    return subprocess.run(["pngquant", "256", "--strip", "--speed", "3", "-"], input=raw.getvalue(),
+                          capture_output=True, env=env, check=True).stdout
+
+
+def as_seen(png):
+    """The picture that PNG bytes hold, as the game will draw it."""
+    with Image.open(BytesIO(png)) as im:
+        return im.convert("RGBA")
+
+
+def save_quantised(img, path):
+    write_bytes(quantised_png(img), path)
+
+
+def write_bytes(data, path):
     with open(path, "wb") as f:
-        f.write(out)
+        f.write(data)
 
 
 SHARP_FOLDER = "2x"   # the double-density copies, beside the ordinary pictures

@@ -37,6 +37,13 @@ INK = "#5b3a1e"
 PAPER = "#fffaf0"
 
 
+def _surface(w, h, scale=1):
+    """A cairo surface of w x h units at `scale` pixels a unit."""
+    s, ctx = d.surface(round(w * scale), round(h * scale))
+    ctx.scale(scale, scale)
+    return s, ctx
+
+
 def _pil_rgba(hexstr, a=255):
     r, g, b, _ = d.rgb(hexstr)
     return (int(r * 255), int(g * 255), int(b * 255), a)
@@ -51,8 +58,8 @@ def _cover(scene, w, h):
     return img.crop((x, y, x + w, y + h))
 
 
-def _mask(w, h, shape):
-    s, ctx = d.surface(w, h)
+def _mask(w, h, shape, scale=1):
+    s, ctx = _surface(w, h, scale)
     shape(ctx)
     ctx.set_source_rgba(1, 1, 1, 1)
     ctx.fill()
@@ -116,33 +123,33 @@ def hint_button(panel, centre, badge_centre, badge_radius=17):
 
 # --- the level map -----------------------------------------------------------------
 
-def _scene_plate(scene, w, h, radius=14):
+def _scene_plate(scene, w, h, radius=14, scale=1):
     """A scene as printed in a book: the picture in a thin ink line on a white mat."""
     pad = 6
-    s, ctx = d.surface(w + 2 * pad, h + 2 * pad)
+    s, ctx = _surface(w + 2 * pad, h + 2 * pad, scale)
     d.rounded_rect(ctx, 0.5, 0.5, w + 2 * pad - 1, h + 2 * pad - 1, radius + pad)
     ctx.set_source_rgba(1, 1, 1, 1); ctx.fill_preserve()
     ctx.set_source_rgba(*d.rgb(INK, 0.35)); ctx.set_line_width(1.5); ctx.stroke()
     plate = d.to_pil(s)
-    pic = _cover(scene, w, h)
-    pic.putalpha(_mask(w, h, lambda c: d.rounded_rect(c, 0, 0, w, h, radius)))
-    plate.alpha_composite(pic, (pad, pad))
-    s, ctx = d.surface(plate.width, plate.height)
+    pic = _cover(scene, w * scale, h * scale)
+    pic.putalpha(_mask(w, h, lambda c: d.rounded_rect(c, 0, 0, w, h, radius), scale))
+    plate.alpha_composite(pic, (pad * scale, pad * scale))
+    s, ctx = _surface(w + 2 * pad, h + 2 * pad, scale)
     d.rounded_rect(ctx, pad, pad, w, h, radius)
     ctx.set_source_rgba(*d.rgb(INK, 0.8)); ctx.set_line_width(2.5); ctx.stroke()
     plate.alpha_composite(d.to_pil(s))
     return plate
 
 
-def map_page(page, scenes, colour):
+def map_page(page, scenes, colour, scale=1):
     """One page of the map as a page of a picture book: paper on a coloured cover with
     the spine on the left, a ribbon bookmark, a curled corner to lift, the page's
     number at its foot and its three levels' `scenes` (PIL pictures, in level order)
     printed on it. No frame or number on a scene makes it look like a button of its
-    own: the page is the one thing to open."""
+    own: the page is the one thing to open. `scale` 2 draws it at twice the pixels."""
     w, h = PAGE_SIZE
     col = d.rgb(colour)
-    s, ctx = d.surface(w, h)
+    s, ctx = _surface(w, h, scale)
     # cover, a little larger than the paper, with a soft shadow
     d.rounded_rect(ctx, 10, 16, w - 16, h - 20, 30)
     ctx.set_source_rgba(0, 0, 0, 0.22); ctx.fill()
@@ -169,10 +176,10 @@ def map_page(page, scenes, colour):
 
     sw, sh = PAGE_SCENE_SIZE
     for (cx, cy), scene in zip(PAGE_SCENES, scenes):
-        d.paste_centre(img, _scene_plate(scene, sw, sh), cx, cy)
+        d.paste_centre(img, _scene_plate(scene, sw, sh, scale=scale), cx * scale, cy * scale)
 
     # little flourishes between the scenes, in the page's colour, as a book would have
-    s, ctx = d.surface(w, h)
+    s, ctx = _surface(w, h, scale)
     for x, y, r in ((110, 330, 12), (592, 330, 12), (80, 470, 8), (610, 466, 8)):
         d.star_path(ctx, x, y, r, r * 0.45)
         ctx.set_source_rgba(*col[:3], 0.55); ctx.fill()
@@ -198,8 +205,8 @@ def map_page(page, scenes, colour):
     ctx.arc(nx, ny, 23, 0, 2 * math.pi); ctx.set_source_rgba(*col[:3], 1); ctx.fill_preserve()
     ctx.set_source_rgba(1, 1, 1, 1); ctx.set_line_width(3); ctx.stroke()
     img.alpha_composite(d.to_pil(s))
-    d.text(img, str(page), 30, (nx, ny - 1), fill=(255, 255, 255, 255),
-           stroke=_pil_rgba("#000000", 90), stroke_w=2)
+    d.text(img, str(page), 30 * scale, (nx * scale, (ny - 1) * scale), fill=(255, 255, 255, 255),
+           stroke=_pil_rgba("#000000", 90), stroke_w=2 * scale)
     return img
 
 
@@ -244,22 +251,23 @@ def done_mark(side=64):
     return d.to_pil(s)
 
 
-def level_button(level, scene, colour):
+def level_button(level, scene, colour, scale=1):
     """A level's button: a round window onto its scene in a white ring of the page's
-    colour, with the level's number on a tag at its foot."""
+    colour, with the level's number on a tag at its foot. `scale` 2 draws it at twice
+    the pixels."""
     w, h = LEVEL_BUTTON_SIZE
     c = w / 2
     col = d.rgb(colour)
-    s, ctx = d.surface(w, h)
+    s, ctx = _surface(w, h, scale)
     ctx.arc(c, c + 5, c - 8, 0, 2 * math.pi); ctx.set_source_rgba(0, 0, 0, 0.25); ctx.fill()
     ctx.arc(c, c, c - 8, 0, 2 * math.pi); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
     ctx.arc(c, c, c - 14, 0, 2 * math.pi); ctx.set_source_rgba(*col); ctx.fill()
     img = d.to_pil(s)
     inner = int(2 * (c - 22))
-    pic = _cover(scene, inner, inner)
-    pic.putalpha(_mask(inner, inner, lambda x: x.arc(inner / 2, inner / 2, inner / 2, 0, 2 * math.pi)))
-    img.alpha_composite(pic, (int(c - inner / 2), int(c - inner / 2)))
-    s, ctx = d.surface(w, h)
+    pic = _cover(scene, inner * scale, inner * scale)
+    pic.putalpha(_mask(inner, inner, lambda x: x.arc(inner / 2, inner / 2, inner / 2, 0, 2 * math.pi), scale))
+    img.alpha_composite(pic, (int(c - inner / 2) * scale, int(c - inner / 2) * scale))
+    s, ctx = _surface(w, h, scale)
     ctx.arc(c, c, inner / 2 - 5, math.pi * 1.15, math.pi * 1.55)   # a glint on the glass
     ctx.set_source_rgba(1, 1, 1, 0.7); ctx.set_line_width(5)
     ctx.set_line_cap(cairo.LINE_CAP_ROUND); ctx.stroke()
@@ -268,8 +276,8 @@ def level_button(level, scene, colour):
     d.rounded_rect(ctx, c - 30, h - 58, 60, 38, 18)
     ctx.set_source_rgba(*col); ctx.fill()
     img.alpha_composite(d.to_pil(s))
-    d.text(img, str(level), 34, (c, h - 40), fill=(255, 255, 255, 255),
-           stroke=tuple(int(v * 255) for v in d.darker(col, 0.45)[:3]) + (255,), stroke_w=3)
+    d.text(img, str(level), 34 * scale, (c * scale, (h - 40) * scale), fill=(255, 255, 255, 255),
+           stroke=tuple(int(v * 255) for v in d.darker(col, 0.45)[:3]) + (255,), stroke_w=3 * scale)
     return img
 
 
@@ -336,19 +344,34 @@ def banner_stars():
 
 # --- the files -----------------------------------------------------------------------
 
+def _finished_background(res, level, scale):
+    """A level's finished background as the game draws it at `scale`."""
+    path = os.path.join(res, f"Hb_Background{level}.png") if scale == 1 else d.sharp_path(res, f"Hb_Background{level}.png")
+    with Image.open(path) as im:
+        return im.convert("RGB")
+
+
+def _save_at(scale, img, res, name):
+    """A picture for the ordinary set (palette-quantised) or the double-density set."""
+    if scale == 1:
+        d.save_quantised(img, os.path.join(res, name))
+    else:
+        d.save_sharp(img, res, name)
+
+
 def make_guide_pictures(args):
     """Pool task: the level buttons, page pictures and their marks from the levels'
     finished backgrounds in `res`, and the popup's glow and stars.
     `page_colour(page)` gives a page's colour."""
     res, page_colours = args
-    scenes = {lv: Image.open(os.path.join(res, f"Hb_Background{lv}.png")).convert("RGB")
-              for lv in range(1, 31)}
-    for lv in range(1, 31):
-        d.save(level_button(lv, scenes[lv], page_colours[(lv - 1) // 3]),
-               os.path.join(res, f"LevelSub{lv}.png"))
-    for p in range(1, 11):
-        d.save(map_page(p, [scenes[3 * p - 2 + k] for k in range(3)], page_colours[p - 1]),
-               os.path.join(res, f"Level_Select{p}.png"))
+    for scale in (1, 2):
+        scenes = {lv: _finished_background(res, lv, scale) for lv in range(1, 31)}
+        for lv in range(1, 31):
+            _save_at(scale, level_button(lv, scenes[lv], page_colours[(lv - 1) // 3], scale),
+                     res, f"LevelSub{lv}.png")
+        for p in range(1, 11):
+            _save_at(scale, map_page(p, [scenes[3 * p - 2 + k] for k in range(3)], page_colours[p - 1], scale),
+                     res, f"Level_Select{p}.png")
     d.save(page_lock_mark(), os.path.join(res, "Level_PageLock.png"))
     d.save(done_mark(64), os.path.join(res, "Level_Done.png"))
     d.save(play_glow(), os.path.join(res, "Hb_PlayGlow.png"))

@@ -222,13 +222,14 @@ def crowd_places(rng):
              BAND + 46 + r * (530 / (rows - 1)) + rng.uniform(-16, 16)) for c, r in cells]
 
 
-def frieze(img, level, rng):
+def frieze(img, level, scale=1):
     """The band under the top bar's window: the level's name between a row of small
-    drawings from its crowd, on a ribbon in the scene's colours."""
-    band = img.crop((0, 0, W, BAND)).convert("RGB")
+    drawings from its crowd, on a ribbon in the scene's colours. `scale` is the
+    picture's pixels per design unit."""
+    band = img.crop((0, 0, W * scale, BAND * scale)).convert("RGB")
     r, g, b = [int(v * 0.75) for v in band.resize((1, 1), Image.LANCZOS).getpixel((0, 0))]
-    s, ctx = d.surface(W, BAND)
-    ctx.rectangle(0, 0, W, BAND)
+    s, ctx = d.surface(W * scale, BAND * scale)
+    ctx.rectangle(0, 0, W * scale, BAND * scale)
     ctx.set_source_rgba(r / 255, g / 255, b / 255, 0.55)
     ctx.fill()
     ribbon = d.to_pil(s)
@@ -236,10 +237,10 @@ def frieze(img, level, rng):
     pool = distractor_pool(level) or THEMES[level]["extras"]
     xs = [70, 170, 270, 754, 854, 954]
     for k, x in enumerate(xs):
-        st = stamps.sticker_at(pool[k % len(pool)], 50, rim=2)
-        d.paste_centre(img, st, x, FRIEZE_MIDDLE)
-    d.text_fit(img, THEMES[level]["name"], 360, 40, (512, FRIEZE_MIDDLE + 2), fill=(255, 255, 255, 255),
-               stroke=(r // 2, g // 2, b // 2, 255), stroke_w=4)
+        st = stamps.sticker_at(pool[k % len(pool)], 50, rim=2, scale=scale)
+        d.paste_centre(img, st, x * scale, FRIEZE_MIDDLE * scale)
+    d.text_fit(img, THEMES[level]["name"], 360 * scale, 40 * scale, (512 * scale, (FRIEZE_MIDDLE + 2) * scale),
+               fill=(255, 255, 255, 255), stroke=(r // 2, g // 2, b // 2, 255), stroke_w=4 * scale)
 
 
 def scene_for(level, scale=1):
@@ -248,47 +249,87 @@ def scene_for(level, scale=1):
     return draw_scene(THEMES[level]["scene"], random.Random(1000 + level), scale)
 
 
-def make_level(args):
-    """Pool task: background, objects and panel pictures of one level."""
-    level, out_dir = args
-    sharp_dir = os.path.join(out_dir, SHARP_FOLDER)
-    os.makedirs(sharp_dir, exist_ok=True)
-    rng = random.Random(2000 + level)
-    bg = scene_for(level)
-    pictures, masks, sides = hidden_pictures(level)
+def crowd_sticker(stamp, side, flipped, turn, scale=1):
+    """One drawing of the crowd as it lies on the scene; `scale` 2 draws it again from
+    the drawing at twice the pixels."""
+    img = stamps.sticker_at(stamp, side, scale=scale)
+    if flipped:
+        img = img.transpose(Image.FLIP_LEFT_RIGHT)
+    return img.rotate(turn, resample=Image.BICUBIC, expand=True)
+
+
+def crowd_plan(level, rng, masks):
+    """Where the crowd lies: (drawing, long side, flipped, turn, x, y) for each of its
+    drawings, never under a hidden object (`masks`, the objects' opaque pixels)."""
     keep_clear = Image.new("L", (W, H), 0)
     for m in masks:
         keep_clear = ImageChops.lighter(keep_clear, m)
     keep_clear = keep_clear.filter(ImageFilter.MaxFilter(2 * CROWD_GAP + 1))
     pool = distractor_pool(level)
     rng.shuffle(pool)
-    placed = 0
+    plan = []
     for x, y in crowd_places(rng):
-        if placed >= CROWD_COUNT or not pool:
+        if len(plan) >= CROWD_COUNT or not pool:
             break
-        st = pool[placed % len(pool)]
-        img = stamps.sticker_at(st, int(drawn_side(st) * rng.uniform(0.85, 1.0)))
-        if rng.random() < 0.5:
-            img = img.transpose(Image.FLIP_LEFT_RIGHT)
-        img = img.rotate(rng.uniform(-14, 14), resample=Image.BICUBIC, expand=True)
+        st = pool[len(plan) % len(pool)]
+        side = int(drawn_side(st) * rng.uniform(0.85, 1.0))
+        flipped = rng.random() < 0.5
+        turn = rng.uniform(-14, 14)
+        img = crowd_sticker(st, side, flipped, turn)
         if count(ImageChops.multiply(opaque_mask(img, x, H - y), keep_clear)):
             continue   # the crowd never lies under a hidden object
-        d.paste_centre(bg, img, x, y)
-        placed += 1
-    frieze(bg, level, rng)
-    d.save_quantised(bg.convert("RGB"), os.path.join(out_dir, f"Hb_Background{level}.png"))
+        plan.append((st, side, flipped, turn, x, y))
+    return plan
+
+
+def background(level, plan, scale=1):
+    """The level's busy background: its scene, the crowd as `plan` lays it, the frieze."""
+    bg = scene_for(level, scale)
+    for st, side, flipped, turn, x, y in plan:
+        d.paste_centre(bg, crowd_sticker(st, side, flipped, turn, scale), x * scale, y * scale)
+    frieze(bg, level, scale)
+    return bg.convert("RGB")
+
+
+def sharp_names():
+    """The level pictures with a double-density copy: every background, hidden object
+    and panel picture, and the map's page pictures and level buttons made from them."""
+    names = [f"Hb_Background{lv}.png" for lv in range(1, 31)]
+    names += [f"LevelSub{lv}.png" for lv in range(1, 31)] + [f"Level_Select{p}.png" for p in range(1, 11)]
+    for lv, places in OBJECT_PLACES.items():
+        for i in range(1, len(places) + 1):
+            names += [f"HbObject_Item{lv}_Number{i}.png", f"HbPanel_Item{lv}_Number{i}.png"]
+    return names
+
+
+def make_level(args):
+    """Pool task: background, objects and panel pictures of one level."""
+    level, out_dir = args
+    sharp_dir = os.path.join(out_dir, SHARP_FOLDER)
+    os.makedirs(sharp_dir, exist_ok=True)
+    rng = random.Random(2000 + level)
+    pictures, masks, sides = hidden_pictures(level)
+    plan = crowd_plan(level, rng, masks)
+    bg = background(level, plan)
+    name = f"Hb_Background{level}.png"
+    png = d.quantised_png(bg)
+    d.write_bytes(png, os.path.join(out_dir, name))
+    seen = d.as_seen(png)
+    d.save_sharp(background(level, plan, scale=2), out_dir, name)
     for i, (pic, (x, y)) in enumerate(zip(pictures, OBJECT_PLACES[level]), start=1):
         stamp = THEMES[level]["objects"][i - 1]
         edge = (255, 255, 255)
-        if contrast(pic, bg, x, y) < CONTRAST_FLOOR + CONTRAST_MARGIN:
+        png = d.quantised_png(pic)
+        # judged on the pictures as the game draws them (both palette-quantised)
+        if contrast(d.as_seen(png), seen, x, y) < CONTRAST_FLOOR + CONTRAST_MARGIN:
             # pale on pale: a dark sticker edge instead of the white one
             edge = DARK_EDGE
-            pic = object_picture(stamp, x, y, sides[i - 1], edge)
+            png = d.quantised_png(object_picture(stamp, x, y, sides[i - 1], edge))
         name = f"HbObject_Item{level}_Number{i}.png"
-        d.save(pic, os.path.join(out_dir, name))
+        d.write_bytes(png, os.path.join(out_dir, name))
         d.save_quantised(object_picture(stamp, x, y, sides[i - 1], edge, sharp=True),
                          os.path.join(sharp_dir, name))
         name = f"HbPanel_Item{level}_Number{i}.png"
-        d.save(panel_picture(stamp), os.path.join(out_dir, name))
+        d.save_quantised(panel_picture(stamp), os.path.join(out_dir, name))
         d.save_quantised(panel_picture(stamp, sharp=True), os.path.join(sharp_dir, name))
     return level

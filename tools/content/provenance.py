@@ -39,7 +39,6 @@ def rows(res):
             src = THEMES[lv]["objects"][i - 1]
             for n in (f"HbObject_Item{lv}_Number{i}.png", f"HbPanel_Item{lv}_Number{i}.png"):
                 _add(t, n, *drawing(src))
-                _add(t, f"2x/{n}", *drawing(src))
         # the level's button and its map page are made from its finished background
         for made in (f"LevelSub{lv}.png", f"Level_Select{(lv - 1) // 3 + 1}.png"):
             for src in distractor_pool(lv):
@@ -66,6 +65,13 @@ def rows(res):
                 for package, paths in t[name].items():
                     for path in paths:
                         _add(t, f"{lang}/{name}", package, path)
+    # A double-density copy is drawn from what its ordinary copy is drawn from.
+    sharp = os.path.join(res, "2x")
+    for copy in sorted(os.listdir(sharp)) if os.path.isdir(sharp) else []:
+        name = os.path.splitext(copy)[0] + ".png"
+        for package, paths in t.get(name, {}).items():
+            for path in paths:
+                _add(t, f"2x/{copy}", package, path)
     for name, package, path in languages.voice_sources(res):
         _add(t, name, package, path)
     out = []
