@@ -173,10 +173,12 @@ echo "build-web: game built in $((SECONDS - start)) s"
 
 # Two data packages: what the splash, menu, map and level 1 need comes before the first
 # frame; the other levels' backgrounds, objects and puzzles follow once it is up.
+# The WebP copies in res/2x stay out: this build's picture library has no WebP, so the
+# browser draws the PNG of the same name instead (its 2x PNG where there is one).
 stage="$build/stage"
 rm -rf "$stage"
 mkdir -p "$stage/start/res" "$stage/levels/res"
-(cd "$native/res" && find . -type f) | sort | while IFS= read -r rel; do
+(cd "$native/res" && find . -type f ! -name '*.webp') | sort | while IFS= read -r rel; do
   rel="${rel#./}"
   name="$(basename "$rel")"
   level=""

@@ -63,16 +63,17 @@ void appendNodeJson(std::string& out, const Node& node) {
     const auto* sprite = dynamic_cast<const Sprite*>(&node);
     const auto* label = dynamic_cast<const Label*>(&node);
     const auto* particles = dynamic_cast<const ParticleSystem*>(&node);
-    const auto file = [&](const std::string& name) {
+    const auto file = [&](const std::string& name, bool picture) {
         out += ",\"file\":" + jsonString(name);
-        if (auto path = resolvedAssetPath(name)) out += ",\"path\":" + jsonString(*path);
+        const std::optional<std::string> path = picture ? resolvedPicturePath(name) : resolvedAssetPath(name);
+        if (path) out += ",\"path\":" + jsonString(*path);
     };
-    if (sprite) file(sprite->picture());
+    if (sprite) file(sprite->picture(), true);
     if (label) {
-        file(label->font());
+        file(label->font(), false);
         out += ",\"text\":" + jsonString(label->text());
     }
-    if (particles) file(particles->file());
+    if (particles) file(particles->file(), false);
     num("x", node.position().x);
     num("y", node.position().y);
     num("sx", node.scaleX());

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/png_header.h"
+#include "engine/picture_header.h"
 #include "engine/sdl/software_render.h"
 
 namespace engine::sdl {
@@ -67,7 +67,7 @@ SDL_Surface* SdlDecoder::surface(const std::string& path) {
     // Only a file whose header keeps to the picture limits is decoded (its size may be
     // known from an earlier look at that header), so no file makes the decoder allocate
     // more than they allow.
-    const bool withinLimits = headerSizes_.count(path) != 0 || checkedPngSize(path).has_value();
+    const bool withinLimits = headerSizes_.count(path) != 0 || checkedPictureSize(path).has_value();
     if (SDL_Surface* loaded = withinLimits ? IMG_Load(path.c_str()) : nullptr) {
         converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(loaded);
@@ -84,11 +84,11 @@ std::optional<Size> SdlDecoder::pictureSize(const std::string& path) {
         if (!it->second.surface) return std::nullopt;
         return Size{static_cast<float>(it->second.surface->w), static_cast<float>(it->second.surface->h)};
     }
-    if (const std::optional<Size> size = checkedPngSize(path)) {
+    if (const std::optional<Size> size = checkedPictureSize(path)) {
         headerSizes_[path] = *size;
         return size;
     }
-    // Not a whole PNG within the limits: nothing else is decoded.
+    // Not a whole PNG or WebP within the limits: nothing else is decoded.
     return std::nullopt;
 }
 
@@ -125,8 +125,10 @@ SdlDecoder& sdlDecoder() {
 AssetDecoder& decoder() { return sdlDecoder(); }
 
 bool initDecoders() {
+    // WebP is asked for as well where the library has it (the double-density pictures);
+    // the browser's build has none and draws their PNG copies.
     const int wanted = IMG_INIT_PNG;
-    bool ok = (IMG_Init(wanted) & wanted) == wanted;
+    bool ok = (IMG_Init(wanted | IMG_INIT_WEBP) & wanted) == wanted;
     if (!TTF_WasInit() && TTF_Init() != 0) ok = false;
     return ok;
 }

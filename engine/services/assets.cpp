@@ -44,7 +44,7 @@ PictureInfo Assets::picture(const std::string& name) {
 
     PictureInfo info;
     info.size = kPlaceholderSize;
-    const std::optional<FoundFile> found = files().find(name);
+    const std::optional<FoundFile> found = files().findPicture(name);
     const std::optional<std::string> path = found ? std::optional<std::string>(found->path) : std::nullopt;
     // Without a decoder (pure unit tests) nothing is reported: sizes come from the
     // placeholder or from setContentSize.

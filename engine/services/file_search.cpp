@@ -43,19 +43,35 @@ std::optional<std::string> FileSearch::resolve(const std::string& name) const {
 
 std::optional<FoundFile> FileSearch::find(const std::string& name) const {
     if (name.empty()) return std::nullopt;
-    const std::filesystem::path file(name);
-    if (file.is_absolute()) {
-        if (isFile(file)) return FoundFile{file.string(), 1.0f};
+    return findFirstOf({name});
+}
+
+std::optional<FoundFile> FileSearch::findPicture(const std::string& name) const {
+    if (name.empty()) return std::nullopt;
+    std::filesystem::path file(name);
+    if (file.extension() != ".png") return findFirstOf({name});
+    return findFirstOf({name, file.replace_extension(".webp").string()});
+}
+
+std::optional<FoundFile> FileSearch::findFirstOf(const std::vector<std::string>& names) const {
+    const auto firstIn = [&](const std::filesystem::path& folder) -> std::optional<std::string> {
+        for (const std::string& name : names) {
+            const std::filesystem::path candidate = folder / name;
+            if (isFile(candidate)) return candidate.string();
+        }
+        return std::nullopt;
+    };
+    // An absolute name is looked for in its own folder only.
+    if (std::filesystem::path(names.front()).is_absolute()) {
+        if (auto path = firstIn({})) return FoundFile{std::move(*path), 1.0f};
         return std::nullopt;
     }
     const std::filesystem::path root(root_);
     for (std::size_t i = 0; i < paths_.size(); ++i) {
         const std::filesystem::path base(paths_[i]);
-        const std::filesystem::path candidate = (base.is_absolute() ? base : root / base) / file;
-        if (isFile(candidate)) return FoundFile{candidate.string(), densities_[i]};
+        if (auto path = firstIn(base.is_absolute() ? base : root / base)) return FoundFile{std::move(*path), densities_[i]};
     }
-    const std::filesystem::path inRoot = root / file;
-    if (isFile(inRoot)) return FoundFile{inRoot.string(), 1.0f};
+    if (auto path = firstIn(root)) return FoundFile{std::move(*path), 1.0f};
     return std::nullopt;
 }
 

@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <string_view>
 #include <vector>
 
 #include "crc32.h"
+#include "picture_file.h"
 
 namespace engine {
 
@@ -23,12 +22,9 @@ std::uint32_t bigEndian32(const unsigned char* p) {
 }  // namespace
 
 std::optional<Size> checkedPngSize(const std::string& path) {
-    // The size first: a huge (or sparse) file is refused before a byte of it is read.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::is_regular_file(status)) return std::nullopt;
-    const std::uintmax_t fileBytes = std::filesystem::file_size(path, ec);
-    if (ec || fileBytes > kMaxPictureFileBytes) return std::nullopt;
+    const std::optional<std::uintmax_t> checkedBytes = pictureFileBytes(path);
+    if (!checkedBytes) return std::nullopt;
+    const std::uintmax_t fileBytes = *checkedBytes;
 
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -64,8 +60,7 @@ std::optional<Size> checkedPngSize(const std::string& path) {
         if (isIhdr) {
             const std::uint64_t w = bigEndian32(ihdr);
             const std::uint64_t h = bigEndian32(ihdr + 4);
-            if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) return std::nullopt;
-            if (w * h * 4 > kMaxPicturePixelBytes) return std::nullopt;
+            if (!pictureSizeAllowed(w, h)) return std::nullopt;
             found = Size{static_cast<float>(w), static_cast<float>(h)};
         }
         if (std::memcmp(head + 4, "IEND", 4) == 0) return found;

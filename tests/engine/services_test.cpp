@@ -3,11 +3,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 
 #include "engine/null_decoder.h"
+#include "engine/picture_header.h"
 #include "engine/png_header.h"
 #include "engine/shown_text.h"
 #include "engine_test_support.h"
@@ -75,6 +78,49 @@ TEST_F(FileSearchTest, DensityBelongsToTheSearchPathAFileWasFoundOn) {
         EXPECT_EQ(found->path, dir.str() + "/" + c.foundIn) << c.name;
         EXPECT_EQ(found->density, c.density) << c.name;
     }
+}
+
+TEST_F(FileSearchTest, PictureMayBeServedByItsWebpCopyInEachFolderInTurn) {
+    ScratchDir dir;
+    dir.write("res/2x/both.png");
+    dir.write("res/2x/both.webp");
+    dir.write("res/2x/scene.webp");
+    dir.write("res/scene.png");
+    dir.write("res/de/word.png");
+    dir.write("res/2x/word.webp");
+    dir.write("res/only.webp");
+    dir.write("res/2x/Tap.webp");
+    dir.write("res/Tap.mp3");
+    dir.write("res/2x/Voice.webp");
+    dir.write("res/2x/Stars.webp");
+    dir.write("res/2x/pale.png.webp");
+    files().setRoot(dir.str());
+    files().addSearchPath("res/de");
+    files().addSearchPath("res/2x", 2.0f);
+    files().addSearchPath("res");
+    const struct {
+        const char* name;
+        const char* foundIn;  // null: not found
+        float density;
+    } cases[] = {
+        {"both.png", "res/2x/both.png", 2.0f},     // the PNG first within a folder
+        {"scene.png", "res/2x/scene.webp", 2.0f},  // a sharp WebP before the ordinary PNG
+        {"word.png", "res/de/word.png", 1.0f},     // a language's PNG before a sharp WebP
+        {"only.png", "res/only.webp", 1.0f},
+        {"Tap.mp3", "res/Tap.mp3", 1.0f},          // only pictures have a WebP copy
+        {"Voice.mp3", nullptr, 0.0f},
+        {"Stars.plist", nullptr, 0.0f},
+        {"pale.png", nullptr, 0.0f},                // the stem's copy, not the name + .webp
+        {"scene.webp", "res/2x/scene.webp", 2.0f},  // asked for by its own name
+    };
+    for (const auto& c : cases) {
+        const std::optional<FoundFile> found = files().findPicture(c.name);
+        ASSERT_EQ(found.has_value(), c.foundIn != nullptr) << c.name;
+        if (!found) continue;
+        EXPECT_EQ(found->path, dir.str() + "/" + c.foundIn) << c.name;
+        EXPECT_EQ(found->density, c.density) << c.name;
+    }
+    EXPECT_EQ(files().resolve("scene.png"), dir.str() + "/res/scene.png") << "a plain look-up keeps the exact name";
 }
 
 // Decodes files whose content is "W H"; anything else cannot be decoded. Text is
@@ -267,6 +313,86 @@ TEST_F(EngineTest, NullDecoderSizesPicturesFromTheirHeadersAndEstimatesText) {
     std::filesystem::resize_file(big, 100ull << 30);
     EXPECT_EQ(decoder.pictureSize(big), std::nullopt) << "100 GB, refused before it is read";
     EXPECT_EQ(estimatedTextSize(10.0f, "h\xc3\xa9"), (Size{12.0f, 12.0f})) << "two code points";
+}
+
+std::string fixtureBytes(const std::string& name) {
+    std::ifstream in(std::string(HO_FIXTURES) + "/pictures/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void putLittleEndian(std::string& bytes, std::size_t at, std::uint32_t v, int count) {
+    for (int i = 0; i < count; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
+// The WebP reader checks the RIFF container and the first chunk's size fields; the PNG
+// reader still takes PNGs; the format is told by the first bytes, not the name.
+TEST_F(EngineTest, PictureHeadersGiveTheSizeOfAWholePngOrWebpOnly) {
+    // 16 x 8: RIFF, length, WEBP, then "VP8 " at 12 (its data at 20), "VP8L" or "VP8X".
+    const std::string lossy = fixtureBytes("halves.webp");
+    const std::string lossless = fixtureBytes("halves_lossless.webp");
+    const std::string extended = fixtureBytes("halves_alpha.webp");
+    ASSERT_EQ(lossy.substr(12, 4), "VP8 ");
+    ASSERT_EQ(lossless.substr(12, 4), "VP8L");
+    ASSERT_EQ(extended.substr(12, 4), "VP8X");
+    const auto changed = [](std::string bytes, std::size_t at, std::uint32_t v, int count) {
+        putLittleEndian(bytes, at, v, count);
+        return bytes;
+    };
+    const auto riffLength = static_cast<std::uint32_t>(lossy.size() - 8);
+    const auto chunkLength = static_cast<std::uint32_t>(lossy.size() - 20);
+    const std::string png(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00\x00\x02\x08\x06"
+        "\x00\x00\x00\x9d\x74\x66\x1a\x00\x00\x00\x13\x49\x44\x41\x54\x78\x9c\x63\xfc\xcf\xc0\xf0\x9f\x01\x0a\x98"
+        "\x18\x90\x00\x00\x2f\x1f\x02\x02\xa1\xb0\x4b\x7b\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+        76);
+    // A second chunk after the picture, its length as given.
+    const auto withTrailingChunk = [&](std::uint32_t claimed, std::size_t present) {
+        std::string bytes = lossy + "EXIF" + std::string(4, '\0') + std::string(present, 'e');
+        putLittleEndian(bytes, 4, static_cast<std::uint32_t>(bytes.size() - 8), 4);
+        putLittleEndian(bytes, lossy.size() + 4, claimed, 4);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string content;
+        std::optional<Size> want;
+    } cases[] = {
+        {"lossy", lossy, Size{16, 8}},
+        {"lossless", lossless, Size{16, 8}},
+        {"extended, with alpha", extended, Size{16, 8}},
+        {"bytes after the RIFF", lossy + "tail", Size{16, 8}},
+        {"a whole second chunk", withTrailingChunk(4, 4), Size{16, 8}},
+        {"an odd second chunk and its pad byte", withTrailingChunk(3, 4), Size{16, 8}},
+        {"a PNG", png, Size{3, 2}},
+        {"cut short", lossy.substr(0, 40), std::nullopt},
+        {"only the RIFF header", lossy.substr(0, 12), std::nullopt},
+        {"RIFF length past the end", changed(lossy, 4, riffLength + 2, 4), std::nullopt},
+        {"odd RIFF length", changed(lossy, 4, riffLength - 1, 4), std::nullopt},
+        {"chunk past the RIFF", changed(lossy, 16, chunkLength + 2, 4), std::nullopt},
+        {"second chunk cut short", withTrailingChunk(40, 4), std::nullopt},
+        {"unknown first chunk", "RIFF" + lossy.substr(4, 8) + "JUNK" + lossy.substr(16), std::nullopt},
+        {"VP8 without its start code", changed(lossy, 23, 0, 3), std::nullopt},
+        {"VP8 not a key frame", changed(lossy, 20, static_cast<unsigned char>(lossy[20]) | 1u, 1), std::nullopt},
+        {"VP8 of no width", changed(lossy, 26, 0, 2), std::nullopt},
+        {"VP8L without its signature", changed(lossless, 20, 0x2e, 1), std::nullopt},
+        {"VP8X canvas at the limit", changed(changed(extended, 24, 8191, 3), 27, 2047, 3), Size{8192, 2048}},
+        {"VP8X canvas too wide", changed(extended, 24, 8192, 3), std::nullopt},
+        {"VP8X canvas too many pixels", changed(changed(extended, 24, 8191, 3), 27, 2048, 3), std::nullopt},
+        {"RIFF of another kind", "RIFF" + lossy.substr(4, 4) + "WAVE" + lossy.substr(12), std::nullopt},
+        {"text", "RIFF, but not a picture", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    ScratchDir dir;
+    NullDecoder decoder;
+    for (const Case& c : cases) {
+        const std::string path = dir.write("picture.png", c.content);
+        EXPECT_EQ(decoder.pictureSize(path), c.want) << c.what;
+    }
+    // A good header in a file larger than any picture file may be (sparse: no disk used).
+    const std::string big = dir.write("big.webp", lossy);
+    std::filesystem::resize_file(big, kMaxPictureFileBytes + 1);
+    EXPECT_EQ(checkedPictureSize(big), std::nullopt);
+    EXPECT_EQ(checkedPictureSize(dir.str() + "/missing.webp"), std::nullopt);
 }
 
 using RandomTest = EngineTest;

@@ -528,6 +528,15 @@ TEST_F(HeadlessEngineTest, SoundAndTreeCarryThePathTheNameResolvedTo) {
     const test_json::Value& node = tree->get("children")->items[0].get("children")->items[0];
     EXPECT_EQ(node.get("file")->text, "Hello.mp3");
     EXPECT_EQ(node.get("path")->text, "fr/Hello.mp3");
+
+    // A picture's path is the file actually found, its WebP copy included.
+    assets_.write("fr/Scene.webp", "picture");
+    engine_->sceneLayer()->add(engine::Sprite::create("Scene.png"));
+    const auto withPicture = test_json::parse(engine_->treeJson());
+    ASSERT_TRUE(withPicture.has_value());
+    const test_json::Value& picture = withPicture->get("children")->items[0].get("children")->items[1];
+    EXPECT_EQ(picture.get("file")->text, "Scene.png");
+    EXPECT_EQ(picture.get("path")->text, "fr/Scene.webp");
 }
 
 TEST_F(HeadlessEngineTest, TreeIsNullBeforeAnySceneRuns) {

@@ -32,12 +32,19 @@ public:
     // The same search, with the density of the search path the file was found on
     // (1 for the root and absolute names).
     std::optional<FoundFile> find(const std::string& name) const;
+    // The search for a picture: a name ending in .png is served in each folder by that
+    // file, or else by the one of the same stem ending in .webp beside it, before the
+    // next folder is tried. Any other name is looked up as find() does.
+    std::optional<FoundFile> findPicture(const std::string& name) const;
     void clear() {
         paths_.clear();
         densities_.clear();
     }
 
 private:
+    // The first of names (relative, in order) found in a folder, the folders in order.
+    std::optional<FoundFile> findFirstOf(const std::vector<std::string>& names) const;
+
     std::string root_ = ".";
     std::vector<std::string> paths_;
     std::vector<float> densities_;  // one per search path

@@ -1,7 +1,7 @@
 #pragma once
 // The decoder of a build without a rendering backend (headless runs and logic tests):
-// a picture's size comes from its PNG header, text is measured by the same estimate
-// the engine uses for a missing font, and nothing is ever decoded or drawn.
+// a picture's size comes from its PNG or WebP header, text is measured by the same
+// estimate the engine uses for a missing font, and nothing is ever decoded or drawn.
 
 #include "engine/assets.h"
 

@@ -12,6 +12,8 @@ namespace engine::headless {
 
 // Nullopt when the name is found nowhere on the search paths.
 std::optional<std::string> resolvedAssetPath(const std::string& name);
+// The same for a picture, which may be found as its WebP copy (FileSearch::findPicture).
+std::optional<std::string> resolvedPicturePath(const std::string& name);
 
 // Appends a `path` field to fields when the name resolves.
 void appendPathField(std::vector<TraceField>& fields, const std::string& name);

@@ -1,8 +1,8 @@
 #pragma once
-// Pictures and fonts through SDL2_image and SDL2_ttf. A PNG's size is read from its
-// header once its chunks are checked whole (engine/png_header.h, no inflating), so
-// building a scene decodes nothing; the pixels are decoded on first use (the first
-// draw). Decoded surfaces are kept within a byte budget, the least recently asked for
+// Pictures and fonts through SDL2_image and SDL2_ttf. A PNG's or WebP's size is read
+// from its header once its chunks are checked whole (engine/picture_header.h, nothing
+// inflated or decoded), so building a scene decodes nothing; the pixels are decoded on
+// first use (the first draw). Decoded surfaces are kept within a byte budget, the least recently asked for
 // freed first: a renderer makes its own textures from them, so they are only a store
 // for the next renderer or the next visit, never the only copy. A file that fails the
 // check is decoded at once, so a cut or damaged file is reported when it is loaded.
