@@ -1,5 +1,5 @@
-// tests/scripts/level1.txt in a 2048 x 1536 window: the double-density pictures change
-// which files are drawn, never a size, place, touch or score of the game.
+// tests/scripts/level1.txt in a 2048 x 1536 window: the double-density pictures (PNG or
+// WebP) change which files are drawn, never a size, place, touch or score of the game.
 
 #include <filesystem>
 #include <string>
@@ -22,9 +22,17 @@ std::string level1Trace(const fs::path& assets, const test_support::TempDir& dir
     return p.out;
 }
 
-std::string withoutFolder(std::string text, const std::string& folder) {
-    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
-        text.erase(at, folder.size());
+// The trace with each path in the folder written as the ordinary file's: the folder
+// left out, and a WebP copy named by the PNG it stands for.
+std::string asOrdinaryPaths(std::string text, const std::string& folder) {
+    const std::string key = "\"path\":\"" + folder;
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+        text.erase(at + key.size() - folder.size(), folder.size());
+        const std::size_t end = text.find('"', at + key.size() - folder.size());
+        if (end != std::string::npos && end >= 5 && text.compare(end - 5, 5, ".webp") == 0)
+            text.replace(end - 5, 5, ".png");
+        at = end;
+    }
     return text;
 }
 
@@ -43,9 +51,11 @@ TEST(SharpPicturesScriptTest, Level1At2048GivesTheSameTraceWithAndWithoutThe2xFo
     const std::string ordinary = level1Trace(plain.path(), plainRun);
     ASSERT_NE(sharp.find("\"path\":\"2x/HbObject_Item1_Number1.png\""), std::string::npos);
     ASSERT_NE(sharp.find("\"path\":\"2x/HbPanel_Item1_Number1.png\""), std::string::npos);
+    ASSERT_NE(sharp.find("\"path\":\"2x/Hb_Background1.webp\""), std::string::npos);
     EXPECT_EQ(ordinary.find("2x/"), std::string::npos);
-    // Every box, place, scale, touch and score alike; only the files' folder differs.
-    EXPECT_EQ(withoutFolder(sharp, "2x/"), ordinary);
+    // Every box, place, scale, touch and score alike; only the files' folder (and a
+    // WebP copy's extension) differs.
+    EXPECT_EQ(asOrdinaryPaths(sharp, "2x/"), ordinary);
 }
 
 }  // namespace
