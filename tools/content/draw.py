@@ -299,7 +299,7 @@ def sharp_path(out_dir, name):
 def save_sharp(img, out_dir, name):
     """The double-density copy of picture `name`, drawn at twice its pixels, as lossy
     WebP with its alpha kept exactly. One thread and fixed settings: same bytes every run."""
-    img.save(sharp_path(out_dir, name), format="WEBP", quality=SHARP_QUALITY, method=6,
+    img.save(sharp_path(out_dir, name), format="WEBP", quality=SHARP_QUALITY, method=4,
              alpha_quality=100, exact=False)
 
 

@@ -249,10 +249,21 @@ def scene_for(level, scale=1):
     return draw_scene(THEMES[level]["scene"], random.Random(1000 + level), scale)
 
 
+_LARGEST = {}   # drawing -> its crowd sticker at twice the pixels and full size
+
+
 def crowd_sticker(stamp, side, flipped, turn, scale=1):
-    """One drawing of the crowd as it lies on the scene; `scale` 2 draws it again from
-    the drawing at twice the pixels."""
-    img = stamps.sticker_at(stamp, side, scale=scale)
+    """One drawing of the crowd as it lies on the scene. At `scale` 2 it is drawn
+    again from the drawing at twice the pixels, once per drawing at its largest crowd
+    size and brought down to each size it is laid at (a sharp picture stays sharp
+    when made smaller; making a sticker is the slow part)."""
+    if scale == 1:
+        img = stamps.sticker_at(stamp, side)
+    else:
+        small = stamps.sticker_at(stamp, side)
+        if stamp not in _LARGEST:
+            _LARGEST[stamp] = stamps.sticker_at(stamp, drawn_side(stamp), scale=scale)
+        img = _LARGEST[stamp].resize((scale * small.width, scale * small.height), Image.LANCZOS)
     if flipped:
         img = img.transpose(Image.FLIP_LEFT_RIGHT)
     return img.rotate(turn, resample=Image.BICUBIC, expand=True)
