@@ -66,16 +66,19 @@ def font(size):
     return ImageFont.truetype(TEXT_FONT, size)
 
 
-def text(img, s, size, centre, fill=(255, 255, 255, 255), stroke=(60, 40, 20, 255), stroke_w=None):
-    """Lettering centred on `centre` (picture pixels, y down)."""
+def text(img, s, size, centre, fill=(255, 255, 255, 255), stroke=(60, 40, 20, 255), stroke_w=None, scale=1):
+    """Lettering centred on `centre`, in the pixels of the picture drawn at scale 1 (y
+    down); `scale` draws it on a picture of that many times the pixels."""
     d = ImageDraw.Draw(img)
-    f = font(size)
     sw = max(2, size // 12) if stroke_w is None else stroke_w
-    d.text(centre, s, font=f, fill=fill, anchor="mm", stroke_width=sw, stroke_fill=stroke)
+    d.text((centre[0] * scale, centre[1] * scale), s, font=font(round(size * scale)), fill=fill, anchor="mm",
+           stroke_width=round(sw * scale), stroke_fill=stroke)
     return img
 
 
 def text_fit(img, s, max_w, size, centre, **kw):
+    """Lettering that shrinks to fit max_w; the size is chosen at scale 1, so every
+    scale draws the same lettering."""
     while size > 10 and font(size).getlength(s) > max_w:
         size -= 2
     return text(img, s, size, centre, **kw)

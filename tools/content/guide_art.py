@@ -68,12 +68,13 @@ def _mask(w, h, shape, scale=1):
 
 # --- the hint button ---------------------------------------------------------------
 
-def hint_button(panel, centre, badge_centre, badge_radius=17):
+def hint_button(panel, centre, badge_centre, badge_radius=17, scale=1):
     """Paints the hint button onto `panel` (a PIL picture, changed in place): a
     magnifying glass with a twinkle in its lens, and a round badge under the count
-    label at `badge_centre`. Both points are picture pixels, y down."""
+    label at `badge_centre`. Both points are picture pixels at scale 1, y down; `panel`
+    is drawn at `scale`."""
     cx, cy = centre
-    s, ctx = d.surface(panel.width, panel.height)
+    s, ctx = _surface(panel.width / scale, panel.height / scale, scale)
     lx, ly, r = cx + 14, cy - 9, 21         # lens centre and radius
     ang = math.radians(45)                  # handle to the lower right
     hx0, hy0 = lx + (r + 4) * math.cos(ang), ly + (r + 4) * math.sin(ang)
@@ -226,10 +227,10 @@ def _padlock(ctx, cx, cy, k):
     ctx.rectangle(cx - 0.09 * k, cy + 0.62 * k, 0.18 * k, 0.5 * k); ctx.fill()
 
 
-def page_lock_mark():
+def page_lock_mark(scale=1):
     """Laid over a locked level's scene on a page: a pale veil and a padlock."""
     w, h = PAGE_SCENE_SIZE
-    s, ctx = d.surface(w, h)
+    s, ctx = _surface(w, h, scale)
     d.rounded_rect(ctx, 0, 0, w, h, 14)
     ctx.set_source_rgba(0.93, 0.94, 0.97, 0.62); ctx.fill()
     ctx.arc(w / 2, h / 2, 40, 0, 2 * math.pi); ctx.set_source_rgba(0.3, 0.34, 0.42, 0.75); ctx.fill()
@@ -237,9 +238,9 @@ def page_lock_mark():
     return d.to_pil(s)
 
 
-def done_mark(side=64):
+def done_mark(side=64, scale=1):
     """A finished level: a gold star on a green disc in a white ring."""
-    s, ctx = d.surface(side, side)
+    s, ctx = _surface(side, side, scale)
     c, r = side / 2, side / 2 - 3
     ctx.arc(c + 1, c + 2.5, r, 0, 2 * math.pi); ctx.set_source_rgba(0, 0, 0, 0.28); ctx.fill()
     ctx.arc(c, c, r, 0, 2 * math.pi); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
@@ -283,10 +284,10 @@ def level_button(level, scene, colour, scale=1):
 
 # --- the level-complete popup ------------------------------------------------------
 
-def calm_menu_button(side, icon):
+def calm_menu_button(side, icon, scale=1):
     """Menu drawn quietly beside Play: flat pale lilac, no gloss, the icon in a soft
     grey-violet, so the eye goes to Play first."""
-    s, ctx = d.surface(side, side)
+    s, ctx = _surface(side, side, scale)
     c = side / 2
     r = c - 8
     ctx.arc(c, c + 3, r, 0, 2 * math.pi); ctx.set_source_rgba(0, 0, 0, 0.12); ctx.fill()
@@ -298,11 +299,11 @@ def calm_menu_button(side, icon):
     return d.to_pil(s)
 
 
-def play_glow():
+def play_glow(scale=1):
     """The soft light behind the level-complete popup's Play: warm gold fading out,
     with a clear ring where the button sits."""
     w, h = PLAY_GLOW_SIZE
-    s, ctx = d.surface(w, h)
+    s, ctx = _surface(w, h, scale)
     c = w / 2
     g = cairo.RadialGradient(c, c, 0, c, c, c)
     g.add_color_stop_rgba(0.0, 1.0, 0.95, 0.55, 0.95)
@@ -317,14 +318,14 @@ def play_glow():
         ctx.line_to(c + 40 * math.cos(a + 0.09), c + 40 * math.sin(a + 0.09))
         ctx.close_path()
         ctx.set_source_rgba(1, 1, 0.85, 0.35); ctx.fill()
-    return d.to_pil(s).filter(ImageFilter.GaussianBlur(2))
+    return d.to_pil(s).filter(ImageFilter.GaussianBlur(2 * scale))
 
 
-def banner_stars():
+def banner_stars(scale=1):
     """A small burst over the level-complete banner: a fan of gold stars, the middle
     one largest, with sparkles between them."""
     w, h = BANNER_STARS_SIZE
-    s, ctx = d.surface(w, h)
+    s, ctx = _surface(w, h, scale)
     stars = [(60, 84, 20, -0.35), (128, 50, 27, -0.15), (w / 2, 38, 36, 0.0),
              (w - 128, 50, 27, 0.15), (w - 60, 84, 20, 0.35)]
     for x, y, r, turn in stars:
@@ -359,9 +360,18 @@ def _save_at(scale, img, res, name):
         d.save_sharp(img, res, name)
 
 
+# The marks, the glow and the stars are vector: each gets a double-density copy.
+# (file, drawing at a scale, how its ordinary copy is saved)
+SHARP_PICTURES = (("Level_PageLock.png", page_lock_mark, d.save),
+                  ("Level_Done.png", lambda scale: done_mark(64, scale), d.save),
+                  ("Hb_PlayGlow.png", play_glow, d.save_quantised),
+                  ("Hb_PopupStars.png", banner_stars, d.save))
+
+
 def make_guide_pictures(args):
     """Pool task: the level buttons, page pictures and their marks from the levels'
-    finished backgrounds in `res`, and the popup's glow and stars.
+    finished backgrounds in `res`, and the popup's glow and stars (with double-density
+    copies of the marks, glow and stars).
     `page_colour(page)` gives a page's colour."""
     res, page_colours = args
     for scale in (1, 2):
@@ -372,8 +382,7 @@ def make_guide_pictures(args):
         for p in range(1, 11):
             _save_at(scale, map_page(p, [scenes[3 * p - 2 + k] for k in range(3)], page_colours[p - 1], scale),
                      res, f"Level_Select{p}.png")
-    d.save(page_lock_mark(), os.path.join(res, "Level_PageLock.png"))
-    d.save(done_mark(64), os.path.join(res, "Level_Done.png"))
-    d.save(play_glow(), os.path.join(res, "Hb_PlayGlow.png"))
-    d.save(banner_stars(), os.path.join(res, "Hb_PopupStars.png"))
+    for name, draw, save in SHARP_PICTURES:
+        save(draw(1), os.path.join(res, name))
+        d.save_sharp(draw(2), res, name)
     return "guide"

@@ -127,9 +127,10 @@ def hidden_names():
 THEME_PLATE = (400, 48)   # the plate over the theme's name in a level's top band
 
 
-def theme_plate(level, lang, res):
+def theme_plate(level, lang, res, scale=1):
     """Hb_Theme<level>.png: the level's theme on a plate in its band's colour, drawn
-    over the name the background carries (so every language shows its own word)."""
+    over the name the background carries (so every language shows its own word);
+    `scale` 2 draws it at twice the pixels."""
     from PIL import Image
     from . import draw as d
     from .level_art import FRIEZE_MIDDLE
@@ -139,21 +140,24 @@ def theme_plate(level, lang, res):
     top = FRIEZE_MIDDLE + 2 - h // 2
     under = bg.crop((512 - w // 2, top, 512 + w // 2, top + h)).resize((1, 1), Image.LANCZOS).getpixel((0, 0))
     r, g, b = [int(v * 0.8) for v in under]
-    s, ctx = d.surface(w, h)
+    s, ctx = d.surface(w * scale, h * scale)
+    ctx.scale(scale, scale)
     d.rounded_rect(ctx, 2, 2, w - 4, h - 4, (h - 4) / 2)
     ctx.set_source_rgba(r / 255, g / 255, b / 255, 1)
     ctx.fill()
     img = d.to_pil(s)
     d.text_fit(img, translations.theme_in(THEMES[level]["name"], lang), w - 40, 40, (w / 2, h / 2 + 2),
-               fill=(255, 255, 255, 255), stroke=(r // 2, g // 2, b // 2, 255), stroke_w=4)
+               fill=(255, 255, 255, 255), stroke=(r // 2, g // 2, b // 2, 255), stroke_w=4, scale=scale)
     return img
 
 
 def make_pictures(args):
     """One language's pictures with words, under res/<lang>/; English has only its
-    theme plates, in res/ (a pool task, once the level backgrounds are made)."""
+    theme plates, in res/, with their double-density copies in res/2x (a pool task,
+    once the level backgrounds are made). The other languages' pictures have none:
+    the game looks in a language's folder before res/2x, so a copy there would not
+    be found."""
     lang, res = args
-    from PIL import Image
     from . import draw as d
     from . import ui_art
     folder = res if lang == "en" else os.path.join(res, lang)
@@ -161,24 +165,19 @@ def make_pictures(args):
     word = lambda english: translations.word_in(english, lang)  # noqa: E731
 
     def put(name, img):
-        d.save(img, os.path.join(folder, name))
+        ui_art.save_picture(img, os.path.join(folder, name))
 
     for level in range(1, 31):
         put(f"Hb_Theme{level}.png", theme_plate(level, lang, res))
+        if lang == "en":
+            d.save_sharp(theme_plate(level, lang, res, scale=2), res, f"Hb_Theme{level}.png")
     if lang == "en":
         return
 
-    title = ui_art.title(translations.TITLE[lang])
-    put("MainTitle.png", title)
-    splash = ui_art.meadow_backdrop(6)
-    d.paste_centre(splash, title.resize((690, 300), Image.LANCZOS), 512, 230)
-    d.paste_centre(splash, ui_art.character().resize((240, 330), Image.LANCZOS), 512, 560)
-    put("SplashScreen.png", splash.convert("RGB").convert("RGBA"))
-    exit_btn = ui_art.popup_button(word("Quit"), "#e6194b", d.icon_close)
-    keep_btn = ui_art.popup_button(word("Play"), "#3cb44b", d.icon_play)
-    put("MainScreenExit.png", exit_btn)
-    put("MainScreenKeepPlay.png", keep_btn)
-    put("MainExitPopup.png", ui_art.exit_popup(exit_btn, keep_btn, word("Leave the game?")))
+    put("MainTitle.png", ui_art.title(translations.TITLE[lang]))
+    put("SplashScreen.png", ui_art.splash_screen(translations.TITLE[lang]))
+    for name, picture in ui_art.quit_popup_pictures(word).items():
+        put(name, picture)
     for name, picture in ui_art.popup_banners(word).items():
         put(name, picture)
 

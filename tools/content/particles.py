@@ -56,8 +56,15 @@ def plist(props):
     return "\n".join(lines)
 
 
-def star_texture():
-    s, ctx = d.surface(64, 64)
+def scaled_surface(side, scale):
+    """A side x side texture drawn at `scale`, keeping the coordinates of scale 1."""
+    s, ctx = d.surface(side * scale, side * scale)
+    ctx.scale(scale, scale)
+    return s, ctx
+
+
+def star_texture(scale=1):
+    s, ctx = scaled_surface(64, scale)
     g = cairo.RadialGradient(32, 32, 0, 32, 32, 32)
     g.add_color_stop_rgba(0, 1, 1, 1, 0.6)
     g.add_color_stop_rgba(1, 1, 1, 1, 0)
@@ -67,8 +74,8 @@ def star_texture():
     return d.to_pil(s)
 
 
-def fruit_texture():
-    s, ctx = d.surface(48, 48)
+def fruit_texture(scale=1):
+    s, ctx = scaled_surface(48, scale)
     ctx.arc(24, 27, 18, 0, 2 * math.pi)
     g = cairo.RadialGradient(18, 20, 2, 24, 27, 19)
     g.add_color_stop_rgba(0, 1, 1, 1, 1)
@@ -85,11 +92,11 @@ GLOW_CLEAR = 0.62   # of the half side: the ring's clear middle
 GLOW_RING = 0.8     # of the half side: where the ring is brightest
 
 
-def glow_texture():
+def glow_texture(scale=1):
     """A soft ring with a clear middle and eight small sparkles on it."""
     n = GLOW_SIDE
     c = n / 2
-    s, ctx = d.surface(n, n)
+    s, ctx = scaled_surface(n, scale)
     g = cairo.RadialGradient(c, c, c * GLOW_CLEAR, c, c, c)
     g.add_color_stop_rgba(0, 1, 1, 1, 0)
     g.add_color_stop_rgba((GLOW_RING - GLOW_CLEAR) / (1 - GLOW_CLEAR), 1, 1, 1, 0.85)
@@ -116,7 +123,11 @@ def make_particles(args):
     for name, props in EFFECTS.items():
         with open(os.path.join(out, name), "w", encoding="utf-8") as f:
             f.write(plist(props))
-    d.save(star_texture(), os.path.join(out, "particle_star.png"))
-    d.save(fruit_texture(), os.path.join(out, "particle_fruit.png"))
-    d.save(glow_texture(), os.path.join(out, "particle_glow.png"))
+    for name, texture in TEXTURES.items():
+        d.save(texture(), os.path.join(out, name))
+        d.save_sharp(texture(scale=2), out, name)   # the same drawing at twice the pixels
     return "particles"
+
+
+TEXTURES = {"particle_star.png": star_texture, "particle_fruit.png": fruit_texture,
+            "particle_glow.png": glow_texture}

@@ -39,8 +39,16 @@ def button(name, colour, icon, scale=1):
     return d.round_button(w, d.rgb(colour), icon, scale=scale)
 
 
-def calm_backdrop(top, bottom, seed, sparkle=True):
-    s, ctx = d.surface(d.CANVAS_W, d.CANVAS_H)
+def scaled_surface(w, h, scale):
+    """A cairo surface of w x h picture pixels drawn at `scale` (2: twice the pixels),
+    its context scaled so that every drawing keeps the coordinates of scale 1."""
+    s, ctx = d.surface(round(w * scale), round(h * scale))
+    ctx.scale(scale, scale)
+    return s, ctx
+
+
+def calm_backdrop(top, bottom, seed, sparkle=True, scale=1):
+    s, ctx = scaled_surface(d.CANVAS_W, d.CANVAS_H, scale)
     d.vgrad(ctx, 0, d.CANVAS_H, d.rgb(top), d.rgb(bottom))
     ctx.paint()
     rng = random.Random(seed)
@@ -58,8 +66,8 @@ def calm_backdrop(top, bottom, seed, sparkle=True):
     return s, ctx
 
 
-def meadow_backdrop(seed):
-    s, ctx = calm_backdrop("#7ec8f2", "#e4f6ff", seed)
+def meadow_backdrop(seed, scale=1):
+    s, ctx = calm_backdrop("#7ec8f2", "#e4f6ff", seed, scale=scale)
     for layer, col, base in ((0, "#a8e08c", 520), (1, "#7cc860", 590)):
         ctx.move_to(0, 768)
         for x in range(0, 1064, 32):
@@ -89,10 +97,10 @@ def meadow_backdrop(seed):
     return d.to_pil(s)
 
 
-def character():
+def character(scale=1):
     """The game's friend: a round, smiling owl holding a magnifying glass."""
     w, h = SIZES["MainChar.png"]
-    s, ctx = d.surface(w, h)
+    s, ctx = scaled_surface(w, h, scale)
     cx = w / 2
     # drawn a little smaller than the picture, so the waving wing and the one
     # holding the glass stay whole inside it
@@ -156,10 +164,10 @@ def character():
     return d.to_pil(s)
 
 
-def title(lines=("Peek &", "Find!")):
+def title(lines=("Peek &", "Find!"), scale=1):
     w, h = SIZES["MainTitle.png"]
-    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    s, ctx = d.surface(w, h)
+    s, ctx = scaled_surface(w, h, scale)
+    img = Image.new("RGBA", (s.get_width(), s.get_height()), (0, 0, 0, 0))
     d.rounded_rect(ctx, 10, 14, w - 20, h - 28, 40)
     ctx.set_source_rgba(1, 1, 1, 0.85); ctx.fill_preserve()
     ctx.set_source_rgba(*d.rgb("#ff8c1a")); ctx.set_line_width(8); ctx.stroke()
@@ -176,7 +184,7 @@ def title(lines=("Peek &", "Find!")):
         for i, ch in enumerate(word):
             cw = f.getlength(ch)
             d.text(img, ch, size, (x + cw / 2, cy), fill=d_hex(cols[i % len(cols)]),
-                   stroke=(255, 255, 255, 255), stroke_w=6)
+                   stroke=(255, 255, 255, 255), stroke_w=6, scale=scale)
             x += cw
     return img
 
@@ -186,8 +194,8 @@ def d_hex(h):
     return tuple(int(v * 255) for v in c[:3]) + (255,)
 
 
-def board(w, h, fill="#fff6df", edge="#e8a23a", radius=36):
-    s, ctx = d.surface(w, h)
+def board(w, h, fill="#fff6df", edge="#e8a23a", radius=36, scale=1):
+    s, ctx = scaled_surface(w, h, scale)
     d.rounded_rect(ctx, 8, 12, w - 16, h - 16, radius)
     ctx.set_source_rgba(0, 0, 0, 0.25); ctx.fill()
     d.rounded_rect(ctx, 6, 6, w - 12, h - 16, radius)
@@ -198,9 +206,9 @@ def board(w, h, fill="#fff6df", edge="#e8a23a", radius=36):
     return d.to_pil(s)
 
 
-def banner(name, label, colour, icon=None):
+def banner(name, label, colour, icon=None, scale=1):
     w, h = SIZES[name]
-    s, ctx = d.surface(w, h)
+    s, ctx = scaled_surface(w, h, scale)
     # ribbon tails
     for sgn in (-1, 1):
         x0 = w / 2 + sgn * (w / 2 - 10)
@@ -214,18 +222,20 @@ def banner(name, label, colour, icon=None):
         icon(ctx)
     img = d.to_pil(s)
     d.text_fit(img, label, w - 150, 56, (w / 2, 74), fill=(255, 255, 255, 255),
-               stroke=tuple(int(v * 255) for v in d.darker(d.rgb(colour), 0.45)[:3]) + (255,), stroke_w=4)
+               stroke=tuple(int(v * 255) for v in d.darker(d.rgb(colour), 0.45)[:3]) + (255,), stroke_w=4,
+               scale=scale)
     return img
 
 
-def popup_banners(word=lambda text: text):
+def popup_banners(word=lambda text: text, scale=1):
     """The three popup banners by file name, in the words `word` gives (English by
     default), so every language draws the same banners. The level-complete one has no
     stars of its own: the popup pops a fan of them in over it."""
     return {
-        "Hb_PopupReady.png": banner("Hb_PopupReady.png", word("Well done!"), "#3cb44b"),
-        "Hb_PopupFail.png": banner("Hb_PopupFail.png", word("Time's up!"), "#f58231"),
-        "Hb_PopupCompete.png": banner("Hb_PopupCompete.png", word("Puzzle done!"), "#911eb4", stars_icon(440)),
+        "Hb_PopupReady.png": banner("Hb_PopupReady.png", word("Well done!"), "#3cb44b", scale=scale),
+        "Hb_PopupFail.png": banner("Hb_PopupFail.png", word("Time's up!"), "#f58231", scale=scale),
+        "Hb_PopupCompete.png": banner("Hb_PopupCompete.png", word("Puzzle done!"), "#911eb4", stars_icon(440),
+                                      scale=scale),
     }
 
 
@@ -238,8 +248,8 @@ def stars_icon(w):
     return f
 
 
-def popup_button(label, colour, icon, w=150, h=90):
-    s, ctx = d.surface(w, h)
+def popup_button(label, colour, icon, w=150, h=90, scale=1):
+    s, ctx = scaled_surface(w, h, scale)
     d.rounded_rect(ctx, 4, 8, w - 8, h - 10, 26); ctx.set_source_rgba(0, 0, 0, 0.25); ctx.fill()
     d.rounded_rect(ctx, 4, 4, w - 8, h - 10, 26); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
     d.rounded_rect(ctx, 10, 10, w - 20, h - 22, 20)
@@ -248,24 +258,27 @@ def popup_button(label, colour, icon, w=150, h=90):
     icon(ctx, 40, h / 2 - 2, 34)
     img = d.to_pil(s)
     d.text_fit(img, label, w - 80, 34, (w / 2 + 24, h / 2 - 3),
-               stroke=tuple(int(v * 255) for v in d.darker(d.rgb(colour), 0.45)[:3]) + (255,), stroke_w=3)
+               stroke=tuple(int(v * 255) for v in d.darker(d.rgb(colour), 0.45)[:3]) + (255,), stroke_w=3,
+               scale=scale)
     return img
 
 
-def exit_popup(exit_btn, keep_btn, question="Leave the game?"):
+def exit_popup(exit_btn, keep_btn, question="Leave the game?", scale=1):
+    """The quit popup with its two buttons (drawn at the same `scale`) in their places."""
     w, h = SIZES["MainExitPopup.png"]
-    img = board(w, h)
+    img = board(w, h, scale=scale)
     d.text_fit(img, question, w - 80, 52, (w / 2, 110), fill=(120, 70, 20, 255),
-               stroke=(255, 255, 255, 255), stroke_w=3)
+               stroke=(255, 255, 255, 255), stroke_w=3, scale=scale)
     ox, oy = 512 - w / 2, 384 + h / 2   # popup's top-left in design units
     for btn, (x, y) in ((exit_btn, QUIT_EXIT_AT), (keep_btn, QUIT_KEEP_AT)):
-        img.alpha_composite(btn, (int(x - ox - btn.width / 2), int(oy - y - btn.height / 2)))
+        bw, bh = btn.width / scale, btn.height / scale
+        img.alpha_composite(btn, (scale * int(x - ox - bw / 2), scale * int(oy - y - bh / 2)))
     return img
 
 
-def score_panel():
+def score_panel(scale=1):
     w, h = SIZES["Hb_ScorePanel.png"]
-    s, ctx = d.surface(w, h)
+    s, ctx = scaled_surface(w, h, scale)
     d.rounded_rect(ctx, 0, 4, w, h + 30, 28)
     d.vgrad(ctx, 4, h, d.rgb("#5a8fd8"), d.rgb("#2f5fa8")); ctx.fill()
     ctx.rectangle(0, 4, w, 5); ctx.set_source_rgba(1, 1, 1, 0.5); ctx.fill()
@@ -285,15 +298,15 @@ def score_panel():
     d.star_path(ctx, 214, h - 32, 20, 9); ctx.set_source_rgba(*d.rgb("#ffd700")); ctx.fill_preserve()
     ctx.set_source_rgba(1, 1, 1, 1); ctx.set_line_width(2.5); ctx.stroke()
     img = d.to_pil(s)
-    guide_art.hint_button(img, (HINT_AT[0], h - HINT_AT[1]), (HINT_COUNT_AT[0], h - HINT_COUNT_AT[1]))
+    guide_art.hint_button(img, (HINT_AT[0], h - HINT_AT[1]), (HINT_COUNT_AT[0], h - HINT_COUNT_AT[1]), scale=scale)
     return img
 
 
-def top_bar():
+def top_bar(scale=1):
     """The bar along the top: a rounded frame with a window in it, through which
     each level's own frieze (drawn at the top of its background) shows."""
     w, h = SIZES["Hb_BottomPanel.png"]
-    s, ctx = d.surface(w, h)
+    s, ctx = scaled_surface(w, h, scale)
     d.rounded_rect(ctx, 0, -30, w, h + 22, 30)
     d.vgrad(ctx, 0, h - 8, d.rgb("#2f5fa8"), d.rgb("#5a8fd8")); ctx.fill()
     ctx.set_operator(cairo.OPERATOR_CLEAR)
@@ -306,11 +319,11 @@ def top_bar():
     return d.to_pil(s)
 
 
-def lock():
+def lock(scale=1):
     """The size of a level button and clear but for a padlock badge on its upper
     right rim, so a locked button still shows its number and its picture."""
     w, h = SIZES["LevelSub"]
-    s, ctx = d.surface(w, h)
+    s, ctx = scaled_surface(w, h, scale)
     bx, by, r = 158, 44, 34
     ctx.arc(bx + 1, by + 4, r, 0, 2 * math.pi); ctx.set_source_rgba(0, 0, 0, 0.28); ctx.fill()
     ctx.arc(bx, by, r, 0, 2 * math.pi); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
@@ -329,9 +342,9 @@ def lock():
     return d.to_pil(s)
 
 
-def next_arrow():
+def next_arrow(scale=1):
     w, h = SIZES["LevelNext.png"]
-    s, ctx = d.surface(w, h)
+    s, ctx = scaled_surface(w, h, scale)
     def path(dx, dy):
         ctx.move_to(12 + dx, 38 + dy); ctx.line_to(52 + dx, 38 + dy); ctx.line_to(52 + dx, 10 + dy)
         ctx.line_to(w - 8 + dx, h / 2 + dy); ctx.line_to(52 + dx, h - 10 + dy)
@@ -425,47 +438,99 @@ def ad_art_numbers(ctx, cx, cy):
         ctx.set_source_rgba(1, 1, 1, 1); ctx.set_line_width(5); ctx.stroke()
 
 
-def house_ad(kind):
+def house_ad(kind, scale=1):
     """A full-screen advert for one of the house's other games, with art of its own
     (not the game's drawings)."""
     if kind == "home":
-        img = d.to_pil(calm_backdrop("#ffd6e8", "#c9e4ff", 77)[0])
+        img = d.to_pil(calm_backdrop("#ffd6e8", "#c9e4ff", 77, scale=scale)[0])
         name, line = "Moonbeam Bunny Stories", "Cosy picture books for bedtime"
         arts = [ad_art_bunny, ad_art_book, ad_art_stars]
     else:
-        img = d.to_pil(calm_backdrop("#d4f7d4", "#fff1b8", 78)[0])
+        img = d.to_pil(calm_backdrop("#d4f7d4", "#fff1b8", 78, scale=scale)[0])
         name, line = "Counting Garden", "Grow flowers, count ladybugs, have fun!"
         arts = [ad_art_flower, ad_art_ladybird, ad_art_numbers]
-    b = board(860, 560, fill="#fffaf0", edge="#ff8c1a")
-    img.alpha_composite(b, (82, 60))
-    d.text_fit(img, name, 760, 70, (512, 160), fill=(255, 120, 20, 255), stroke=(255, 255, 255, 255), stroke_w=5)
-    d.text_fit(img, line, 700, 38, (512, 235), fill=(90, 60, 30, 255), stroke=(255, 255, 255, 255), stroke_w=2)
-    s, ctx = d.surface(1024, 768)
+    b = board(860, 560, fill="#fffaf0", edge="#ff8c1a", scale=scale)
+    img.alpha_composite(b, (82 * scale, 60 * scale))
+    d.text_fit(img, name, 760, 70, (512, 160), fill=(255, 120, 20, 255), stroke=(255, 255, 255, 255), stroke_w=5,
+               scale=scale)
+    d.text_fit(img, line, 700, 38, (512, 235), fill=(90, 60, 30, 255), stroke=(255, 255, 255, 255), stroke_w=2,
+               scale=scale)
+    s, ctx = scaled_surface(1024, 768, scale)
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
     for k, art in enumerate(arts):
         art(ctx, 262 + k * 250, 400)
-    img.alpha_composite(d.drop_shadow(d.to_pil(s), offset=(0, 4), blur=4, alpha=70))
-    advert_note(img)
+    img.alpha_composite(d.drop_shadow(d.to_pil(s), offset=(0, 4 * scale), blur=4 * scale, alpha=70))
+    advert_note(img, scale)
     return img.convert("RGBA")
 
 
-def advert_note(img):
+def advert_note(img, scale=1):
     """Plain words where a button would be, so nothing on the advert looks tappable but
     the close button: it says what this is and how to leave it."""
     d.text_fit(img, "Advert - the cross at the top goes back to the game", 720, 30, (512, 565),
-               fill=(120, 90, 60, 255), stroke=(255, 255, 255, 255), stroke_w=2)
+               fill=(120, 90, 60, 255), stroke=(255, 255, 255, 255), stroke_w=2, scale=scale)
+
+
+def splash_screen(lines=("Peek &", "Find!"), scale=1):
+    """The splash: the meadow with the title and the owl drawn large over it."""
+    img = meadow_backdrop(6, scale)
+    d.paste_centre(img, title(lines, scale=1.5 * scale), 512 * scale, 230 * scale)
+    d.paste_centre(img, character(scale=0.75 * scale), 512 * scale, 560 * scale)
+    return img.convert("RGB").convert("RGBA")
+
+
+def quit_popup_pictures(word=lambda text: text, scale=1):
+    """The quit popup and its two buttons by file name, in the words `word` gives."""
+    exit_btn = popup_button(word("Quit"), "#e6194b", d.icon_close, scale=scale)
+    keep_btn = popup_button(word("Play"), "#3cb44b", d.icon_play, scale=scale)
+    return {"MainScreenExit.png": exit_btn, "MainScreenKeepPlay.png": keep_btn,
+            "MainExitPopup.png": exit_popup(exit_btn, keep_btn, word("Leave the game?"), scale)}
+
+
+# Large pictures (over about 20 KB as truecolour) kept as PNG of at most 256 colours.
+QUANTISED = {"SplashScreen.png", "MainBG.png", "MainChar.png", "MainTitle.png", "MainExitPopup.png",
+             "LevelBG.png", "HouseAd_home.png", "HouseAd_gameover.png"}
+
+
+def save_picture(img, path):
+    """A picture of this module under its name's way of saving (quantised if large)."""
+    (d.save_quantised if os.path.basename(path) in QUANTISED else d.save)(img, path)
+
+
+def sharp_names():
+    """Every interface picture that has a double-density copy in res/2x: those drawn
+    here, the guide's marks, glow and stars, the particle textures and the English
+    theme plates. (Ms_BlackBg.png, a flat shade, and hintdummy.png, clear, have none:
+    there is nothing in them to draw sharper.)"""
+    from . import particles
+    return ["Hb_Play.png", "Hb_SoundOn.png", "Hb_SoundOff.png", "Hb_Share.png", "Hb_RateUs.png",
+            "Hb_Home.png", "Hb_Replay.png", "Hb_Pause.png", "Hb_MEnu.png", "MainChar.png", "MainTitle.png",
+            "MainBG.png", "SplashScreen.png", "MainScreenExit.png", "MainScreenKeepPlay.png",
+            "MainExitPopup.png", "Hb_PopupBG.png", "Hb_PopupReady.png", "Hb_PopupFail.png",
+            "Hb_PopupCompete.png", "Hb_ScorePanel.png", "Hb_BottomPanel.png", "Level_Lock.png",
+            "LevelNext.png", "LevelBG.png", "HouseAd_home.png", "HouseAd_gameover.png", "HouseAd_Close.png",
+            "Gate_Panel.png", "Gate_Button.png", "Gate_Close.png"] + \
+        [name for name, _, _ in guide_art.SHARP_PICTURES] + list(particles.TEXTURES) + \
+        [f"Hb_Theme{level}.png" for level in range(1, 31)]
 
 
 def make_ui(args):
-    """Pool task: every menu, button and popup picture."""
+    """Pool task: every menu, button and popup picture, and a double-density copy of
+    each one drawn from vector."""
     (out,) = args
+
     def put(name, img):
-        d.save(img, os.path.join(out, name))
+        save_picture(img, os.path.join(out, name))
+
+    def put_sharp(name, draw):
+        # drawn again at twice the pixels (lossy WebP: a quarter of a PNG's bytes)
+        put(name, draw(1))
+        d.save_sharp(draw(2), out, name)
     sharp = os.path.join(out, "2x")
     os.makedirs(sharp, exist_ok=True)
 
     def put_round(name, draw):
-        # the round buttons are all vector: a double-density copy for a large window
+        # the round buttons keep PNG copies, which the web build can decode too
         put(name, draw(1))
         d.save(draw(2), os.path.join(sharp, name))
     for name, colour, icon in (("Hb_Play.png", "play", d.icon_play), ("Hb_SoundOn.png", "sound", d.icon_sound_on),
@@ -474,38 +539,29 @@ def make_ui(args):
                                ("Hb_Home.png", "home", d.icon_home), ("Hb_Replay.png", "replay", d.icon_replay),
                                ("Hb_Pause.png", "pause", d.icon_pause)):
         put_round(name, lambda k, n=name, c=COLOURS[colour], i=icon: button(n, c, i, scale=k))
-    put("Hb_MEnu.png", guide_art.calm_menu_button(SIZES["Hb_MEnu.png"][0], d.icon_menu))
-    put("MainChar.png", character())
-    put("MainTitle.png", title())
-    bg = meadow_backdrop(5)
-    put("MainBG.png", bg)
-    splash = meadow_backdrop(6)
-    t = title().resize((690, 300), Image.LANCZOS)
-    d.paste_centre(splash, t, 512, 230)
-    d.paste_centre(splash, character().resize((240, 330), Image.LANCZOS), 512, 560)
-    put("SplashScreen.png", splash.convert("RGB").convert("RGBA"))
-    exit_btn = popup_button("Quit", "#e6194b", d.icon_close)
-    keep_btn = popup_button("Play", "#3cb44b", d.icon_play)
-    put("MainScreenExit.png", exit_btn)
-    put("MainScreenKeepPlay.png", keep_btn)
-    put("MainExitPopup.png", exit_popup(exit_btn, keep_btn))
-    shade = Image.new("RGBA", (1024, 768), (0, 0, 0, 150))
-    put("Ms_BlackBg.png", shade)
-    put("Hb_PopupBG.png", board(*SIZES["Hb_PopupBG.png"]))
-    for name, picture in popup_banners().items():
-        put(name, picture)
-    put("Hb_ScorePanel.png", score_panel())
-    put("Hb_BottomPanel.png", top_bar())
+    put_round("Hb_MEnu.png", lambda k: guide_art.calm_menu_button(SIZES["Hb_MEnu.png"][0], d.icon_menu, scale=k))
+    put_sharp("MainChar.png", lambda k: character(scale=k))
+    put_sharp("MainTitle.png", lambda k: title(scale=k))
+    put_sharp("MainBG.png", lambda k: meadow_backdrop(5, scale=k))
+    put_sharp("SplashScreen.png", lambda k: splash_screen(scale=k))
+    for name in ("MainScreenExit.png", "MainScreenKeepPlay.png", "MainExitPopup.png"):
+        put_sharp(name, lambda k, n=name: quit_popup_pictures(scale=k)[n])
+    put("Ms_BlackBg.png", Image.new("RGBA", (1024, 768), (0, 0, 0, 150)))
+    put_sharp("Hb_PopupBG.png", lambda k: board(*SIZES["Hb_PopupBG.png"], scale=k))
+    for name in popup_banners():
+        put_sharp(name, lambda k, n=name: popup_banners(scale=k)[n])
+    put_sharp("Hb_ScorePanel.png", lambda k: score_panel(scale=k))
+    put_sharp("Hb_BottomPanel.png", lambda k: top_bar(scale=k))
     put("hintdummy.png", Image.new("RGBA", SIZES["hintdummy.png"], (0, 0, 0, 0)))
-    put("Level_Lock.png", lock())
-    put("LevelNext.png", next_arrow())
-    put("LevelBG.png", d.to_pil(calm_backdrop("#bfe3ff", "#fff0d0", 9)[0]))
+    put_sharp("Level_Lock.png", lambda k: lock(scale=k))
+    put_sharp("LevelNext.png", lambda k: next_arrow(scale=k))
+    put_sharp("LevelBG.png", lambda k: d.to_pil(calm_backdrop("#bfe3ff", "#fff0d0", 9, scale=k)[0]))
     put("Pv_Background.png", d.to_pil(calm_backdrop("#d9f0ff", "#fde9f3", 11)[0]))
     put("Pv_Frame.png", puzzle_frame())
-    put("HouseAd_home.png", house_ad("home"))
-    put("HouseAd_gameover.png", house_ad("gameover"))
+    put_sharp("HouseAd_home.png", lambda k: house_ad("home", scale=k))
+    put_sharp("HouseAd_gameover.png", lambda k: house_ad("gameover", scale=k))
     put_round("HouseAd_Close.png", lambda k: d.round_button(72, d.rgb("#6b6b6b"), d.icon_close, margin=3, scale=k))
-    put("Gate_Panel.png", board(560, 360, fill="#eef6ff", edge="#5a8fd8"))
+    put_sharp("Gate_Panel.png", lambda k: board(560, 360, fill="#eef6ff", edge="#5a8fd8", scale=k))
     put_round("Gate_Button.png", lambda k: d.round_button(110, d.rgb("#4aa3d8"), d.icon_none, margin=4, scale=k))
     put_round("Gate_Close.png", lambda k: d.round_button(64, d.rgb("#6b6b6b"), d.icon_close, margin=3, scale=k))
     return "ui"
