@@ -11,10 +11,15 @@ Puzzles 25..30 are one picture seen through a four-pane window: the level's
 scene runs on behind all four tiles, and each tile holds one whole thing from the
 level, clear of its edges, so nothing is cut by the gaps between the tiles; the
 shadows are dark silhouettes of the tiles.
+
+Every picture is worked out once at the ordinary size and drawn twice from the
+same vector scene and drawings: at 1x (palette PNG) and at twice the pixels for
+res/2x (WebP), exactly twice the size, the same picture only sharper.
 """
 
 import math
 import os
+import shutil
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
@@ -66,9 +71,11 @@ def scene_things(level):
     return [THEMES[level]["objects"][i] for i in SCENE_PICKS[level]]
 
 
-def rect_mask(rects, radius=0):
-    """Picture-pixel mask (y down) of design-unit rectangles, corners rounded."""
-    s, ctx = d.surface(1024, 768)
+def rect_mask(rects, radius=0, scale=1):
+    """Picture-pixel mask (y down) of design-unit rectangles, corners rounded; at
+    `scale` 2 the same mask at twice the pixels."""
+    s, ctx = d.surface(1024 * scale, 768 * scale)
+    ctx.scale(scale, scale)
     for x0, y0, x1, y1 in rects:
         d.rounded_rect(ctx, x0, 768 - y1, x1 - x0, y1 - y0, radius) if radius else \
             ctx.rectangle(x0, 768 - y1, x1 - x0, y1 - y0)
@@ -121,12 +128,12 @@ SIZE_POWER = 0.45        # how strongly sizes in the world spread the drawn size
 FAR_SHRINK = 0.25        # a thing at the top of the picture is this much smaller
 
 
-def window_mask(size, hx, hy):
+def window_mask(size, hx, hy, scale=1):
     """Window-sized mask of a rounded window of `size` (w, h) centred on (hx, hy),
     in whole pixels on both sides of the home place."""
     w, h = size
     x0, y0 = hx - w / 2, hy - h / 2
-    return rect_mask([(x0, y0, x0 + w, y0 + h)], radius=min(WINDOW_RADIUS, w / 4, h / 4))
+    return rect_mask([(x0, y0, x0 + w, y0 + h)], radius=min(WINDOW_RADIUS, w / 4, h / 4), scale=scale)
 
 
 def even_size(box, hx, hy):
@@ -218,20 +225,33 @@ def thing_sides(level, sizes):
 SCENE_SHARE = 0.72       # of the scene's height the picture shows
 
 
-def backdrop(level):
+def scene_part(level, box, size, scale):
+    """The part `box` (1x scene pixels) of the level's scene drawn at `scale`,
+    fitted to `size` (1x pixels) times `scale`."""
+    part = scene_for(level, scale).crop(tuple(v * scale for v in box))
+    return part.resize((size[0] * scale, size[1] * scale), Image.LANCZOS).convert("RGBA")
+
+
+def backdrop(level, scale=1):
     """The level's own scene, cut to the picture area's shape and fitted to it."""
-    scene = scene_for(level)
     x0, y0, x1, y1 = L.AREA
     w, h = x1 - x0, y1 - y0
     # the lower part of the scene, so its ground reaches high up the picture and
     # the things of the upper pieces stand on it too, further off
-    cw = min(scene.width, SCENE_SHARE * scene.height * w / h)
+    cw = min(d.CANVAS_W, SCENE_SHARE * d.CANVAS_H * w / h)
     ch = cw * h / w
-    cx = (scene.width - cw) / 2
-    part = scene.crop((int(cx), int(scene.height - ch), int(cx + cw), scene.height))
-    canvas = Image.new("RGBA", (1024, 768), (0, 0, 0, 0))
-    canvas.paste(part.resize((w, h), Image.LANCZOS).convert("RGBA"), (x0, 768 - y1))
+    cx = (d.CANVAS_W - cw) / 2
+    part = scene_part(level, (int(cx), int(d.CANVAS_H - ch), int(cx + cw), d.CANVAS_H), (w, h), scale)
+    canvas = Image.new("RGBA", (1024 * scale, 768 * scale), (0, 0, 0, 0))
+    canvas.paste(part, (x0 * scale, (768 - y1) * scale))
     return canvas
+
+
+def paste_scaled(dst, img, size, cx, cy, scale):
+    """Composite `img`, the picture of 1x size `size` drawn at `scale`, exactly
+    `scale` times where the 1x picture lands when centred on 1x pixel (cx, cy)."""
+    x, y = int(round(cx - size[0] / 2)), int(round(cy - size[1] / 2))
+    d.paste_centre(dst, img, x * scale + img.width / 2, y * scale + img.height / 2)
 
 
 # Things that fly, swim or hang in space cast no shadow on the ground.
@@ -240,15 +260,17 @@ AFLOAT = {"little bird", "bird", "seagull", "butterfly", "bee", "kite", "balloon
           "dolphin", "seahorse", "owl"}
 
 
-def ground_shadow(img, cx, cy):
-    """A soft oval under a thing's feet, so it stands on the scene."""
+def ground_shadow(img, cx, cy, scale=1):
+    """A soft oval under a thing's feet, so it stands on the scene: the shadow at
+    `scale`, its 1x size and its 1x centre."""
     w = int(img.width * 0.8)
     h = max(8, img.width // 7)
-    sh = Image.new("RGBA", (w + 24, h + 24), (40, 30, 20, 0))
+    k = scale
+    sh = Image.new("RGBA", ((w + 24) * k, (h + 24) * k), (40, 30, 20, 0))
     a = Image.new("L", sh.size, 0)
-    ImageDraw.Draw(a).ellipse((12, 12, 12 + w, 12 + h), fill=80)
-    sh.putalpha(a.filter(ImageFilter.GaussianBlur(5)))
-    return sh, cx, cy + img.height / 2 - h / 2
+    ImageDraw.Draw(a).ellipse((12 * k, 12 * k, (12 + w) * k, (12 + h) * k), fill=80)
+    sh.putalpha(a.filter(ImageFilter.GaussianBlur(5 * k)))
+    return sh, (w + 24, h + 24), cx, cy + img.height / 2 - h / 2
 
 
 def thing_mask(img, cx, cy):
@@ -263,7 +285,7 @@ def place_thing(name, side, window, centre, things):
     window's foot, where the ground is, for a thing that stands (in the middle for
     one that flies or swims), as long as that leaves the earlier things showing;
     else along the foot or the sides, else a step smaller, down to MIN_THING (then
-    the best place)."""
+    the best place). Returns the sticker, its centre, its mask and its long side."""
     (w, h), (hx, hy) = window, centre
     afloat = NAME.get(name) in AFLOAT
     best = None
@@ -279,33 +301,47 @@ def place_thing(name, side, window, centre, things):
             m = thing_mask(img, *c)
             least = min(visible_share(things + [m])[:-1], default=1.0)
             if least >= THING_SHOWING:
-                return img, c, m
+                return img, c, m, side
             if best is None or least > best[0]:
-                best = (least, img, c, m)
+                best = (least, img, c, m, side)
         if side <= MIN_THING:
             return best[1:]
         side = max(MIN_THING, int(side * WINDOW_SHRINK))
 
 
-def window_scene(level):
+def window_plan(level):
+    """Where everything of a five-piece picture goes, worked out at 1x: the windows'
+    sizes and masks, and per piece its thing's name, sticker, centre and long side."""
+    homes = PIECE_HOMES[level]
+    sizes, masks = window_sizes(level)
+    names = scene_things(level)
+    things, placed = [], []
+    for i, ((hx, hy), side, size) in enumerate(zip(homes, thing_sides(level, sizes), sizes)):
+        img, centre, m, drawn = place_thing(names[i], side, size, (hx, 768 - hy), things)
+        things.append(m)
+        placed.append((names[i], img, centre, drawn))
+    return sizes, masks, placed
+
+
+def window_scene(level, scale=1, plan=None):
     """Piece pictures on window-sized canvases, in piece order. The game draws the
     placed pieces in piece order, so piece k is a window onto the scene with the
     things of pieces 1..k on it: together the pieces are one picture, and each
-    piece brings its own thing to it."""
+    piece brings its own thing to it. At `scale` 2 the scene, the stickers and the
+    windows are drawn again at twice the pixels, in the places the 1x plan gives."""
     homes = PIECE_HOMES[level]
-    sizes, masks = window_sizes(level)
-    picture = backdrop(level)
+    sizes, masks, placed = plan or window_plan(level)
+    picture = backdrop(level, scale)
     canvases = []
-    things = []
-    for i, ((hx, hy), side, size) in enumerate(zip(homes, thing_sides(level, sizes), sizes)):
-        img, (cx, cy), m = place_thing(scene_things(level)[i], side, size, (hx, 768 - hy), things)
-        things.append(m)
-        if NAME.get(scene_things(level)[i]) not in AFLOAT:
-            sh, sx, sy = ground_shadow(img, cx, cy)
-            d.paste_centre(picture, sh, sx, sy)
-        d.paste_centre(picture, img, cx, cy)
+    for (name, img, (cx, cy), drawn), size, (hx, hy), mask in zip(placed, sizes, homes, masks):
+        if NAME.get(name) not in AFLOAT:
+            sh, small, sx, sy = ground_shadow(img, cx, cy, scale)
+            paste_scaled(picture, sh, small, sx, sy, scale)
+        big = img if scale == 1 else stamps.sharp_copy_aligned(name, img, drawn)
+        paste_scaled(picture, big, img.size, cx, cy, scale)
+        window = mask if scale == 1 else window_mask(size, hx, hy, scale)
         c = picture.copy()
-        c.putalpha(ImageChops.multiply(c.getchannel("A"), masks[i]))
+        c.putalpha(ImageChops.multiply(c.getchannel("A"), window))
         canvases.append(c)
     return canvases
 
@@ -330,16 +366,15 @@ def quad_drawings(level):
     return [[THEMES[level]["objects"][i]] for i in QUAD_PICKS[level]]
 
 
-def quad_picture(level, w, h, qw, qh, subjects=True):
+def quad_picture(level, w, h, qw, qh, subjects=True, scale=1):
     """The whole picture, w x h pixels: the middle of the level's scene, and in each
     of the four quarters (qw x qh) one whole thing from the level, kept inside its
-    quarter with a margin, so no thing crosses into the gaps between the tiles."""
-    scene = scene_for(level)
-    cw = min(scene.width, scene.height * w / h)
+    quarter with a margin, so no thing crosses into the gaps between the tiles.
+    Sizes are 1x; `scale` 2 draws the same picture at twice the pixels."""
+    cw = min(d.CANVAS_W, d.CANVAS_H * w / h)
     ch = cw * h / w
-    x0, y0 = (scene.width - cw) / 2, scene.height - ch
-    pic = scene.crop((int(x0), int(y0), int(x0 + cw), int(y0 + ch))).resize((w, h), Image.LANCZOS)
-    pic = pic.convert("RGBA")
+    x0, y0 = (d.CANVAS_W - cw) / 2, d.CANVAS_H - ch
+    pic = scene_part(level, (int(x0), int(y0), int(x0 + cw), int(y0 + ch)), (w, h), scale)
     if not subjects:
         return pic
     for k, [src] in enumerate(quad_drawings(level)):
@@ -351,61 +386,101 @@ def quad_picture(level, w, h, qw, qh, subjects=True):
         while img.width > room_w or img.height > room_h:
             side = int(side * 0.95)
             img = stamps.sticker_at(src, side, side=stamps.BIG_SIDE, rim=4)
-        d.paste_centre(pic, img, col * qw + qw / 2, row * qh + qh / 2)
+        big = img if scale == 1 else stamps.sharp_copy_aligned(src, img, side, rim=4, like=stamps.BIG_SIDE)
+        paste_scaled(pic, big, img.size, col * qw + qw / 2, row * qh + qh / 2, scale)
     return pic
 
 
-def card_edge(pic, shape, width=3):
+def card_edge(pic, shape, width=3, scale=1):
     """A white rim just inside the tile's outline."""
-    hard = shape.point(lambda v: 255 if v > 127 else 0)
+    width *= scale
+    # only around the tile: a rank filter over the whole canvas is slow at 2x
+    l, t, r, b = shape.getbbox()
+    m = 4 * width
+    box = (max(0, l - m), max(0, t - m), min(shape.width, r + m), min(shape.height, b + m))
+    hard = shape.crop(box).point(lambda v: 255 if v > 127 else 0)
     rim = ImageChops.subtract(hard, hard.filter(ImageFilter.MinFilter(2 * width + 1)))
-    rim = rim.filter(ImageFilter.GaussianBlur(0.7))
-    pic.paste(Image.new("RGBA", pic.size, (255, 255, 255, 235)), (0, 0), rim)
+    rim = rim.filter(ImageFilter.GaussianBlur(0.7 * scale))
+    pic.paste(Image.new("RGBA", rim.size, (255, 255, 255, 235)), box[:2], rim)
 
 
-def quad_scene(level, subjects=True):
+def quad_scene(level, subjects=True, scale=1):
     """Tile pictures on window-sized canvases: tile k shows quarter k of the
-    picture (1 top left, 2 top right, 3 bottom left, 4 bottom right)."""
+    picture (1 top left, 2 top right, 3 bottom left, 4 bottom right); at `scale` 2
+    the same tiles at twice the pixels."""
     tiles = L.quad_tiles(level)
     px = [(int(round(t[0])), int(round(768 - t[3])), int(round(t[2])), int(round(768 - t[1])))
           for t in tiles]
     qw = min(b[2] - b[0] for b in px)
     qh = min(b[3] - b[1] for b in px)
-    pic = quad_picture(level, 2 * qw, 2 * qh, qw, qh, subjects)
+    pic = quad_picture(level, 2 * qw, 2 * qh, qw, qh, subjects, scale)
+    k = scale
     canvases, masks = [], []
-    for k, (b, t) in enumerate(zip(px, tiles)):
-        col, row = k % 2, k // 2
-        quarter = pic.crop((col * qw, row * qh, (col + 1) * qw, (row + 1) * qh))
+    for n, (b, t) in enumerate(zip(px, tiles)):
+        col, row = n % 2, n // 2
+        quarter = pic.crop((col * qw * k, row * qh * k, (col + 1) * qw * k, (row + 1) * qh * k))
         # a tile a pixel wider than the quarter keeps the quarter at its inner edge
         x = b[0] if col == 1 else b[2] - qw
         y = b[1] if row == 1 else b[3] - qh
-        canvas = Image.new("RGBA", (1024, 768), (0, 0, 0, 0))
-        canvas.paste(quarter, (x, y))
-        shape = rect_mask([(x, 768 - y - qh, x + qw, 768 - y)], radius=14)
-        card_edge(canvas, shape)
+        canvas = Image.new("RGBA", (1024 * k, 768 * k), (0, 0, 0, 0))
+        canvas.paste(quarter, (x * k, y * k))
+        shape = rect_mask([(x, 768 - y - qh, x + qw, 768 - y)], radius=14, scale=k)
+        card_edge(canvas, shape, scale=k)
         canvas.putalpha(ImageChops.multiply(canvas.getchannel("A"), shape))
         canvases.append(canvas)
         masks.append(shape)
     return canvases, masks
 
 
+def sharp_names():
+    """Every puzzle picture the game loads; each has its double-density copy in res/2x."""
+    out = []
+    for p, homes in PIECE_HOMES.items():
+        for i in range(1, len(homes) + 1):
+            out += [f"Puzzle{p}Part{i}.png", f"PuzzleItem{p}Part{i}.png"]
+            if p >= 25:
+                out.append(f"Puzzle{p}Shadow{i}.png")
+    return out
+
+
+def save_both(img, big, out, names):
+    """One picture under each of `names`: palette PNG at 1x, and its double-density
+    copy `big` in res/2x. Encoded once, copied to the other names."""
+    first = names[0]
+    d.save_quantised(img, os.path.join(out, first))
+    d.save_sharp(big, out, first)
+    for n in names[1:]:
+        shutil.copyfile(os.path.join(out, first), os.path.join(out, n))
+        shutil.copyfile(d.sharp_path(out, first), d.sharp_path(out, n))
+
+
 def make_puzzle(args):
-    """Pool task: pieces (placed and loose) and, for 25..30, shadows of one puzzle."""
+    """Pool task: pieces (placed and loose) and, for 25..30, shadows of one puzzle,
+    each with its double-density copy."""
     level, out = args
     homes = PIECE_HOMES[level]
     quad = level >= 25
     if quad:
         canvases, shapes = quad_scene(level)
+        sharp, sharp_shapes = quad_scene(level, scale=2)
     else:
-        canvases = window_scene(level)
+        plan = window_plan(level)
+        canvases = window_scene(level, plan=plan)
+        sharp = window_scene(level, 2, plan)
     for i, (c, (hx, hy)) in enumerate(zip(canvases, homes), start=1):
         box = box_around(c.getchannel("A"), hx, hy)
+        box2 = tuple(2 * v for v in box)
         img = c.crop(box)
         assert img.width <= 240, (level, i, img.size)
-        d.save(img, os.path.join(out, f"Puzzle{level}Part{i}.png"))
-        d.save(img, os.path.join(out, f"PuzzleItem{level}Part{i}.png"))
+        save_both(img, sharp[i - 1].crop(box2), out, [f"Puzzle{level}Part{i}.png", f"PuzzleItem{level}Part{i}.png"])
         if quad:
-            sh = Image.new("RGBA", c.size, (30, 20, 60, 0))
-            sh.putalpha(shapes[i - 1].point(lambda v: v * 150 // 255))
-            d.save(sh.crop(box), os.path.join(out, f"Puzzle{level}Shadow{i}.png"))
+            save_both(tile_shadow(shapes[i - 1]).crop(box), tile_shadow(sharp_shapes[i - 1]).crop(box2),
+                      out, [f"Puzzle{level}Shadow{i}.png"])
     return level
+
+
+def tile_shadow(shape):
+    """The dark silhouette of a tile that marks its home place."""
+    sh = Image.new("RGBA", shape.size, (30, 20, 60, 0))
+    sh.putalpha(shape.point(lambda v: v * 150 // 255))
+    return sh

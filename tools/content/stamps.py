@@ -6,6 +6,7 @@ stamps). SVGs are rendered from vector at twice the largest size they are used
 at, then scaled down, so no drawing is ever scaled up.
 """
 
+import math
 import os
 import subprocess
 from io import BytesIO
@@ -40,11 +41,7 @@ def render_to_cache(args):
     if src.endswith(".svg"):
         # a first pass finds the drawing's shape, the second renders it so that its
         # visible part, not its page, is twice `side` on its longer side
-        probe = _rsvg(src, 512)
-        box = _visible_box(probe) or (0, 0, probe.width, probe.height)
-        longest = max(box[2] - box[0], box[3] - box[1]) or 1
-        width = max(16, min(8192, int(probe.width * 2 * side / longest)))
-        img = _rsvg(src, width)
+        img = _render_plan(src, side)[1]
     else:
         img = Image.open(src).convert("RGBA")
     box = _visible_box(img)
@@ -56,6 +53,45 @@ def render_to_cache(args):
                          Image.LANCZOS)
     img.save(os.path.join(cache_dir, cache_name(name, side)))
     return name
+
+
+def _render_plan(src, side):
+    """For an SVG: the width rsvg renders it at for `side`, and that render."""
+    probe = _rsvg(src, 512)
+    box = _visible_box(probe) or (0, 0, probe.width, probe.height)
+    longest = max(box[2] - box[0], box[3] - box[1]) or 1
+    width = max(16, min(8192, int(probe.width * 2 * side / longest)))
+    return width, _rsvg(src, width)
+
+
+_matching = {}
+
+
+def load_matching(name, long_side, like=CACHE_SIDE):
+    """The drawing `long_side` pixels on its longer side, showing exactly the part of
+    it that load(name, like) shows, rendered again from vector at the larger size. A
+    render of its own would trim differently where a faint speck passes the
+    visibility threshold at one size and not at another, and the two pictures would
+    no longer match."""
+    key = (name, long_side, like)
+    if key not in _matching:
+        src = stamp_file(name)
+        if not src.endswith(".svg"):
+            # a painted stamp has the pixels it has: all of them, trimmed as the cache's
+            img = Image.open(src).convert("RGBA")
+            box = _visible_box(img)
+            _matching[key] = fit(img.crop(box) if box else img, long_side)
+            return _matching[key]
+        width, base = _render_plan(src, like)
+        x0, y0, x1, y1 = _visible_box(base) or (0, 0, base.width, base.height)
+        k = 2 * long_side / max(x1 - x0, y1 - y0)    # rendered at twice, then scaled down
+        big = _rsvg(src, max(16, math.ceil(width * k)))
+        f = big.width / width
+        s = long_side / max(x1 - x0, y1 - y0)
+        _matching[key] = big.resize((max(1, round((x1 - x0) * s)), max(1, round((y1 - y0) * s))),
+                                    Image.LANCZOS, box=(x0 * f, y0 * f, min(big.width, x1 * f),
+                                                                  min(big.height, y1 * f)))
+    return _matching[key]
 
 
 def _rsvg(path, width):
@@ -105,6 +141,18 @@ def sticker(img, rim=RIM, edge_colour=(255, 255, 255), scale=1):
     soft shadow below, so that drawings from different hands sit together and each
     reads on any scene. The result is larger than `img` by the edge and shadow.
     `scale` draws the shadow for a picture of that many pixels per design unit."""
+    out = _sticker_canvas(img, rim, edge_colour, scale)
+    box = _sticker_box(out)
+    return out.crop(box) if box else out
+
+
+def _sticker_box(canvas):
+    return canvas.getchannel("A").point(lambda v: 255 if v > 8 else 0).getbbox()
+
+
+def _sticker_canvas(img, rim, edge_colour, scale):
+    """The sticker before it is trimmed: `img` at (pad, pad) on a canvas with room
+    for the edge and shadow all round."""
     blur, drop = SHADOW_BLUR * scale, SHADOW_DROP * scale
     pad = rim + blur * 2 + drop
     w, h = img.width + 2 * pad, img.height + 2 * pad
@@ -121,8 +169,7 @@ def sticker(img, rim=RIM, edge_colour=(255, 255, 255), scale=1):
     white.putalpha(edge)
     out.alpha_composite(white)
     out.alpha_composite(body)
-    box = out.getchannel("A").point(lambda v: 255 if v > 8 else 0).getbbox()
-    return out.crop(box) if box else out
+    return out
 
 
 def sticker_at(name, long_side, side=CACHE_SIDE, rim=RIM, edge_colour=(255, 255, 255), scale=1):
@@ -131,6 +178,26 @@ def sticker_at(name, long_side, side=CACHE_SIDE, rim=RIM, edge_colour=(255, 255,
     img = load(name, side)
     extra = 2 * (rim * scale + SHADOW_BLUR * scale) + SHADOW_DROP * scale
     return sticker(fit(img, max(4, long_side * scale - extra)), rim * scale, edge_colour, scale)
+
+
+def _extra(rim, scale):
+    return 2 * (rim * scale + SHADOW_BLUR * scale) + SHADOW_DROP * scale
+
+
+def sharp_copy_aligned(name, small, long_side, rim=RIM, edge_colour=(255, 255, 255), like=CACHE_SIDE):
+    """The sticker `small` (sticker_at(name, long_side, like, rim, edge_colour)) drawn
+    again at twice the pixels, exactly twice its size and cut where it was cut, so
+    that every line lands where it lies in `small`. Where load(name, like) is too
+    small for twice the size, the drawing comes from load_matching."""
+    img = load(name, like)
+    one = _sticker_canvas(fit(img, max(4, long_side - _extra(rim, 1))), rim, edge_colour, 1)
+    box = _sticker_box(one) or (0, 0, one.width, one.height)
+    want = max(4, long_side * 2 - _extra(rim, 2))
+    source = img if want <= max(img.size) else load_matching(name, want, like)
+    two = _sticker_canvas(fit(source, want), rim * 2, edge_colour, 2)
+    big = two.crop(tuple(2 * v for v in box))
+    assert big.size == (2 * small.width, 2 * small.height), (name, small.size, big.size)
+    return big
 
 
 def sharp_copy(name, small, long_side, rim=RIM, edge_colour=(255, 255, 255), side=CACHE_SIDE):
