@@ -35,6 +35,7 @@ const LanguageInfo& info(LanguageValue language) {
 }
 
 std::string folderOf(LanguageValue language) { return std::string(kCommonFolder) + "/" + info(language).code; }
+std::string sharpFolderOf(LanguageValue language) { return folderOf(language) + "/2x"; }
 
 }  // namespace
 
@@ -68,15 +69,19 @@ LanguageValue shownLanguage() {
 void applyLanguage() {
     engine::FileSearch& files = engine::files();
     const std::vector<std::string> before = files.searchPaths();
-    for (int i = Language_English; i <= Language_Portuguese; ++i)
+    for (int i = Language_English; i <= Language_Portuguese; ++i) {
         files.removeSearchPath(folderOf(static_cast<LanguageValue>(i)));
+        files.removeSearchPath(sharpFolderOf(static_cast<LanguageValue>(i)));
+    }
     const LanguageValue language = shownLanguage();
     // Pictures with words come from the language folder even where a sharper copy
-    // without them exists.
+    // without them exists; in a large window the language's own sharp copies come first.
     const std::vector<std::string>& paths = files.searchPaths();
     const bool dense = std::find(paths.begin(), paths.end(), kDoubleDensityFolder) != paths.end();
-    if (language != Language_English)
+    if (language != Language_English) {
         files.insertSearchPathBefore(folderOf(language), dense ? kDoubleDensityFolder : kCommonFolder);
+        if (dense) files.insertSearchPathBefore(sharpFolderOf(language), folderOf(language), 2.0f);
+    }
     // Cached look-ups hold the old folder's files; kept when nothing changed.
     if (files.searchPaths() != before) engine::assets().clearCache();
 }

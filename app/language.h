@@ -28,7 +28,7 @@ LanguageValue shownLanguage();
 // changed anything. Run at launch and before every scene is built, so a value stored
 // while the game runs is seen by the next screen.
 // Pictures drawn at twice the density, looked up first in a window at least one and a
-// half times the design size.
+// half times the design size (a language's own, with words, in res/<code>/2x).
 inline constexpr const char* kDoubleDensityFolder = "res/2x";
 
 void applyLanguage();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "tests/levelmap/map_fixture.h"
 #include "tests/menu/menu_fixture.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -59,8 +63,9 @@ TEST_F(MenuTest, CornerButtonSitsStillAwayFromTheFourButtonsAndOpensTheGateThenT
     EXPECT_EQ(runningSceneName(), "SettingsScreen");
 }
 
-// A large window searches the 2x folder before the common one; a language folder still
-// comes first, so pictures with words are the language's.
+// A large window searches the 2x folder before the common one; a language's folders
+// (its sharp copies, then its ordinary ones) still come first, so pictures with words
+// are the language's.
 TEST_F(MenuTest, TheLanguageFolderComesBeforeTheSharpPictures) {
     makeHarness();
     engine::files().clear();
@@ -68,7 +73,20 @@ TEST_F(MenuTest, TheLanguageFolderComesBeforeTheSharpPictures) {
     engine::files().addSearchPath("res");
     eng().storeSet("Language", Language_German);
     applyLanguage();
-    EXPECT_EQ(engine::files().searchPaths(), (std::vector<std::string>{"res/de", "res/2x", "res"}));
+    EXPECT_EQ(engine::files().searchPaths(), (std::vector<std::string>{"res/de/2x", "res/de", "res/2x", "res"}));
+    // The language's sharp copies are twice as dense as its ordinary pictures.
+    test_support::TempDir root;
+    std::filesystem::create_directories(root.path() / "res/de/2x");
+    std::ofstream(root.path() / "res/de/2x/MainTitle.png") << "x";
+    const std::string oldRoot = engine::files().root();
+    engine::files().setRoot(root.str());
+    const std::optional<engine::FoundFile> title = engine::files().find("MainTitle.png");
+    engine::files().setRoot(oldRoot);
+    ASSERT_TRUE(title.has_value());
+    EXPECT_EQ(title->density, 2.0f);
+    eng().storeSet("Language", Language_French);
+    applyLanguage();
+    EXPECT_EQ(engine::files().searchPaths(), (std::vector<std::string>{"res/fr/2x", "res/fr", "res/2x", "res"}));
     eng().storeSet("Language", Language_English);
     applyLanguage();
     EXPECT_EQ(engine::files().searchPaths(), (std::vector<std::string>{"res/2x", "res"}));
