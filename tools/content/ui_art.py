@@ -509,7 +509,7 @@ def sharp_names():
             "MainExitPopup.png", "Hb_PopupBG.png", "Hb_PopupReady.png", "Hb_PopupFail.png",
             "Hb_PopupCompete.png", "Hb_ScorePanel.png", "Hb_BottomPanel.png", "Level_Lock.png",
             "LevelNext.png", "LevelBG.png", "HouseAd_home.png", "HouseAd_gameover.png", "HouseAd_Close.png",
-            "Gate_Panel.png", "Gate_Button.png", "Gate_Close.png"] + \
+            "Gate_Panel.png", "Gate_Button.png", "Gate_Close.png", "Pv_Background.png", "Pv_Frame.png"] + \
         [name for name, _, _ in guide_art.SHARP_PICTURES] + list(particles.TEXTURES) + \
         [f"Hb_Theme{level}.png" for level in range(1, 31)]
 
@@ -556,8 +556,8 @@ def make_ui(args):
     put_sharp("Level_Lock.png", lambda k: lock(scale=k))
     put_sharp("LevelNext.png", lambda k: next_arrow(scale=k))
     put_sharp("LevelBG.png", lambda k: d.to_pil(calm_backdrop("#bfe3ff", "#fff0d0", 9, scale=k)[0]))
-    put("Pv_Background.png", d.to_pil(calm_backdrop("#d9f0ff", "#fde9f3", 11)[0]))
-    put("Pv_Frame.png", puzzle_frame())
+    put_sharp("Pv_Background.png", lambda k: d.to_pil(calm_backdrop("#d9f0ff", "#fde9f3", 11, scale=k)[0]))
+    put_sharp("Pv_Frame.png", lambda k: puzzle_frame(scale=k))
     put_sharp("HouseAd_home.png", lambda k: house_ad("home", scale=k))
     put_sharp("HouseAd_gameover.png", lambda k: house_ad("gameover", scale=k))
     put_round("HouseAd_Close.png", lambda k: d.round_button(72, d.rgb("#6b6b6b"), d.icon_close, margin=3, scale=k))
@@ -571,14 +571,14 @@ FRAME_W = 14
 FRAME_PAD = 6     # paper between the pictures and the frame
 
 
-def puzzle_frame():
+def puzzle_frame(scale=1):
     """A wooden-gold frame around the box that holds every puzzle's picture, with
     plain paper inside it; the same frame serves all thirty puzzles."""
     from .puzzle_layout import picture_bounds
     bx0, by0, bx1, by1 = picture_bounds()
     x0, x1 = bx0 - FRAME_PAD, bx1 + FRAME_PAD
     top, bottom = 768 - by1 - FRAME_PAD, 768 - by0 + FRAME_PAD
-    s, ctx = d.surface(1024, 768)
+    s, ctx = scaled_surface(1024, 768, scale)
     # inside: a page of warm paper, calm behind any puzzle's scene (indoors,
     # under the sea or in space alike); see-through enough that only the rim is solid
     h = bottom - top
