@@ -358,11 +358,13 @@ class Checker:
                 n = f"HbObject_Item{lv}_Number{i}.png"
                 if not listed.get(n, set()) & {"openclipart-svg", "tuxpaint-stamps-default"}:
                     self.fault(f"SOURCES.tsv: {n} is not listed with its drawing")
-        sharp = os.path.join(self.res, "2x")
-        for copy in sorted(os.listdir(sharp)) if os.path.isdir(sharp) else []:
-            ordinary = os.path.splitext(copy)[0] + ".png"
-            if listed.get(f"2x/{copy}", set()) != listed.get(ordinary, set()):
-                self.fault(f"SOURCES.tsv: 2x/{copy} is not listed with the packages of {ordinary}")
+        from content import languages
+        for prefix in [""] + [lang + "/" for lang in languages.LANGS[1:]]:
+            sharp = os.path.join(self.res, prefix, "2x")
+            for copy in sorted(os.listdir(sharp)) if os.path.isdir(sharp) else []:
+                ordinary = prefix + os.path.splitext(copy)[0] + ".png"
+                if listed.get(f"{prefix}2x/{copy}", set()) != listed.get(ordinary, set()):
+                    self.fault(f"SOURCES.tsv: {prefix}2x/{copy} is not listed with the packages of {ordinary}")
 
     def whole(self):
         """Drawings that stand alone are whole: nothing opaque on their picture's edge,
@@ -623,49 +625,52 @@ class Checker:
         if drawn < MIN_HINT_DRAWN * total:
             self.fault(f"Hb_ScorePanel.png: only {drawn / max(1, total):.0%} of the hint's touch box shows a button")
 
-    def sharp_names(self):
-        """The pictures that must have a double-density copy: the hidden objects, their
-        panel pictures, the scenes, the map pages and the level buttons, and what the
-        puzzle and interface generators list."""
-        from content import level_art
-        names = level_art.sharp_names()
-        for module in ("puzzle_art", "ui_art"):
-            mod = __import__(f"content.{module}", fromlist=["sharp_names"])
-            if hasattr(mod, "sharp_names"):
-                names += mod.sharp_names()
-        return names
+    @staticmethod
+    def sharp_names():
+        """The pictures of res/ that must have a double-density copy in res/2x."""
+        from content import level_art, puzzle_art, ui_art
+        return level_art.sharp_names() + puzzle_art.sharp_names() + ui_art.sharp_names()
 
     def sharp_copies(self):
-        """res/2x holds a copy of every picture sharp_names() lists, as <stem>.png or
+        """res/2x holds a copy of every picture sharp_names() lists, and each language
+        folder's 2x/ a copy of every picture of that folder, as <stem>.png or
         <stem>.webp (one of the two), each exactly twice its ordinary copy's size (the
         game takes its size in design units as half its pixels) and the same picture:
         brought down to the ordinary size it differs from the ordinary copy by little.
         Nothing there lacks an ordinary copy."""
-        folder = os.path.join(self.res, "2x")
+        from content import languages
+        self.sharp_folder("", self.sharp_names())
+        for lang in languages.LANGS[1:]:
+            folder = os.path.join(self.res, lang)
+            self.sharp_folder(lang + "/", [n for n in sorted(os.listdir(folder)) if n.endswith(".png")])
+
+    def sharp_folder(self, prefix, expected):
+        """The 2x/ of res/<prefix>: `expected` (ordinary names) all there, and alike."""
+        folder = os.path.join(self.res, prefix, "2x")
         have = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
         stems = {}
         for n in have:
             stem, ext = os.path.splitext(n)
             if ext not in (".png", ".webp"):
-                self.fault(f"2x/{n}: neither .png nor .webp")
+                self.fault(f"{prefix}2x/{n}: neither .png nor .webp")
                 continue
             if stem in stems:
-                self.fault(f"2x/{n}: 2x/{stems[stem]} is a copy of the same picture")
+                self.fault(f"{prefix}2x/{n}: {prefix}2x/{stems[stem]} is a copy of the same picture")
                 continue
             stems[stem] = n
-        for n in self.sharp_names():
+        for n in expected:
             if os.path.splitext(n)[0] not in stems:
-                self.fault(f"2x/{n}: missing")
+                self.fault(f"{prefix}2x/{n}: missing")
         for stem, n in sorted(stems.items()):
-            ordinary = stem + ".png"
+            ordinary = prefix + stem + ".png"
             if not os.path.isfile(os.path.join(self.res, ordinary)):
-                self.fault(f"2x/{n}: no ordinary copy {ordinary}")
+                self.fault(f"{prefix}2x/{n}: no ordinary copy {ordinary}")
                 continue
             with Image.open(os.path.join(folder, n)) as im:
                 big = im.convert("RGBA")
             w, h = self.size(ordinary)
             if big.size != (2 * w, 2 * h):
-                self.fault(f"2x/{n}: {big.width} x {big.height}, not twice {w} x {h}")
+                self.fault(f"{prefix}2x/{n}: {big.width} x {big.height}, not twice {w} x {h}")
                 continue
             with Image.open(os.path.join(self.res, ordinary)) as im:
                 small = im.convert("RGBA")
@@ -673,7 +678,7 @@ class Checker:
             soft = ImageFilter.GaussianBlur(1.5)
             diff = sharp_difference(big.resize((w, h), Image.BOX).filter(soft), small.filter(soft))
             if diff > MAX_SHARP_DIFFERENCE:
-                self.fault(f"2x/{n}: unlike {ordinary} (mean difference {diff:.1f})")
+                self.fault(f"{prefix}2x/{n}: unlike {ordinary} (mean difference {diff:.1f})")
 
     def total_size(self):
         total = sum(os.path.getsize(os.path.join(dp, f)) for dp, _, fs in os.walk(self.res) for f in fs)

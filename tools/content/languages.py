@@ -152,11 +152,10 @@ def theme_plate(level, lang, res, scale=1):
 
 
 def make_pictures(args):
-    """One language's pictures with words, under res/<lang>/; English has only its
-    theme plates, in res/, with their double-density copies in res/2x (a pool task,
-    once the level backgrounds are made). The other languages' pictures have none:
-    the game looks in a language's folder before res/2x, so a copy there would not
-    be found."""
+    """One language's pictures with words, under res/<lang>/ (English: its theme plates,
+    in res/), each with a double-density copy drawn again at twice the pixels in the
+    folder's 2x/ (a pool task, once the level backgrounds are made). The game looks in
+    res/<lang>/2x/ before res/<lang>/ in a large window, so every language is sharp."""
     lang, res = args
     from . import draw as d
     from . import ui_art
@@ -164,22 +163,21 @@ def make_pictures(args):
     os.makedirs(folder, exist_ok=True)
     word = lambda english: translations.word_in(english, lang)  # noqa: E731
 
-    def put(name, img):
-        ui_art.save_picture(img, os.path.join(folder, name))
+    def put(name, draw):
+        ui_art.save_picture(draw(1), os.path.join(folder, name))
+        d.save_sharp(draw(2), folder, name)
 
     for level in range(1, 31):
-        put(f"Hb_Theme{level}.png", theme_plate(level, lang, res))
-        if lang == "en":
-            d.save_sharp(theme_plate(level, lang, res, scale=2), res, f"Hb_Theme{level}.png")
+        put(f"Hb_Theme{level}.png", lambda k, lv=level: theme_plate(lv, lang, res, scale=k))
     if lang == "en":
         return
-
-    put("MainTitle.png", ui_art.title(translations.TITLE[lang]))
-    put("SplashScreen.png", ui_art.splash_screen(translations.TITLE[lang]))
-    for name, picture in ui_art.quit_popup_pictures(word).items():
-        put(name, picture)
-    for name, picture in ui_art.popup_banners(word).items():
-        put(name, picture)
+    title = translations.TITLE[lang]
+    put("MainTitle.png", lambda k: ui_art.title(title, scale=k))
+    put("SplashScreen.png", lambda k: ui_art.splash_screen(title, scale=k))
+    for name in ui_art.quit_popup_pictures(word):
+        put(name, lambda k, n=name: ui_art.quit_popup_pictures(word, scale=k)[n])
+    for name in ui_art.popup_banners(word):
+        put(name, lambda k, n=name: ui_art.popup_banners(word, scale=k)[n])
 
 
 def voice_sources(res):

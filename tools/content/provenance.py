@@ -66,12 +66,13 @@ def rows(res):
                     for path in paths:
                         _add(t, f"{lang}/{name}", package, path)
     # A double-density copy is drawn from what its ordinary copy is drawn from.
-    sharp = os.path.join(res, "2x")
-    for copy in sorted(os.listdir(sharp)) if os.path.isdir(sharp) else []:
-        name = os.path.splitext(copy)[0] + ".png"
-        for package, paths in t.get(name, {}).items():
-            for path in paths:
-                _add(t, f"2x/{copy}", package, path)
+    for prefix in [""] + [lang + "/" for lang in languages.LANGS[1:]]:
+        sharp = os.path.join(res, prefix, "2x")
+        for copy in sorted(os.listdir(sharp)) if os.path.isdir(sharp) else []:
+            name = prefix + os.path.splitext(copy)[0] + ".png"
+            for package, paths in t.get(name, {}).items():
+                for path in paths:
+                    _add(t, f"{prefix}2x/{copy}", package, path)
     for name, package, path in languages.voice_sources(res):
         _add(t, name, package, path)
     out = []
