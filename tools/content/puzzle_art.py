@@ -349,12 +349,14 @@ def window_scene(level, scale=1, plan=None):
 # --- puzzles 25..30: one scene seen through four panes ------------------------
 
 # The four things of each four-tile puzzle, by tile (1 top left, 2 top right,
-# 3 bottom left, 4 bottom right), as places in the level's list of hidden things.
+# 3 bottom left, 4 bottom right), as places in the level's list of hidden things;
+# vector drawings where the level has them, as a small painted stamp would be
+# scaled up to fill a tile.
 QUAD_PICKS = {
     25: [0, 5, 2, 1],     # stage: guitar, harp, drums, violin
     26: [0, 1, 5, 3],     # pets: cat, dog, sofa, tortoise
     27: [0, 8, 1, 2],     # beach: umbrella, ice lolly, beach ball, surfboard
-    28: [0, 1, 4, 2],     # building site: dump truck, cement mixer, hard hat, tow truck
+    28: [0, 3, 4, 8],     # building site: dump truck, forklift, hard hat, paint roller
     29: [0, 3, 4, 1],     # Christmas: tree, Father Christmas, reindeer, present
     30: [0, 2, 1, 4],     # weather: sun, rainbow, rain cloud, umbrella
 }
