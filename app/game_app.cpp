@@ -36,8 +36,7 @@ bool GameApp::onLaunchFinished() {
     director.setFrameInterval(1.0f / 60);
     // A large window draws the pictures that have a double-density copy from it; their
     // sizes in design units, and so every layout, stay those of the ordinary copies.
-    if (window.width >= 1.5f * 1024.0f && window.height >= 1.5f * 768.0f)
-        engine::files().addSearchPath(kDoubleDensityFolder, 2.0f);
+    if (drawsSharpPictures(window.width, window.height)) engine::files().addSearchPath(kDoubleDensityFolder, 2.0f);
     engine::files().addSearchPath("res");
     applyLanguage();
     director.setDesignResolution({1024.0f, 768.0f}, engine::ResolutionPolicy::ResolutionPolicy_ExactFit);

@@ -30,5 +30,7 @@ LanguageValue shownLanguage();
 // Pictures drawn at twice the density, looked up first in a window at least one and a
 // half times the design size (a language's own, with words, in res/<code>/2x).
 inline constexpr const char* kDoubleDensityFolder = "res/2x";
+// A window that large both ways (in pixels) draws from the double-density folders.
+inline bool drawsSharpPictures(float width, float height) { return width >= 1.5f * 1024.0f && height >= 1.5f * 768.0f; }
 
 void applyLanguage();

@@ -6,7 +6,8 @@
 //
 // first_visit/<screen> starts from nothing decoded (pictures, fonts and textures
 // dropped) and times the switch to the screen and its first second, frame by frame,
-// each drawn: the decoding that a first visit pays lands in those frames.
+// each drawn, at both sizes: the decoding that a first visit pays lands in those
+// frames (at 2048x1536 the double-density pictures, as the game draws there).
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,7 @@ void BM_BusyCycle(benchmark::State& state, Screen screen) {
 }
 
 void BM_FirstVisit(benchmark::State& state, Screen screen) {
-    const engine::Size pixels{1024, 768};
+    const engine::Size pixels{static_cast<float>(state.range(0)), static_cast<float>(state.range(1))};
     auto headless = bench::makeEngine(pixels);
     bench::FrameSamples frames;
     for (auto _ : state) {
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("first_visit/" + name).c_str(), BM_FirstVisit, s)
+            ->Args({1024, 768})
+            ->Args({2048, 1536})
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
     }

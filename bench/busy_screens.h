@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/language.h"
 #include "app/splash_screen.h"
 #include "engine/director.h"
 #include "engine/headless/headless_engine.h"
@@ -46,7 +47,8 @@ inline const char* screenName(Screen s) {
 inline constexpr int kPlayLevel = 18;
 inline constexpr int kPuzzleLevel = 1;
 
-// A headless engine over the build's res/ with the canvas the launch sets up.
+// A headless engine over the build's res/ with the canvas and search paths the launch
+// sets up (English).
 inline std::unique_ptr<engine::headless::HeadlessEngine> makeEngine(engine::Size pixels) {
     resetGlobals();
     engine::headless::HeadlessOptions options;
@@ -57,6 +59,8 @@ inline std::unique_ptr<engine::headless::HeadlessEngine> makeEngine(engine::Size
     options.decoder = &engine::sdl::decoder();
     options.renderShot = engine::sdl::keptFrameShots();
     auto headless = std::make_unique<engine::headless::HeadlessEngine>(options);
+    // A large window draws the double-density pictures, as the launch sets it up.
+    if (drawsSharpPictures(pixels.width, pixels.height)) engine::files().addSearchPath(kDoubleDensityFolder, 2.0f);
     engine::files().addSearchPath("res");
     engine::director().setDesignResolution({1024, 768}, engine::ResolutionPolicy::ResolutionPolicy_ExactFit);
     return headless;
