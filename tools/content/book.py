@@ -82,7 +82,7 @@ BOOK = {
         ]),
     4: dict(name="Kitchen", scene="kitchen",
         hidden=[
-            ("pot", 30, "tp/household/dishes/cartoon/pasta_pot.png"),
+            ("frying pan", 30, "oc/food/meats_and_eggs/frying_pan_padella_in_i_03.svg"),
             ("cup", 10, "tp/household/dishes/coffeecup.svg"),
             ("fork", 18, "tp/household/dishes/fork.svg"),
             ("spoon", 18, "tp/household/dishes/spoon.svg"),
@@ -455,7 +455,7 @@ BOOK = {
             ("anchor", 100, "oc/transportation/anchor_juliane_krug_01.svg"),
             ("seagull", 50, "oc/animals/birds/seagull_nicu_buculei_01.svg"),
             ("plane", 3000, "tp/vehicles/flight/planes/plane.svg"),
-            ("helicopter", 1000, "tp/vehicles/flight/cartoon/eddieCopter.png"),
+            ("duck", 40, "oc/animals/birds/duck_yellow_kurt_cagle_.svg"),
             ("ship in a bottle", 25, "oc/transportation/vehicles/the_mad_little_ship_core_01.svg"),
             ("pier", 800, "tp/town/cartoon/docks.svg"),
             ("fishing hut", 600, "tp/town/houses/cartoon/fishery.svg"),
@@ -603,8 +603,8 @@ BOOK = {
     28: dict(name="Building site", scene="site",
         hidden=[
             ("dump truck", 800, "tp/vehicles/construction/cartoon/terex.png"),
-            ("cement mixer", 700, "tp/vehicles/construction/cartoon/cementMixer.png"),
-            ("tow truck", 600, "tp/vehicles/construction/cartoon/towTruck.png"),
+            ("drill", 30, "oc/tools/drill_peterm_.svg"),
+            ("saw", 60, "oc/tools/utensile_sega_architetto_01.svg"),
             ("forklift", 300, "tp/vehicles/construction/cartoon/forklift2.svg"),
             ("hard hat", 30, "tp/clothes/hats/hardhat.svg"),
             ("hammer", 30, "tp/household/tools/hammer2.svg"),
