@@ -48,7 +48,10 @@ MIN_PIECE_FILL = 0.85       # of a five-piece puzzle's piece box its opaque pixe
 MIN_SCENE_COLOUR_DIFFERENCE = 10   # mean colour difference (0..255) of two bare scenes
 MIN_SCENE_SHAPE_DIFFERENCE = 0.2   # 1 - overlap of their edge maps (a recolouring keeps it near 0)
 WORLD_ORDER = 4             # times larger in the world: then never drawn smaller
-MIN_CROWD_KINDS = 5         # drawings a level's crowd is made of
+MIN_CROWD_KINDS = 12        # drawings a level's crowd is made of
+# The space level: the packages hold no more space drawings (rockets, a dish) that
+# are not a kind of thing hidden somewhere.
+FEWER_CROWD_KINDS = {10: 7}
 MAX_HIDDEN_COVERED = 0.02   # of a hidden object's pixels under a later hidden object
 MAX_OVER_CROWD = 0.25       # of a hidden object's pixels lying over the crowd's drawings
 MAX_TILE_EDGE_CHANGE = 0.005  # share of a four-tile puzzle's tile edge band unlike its bare scene
@@ -199,13 +202,13 @@ class Checker:
             for st in pool:
                 if themes.kind(st) in seen:
                     self.fault(f"level {lv}: distractor {st} is a {themes.kind(st)}, like object {seen[themes.kind(st)]}")
-            if len(pool) < MIN_CROWD_KINDS:
+            if len(pool) < FEWER_CROWD_KINDS.get(lv, MIN_CROWD_KINDS):
                 self.fault(f"level {lv}: only {len(pool)} distractor stamps to crowd the background")
 
     def book(self):
         """Every drawing the book, the five-piece puzzles and the four-tile puzzles use
-        is a drawing, not a photograph, and none of the left-out kinds; no hidden
-        thing of one level crowds another."""
+        is a drawing, not a photograph, and none of the left-out kinds; no crowd
+        drawing anywhere is a hidden thing or of the kind of one."""
         from content import level_art, puzzle_art, sources, themes
         used = {}
         for lv, t in themes.THEMES.items():
@@ -230,10 +233,14 @@ class Checker:
                 if src in hidden_in:
                     self.fault(f"level {lv}: {src} is hidden in level {hidden_in[src]} too")
                 hidden_in[src] = lv
+        hidden_kind = {themes.kind(src): lv for src, lv in hidden_in.items()}
         for lv in T.OBJECT_PLACES:
             for src in level_art.distractor_pool(lv):
                 if src in hidden_in:
                     self.fault(f"level {lv}: {src} crowds its background but is hidden in level {hidden_in[src]}")
+                elif themes.kind(src) in hidden_kind:
+                    self.fault(f"level {lv}: {src} crowds its background but a {themes.kind(src)} "
+                               f"is hidden in level {hidden_kind[themes.kind(src)]}")
 
     def scenes_differ(self):
         """No two levels share a background, not even recoloured: the scenes behind
