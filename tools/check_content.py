@@ -59,8 +59,8 @@ TILE_EDGE_BAND = (5, 14)    # px inside a tile's outline: the band that must sho
 MAX_CALM_SHARE = 0.6        # Menu's colourfulness against Play's on the popups
 MIN_BADGE_CONTRAST = 3.0    # white count digits against the hint badge
 MIN_HINT_DRAWN = 0.2        # share of the hint's touch box that shows the button
-MAX_SHARP_DIFFERENCE = 20.0  # mean difference (0..255) of a 2x copy brought down and its 1x copy,
-                             # both softened (the weakest true copy measured 16, another object 47)
+MAX_SHARP_DIFFERENCE = 10.0  # mean difference (0..255) of a 2x copy brought down and its 1x copy,
+                             # both softened (the weakest true copy measures 5.5, another object 47)
 
 
 def scene_edges(im):

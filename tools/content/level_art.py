@@ -111,7 +111,7 @@ def object_picture(stamp, x, y, long_side=None, edge_colour=(255, 255, 255), sha
     picture's centre, towards the open side, and the picture grows round it.
     `sharp` gives the same picture at twice the size, drawn again from the drawing."""
     img, left, bottom, made_at = fitted_sticker(stamp, long_side or drawn_side(stamp), x, y, edge_colour)
-    big = stamps.sharp_copy(stamp, img, made_at, edge_colour=edge_colour) if sharp else None
+    big = stamps.sharp_copy_aligned(stamp, img, made_at, edge_colour=edge_colour) if sharp else None
     return picture_around(img, left, bottom, x, y, big)
 
 
@@ -199,7 +199,7 @@ def panel_picture(stamp, sharp=False):
     s = min(1.0, (PANEL_W - 2) / img.width, (PANEL_H - 2) / img.height)
     at = ((PANEL_W - round(img.width * s)) // 2, (PANEL_H - round(img.height * s)) // 2)
     if sharp:
-        big = stamps.sharp_copy(stamp, img, 64, rim=2)
+        big = stamps.sharp_copy_aligned(stamp, img, 64, rim=2)
         if s < 1:
             big = big.resize((2 * round(img.width * s), 2 * round(img.height * s)), Image.LANCZOS)
         out = Image.new("RGBA", (2 * PANEL_W, 2 * PANEL_H), (0, 0, 0, 0))
