@@ -160,7 +160,7 @@ BOOK = {
         ]),
     6: dict(name="Sea", scene="seabed",
         hidden=[
-            ("fish", 20, "oc/animals/fish/pescetto_arancione_archi_01.svg"),
+            ("orange fish", 20, "oc/animals/fish/pescetto_arancione_archi_01.svg"),
             ("seahorse", 15, "oc/animals/fish/seahorse.svg"),
             ("lobster", 40, "oc/animals/fish/crawfish1_ganson.svg"),
             ("dolphin", 200, "oc/animals/fish/dolphin.svg"),
@@ -173,7 +173,7 @@ BOOK = {
         ],
         crowd=[
             ("angelfish", 15, "oc/animals/fish/altum_angelfish_01.svg"),
-            ("stripy fish", 15, "oc/animals/fish/clown_loach_01.svg"),
+            ("gold chain", 5, "oc/signs_and_symbols/money/gold_chain_curved_as_a__01.svg"),
             ("coins", 3, "oc/signs_and_symbols/money/gold_coins_in_a_stack_jo_01.svg"),
             ("diamond", 3, "oc/signs_and_symbols/money/diamond_juliane_krug_01.svg"),
             ("compass", 8, "oc/tools/bussola_architetto_franc_01.svg"),

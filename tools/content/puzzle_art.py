@@ -256,7 +256,7 @@ def paste_scaled(dst, img, size, cx, cy, scale):
 
 # Things that fly, swim or hang in space cast no shadow on the ground.
 AFLOAT = {"little bird", "bird", "seagull", "butterfly", "bee", "kite", "balloon", "snowflake",
-          "sun", "moon", "Saturn", "earth", "planet", "satellite", "alien", "fish", "whale",
+          "sun", "moon", "Saturn", "earth", "planet", "satellite", "alien", "fish", "orange fish", "whale",
           "dolphin", "seahorse", "owl"}
 
 

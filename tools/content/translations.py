@@ -67,6 +67,7 @@ NAMES = {
                  "o empilhador"),
     "van": ("la camionnette", "der Lieferwagen", "la furgoneta", "il furgone", "a carrinha"),
     "fish": ("le poisson", "der Fisch", "el pez", "il pesce", "o peixe"),
+    "orange fish": ("le poisson orange", "der orange Fisch", "el pez naranja", "il pesce arancione", "o peixe laranja"),
     "seahorse": ("l'hippocampe", "das Seepferdchen", "el caballito de mar", "il cavalluccio marino",
                  "o cavalo-marinho"),
     "lobster": ("le homard", "der Hummer", "la langosta", "l'aragosta", "a lagosta"),
