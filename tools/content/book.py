@@ -146,7 +146,7 @@ BOOK = {
         crowd=[
             ("road sign", 80, "oc/transportation/vehicles/crossroads.svg"),
             ("parking sign", 80, "oc/transportation/vehicles/parking_romus_01.svg"),
-            ("tram", 1500, "oc/transportation/tramway_lumen_design_stu_01.svg"),
+            ("traffic lights", 300, "oc/signs_and_symbols/traffic_light_red_dan_ge_01.svg"),
             ("police officer", 170, "tp/people/cartoon/woman_police_officer_1.svg"),
             ("bin", 60, "tp/household/trash_can.svg"),
             ("flats", 900, "oc/buildings/homes/home1.svg"),
