@@ -36,6 +36,7 @@ CROWD_COUNT = 56
 CONTRAST_MARGIN = 12
 DARK_EDGE = (70, 60, 90)
 CROWD_GAP = 4        # px the crowd keeps off every hidden object
+SHRUNK = 0.9         # a hidden thing drawn shorter than this share of its size by the world's scale
 SHARP_FOLDER = "2x"  # the double-density copies, beside the ordinary ones
 
 
@@ -130,7 +131,11 @@ def count(mask):
 def hugs_room(picture, x, y):
     """True when a hidden object's drawing reaches the edge of the room it may use
     at (x, y), so that its size was set by the window's edge or a bar."""
-    box = opaque_mask(picture, x, y).getbbox()
+    return box_hugs_room(opaque_mask(picture, x, y).getbbox(), x, y)
+
+
+def box_hugs_room(box, x, y):
+    """hugs_room for the window-pixel box of the drawing's opaque pixels."""
     if not box:
         return False
     x0, x1, y0, y1 = object_room(x, y)
@@ -271,10 +276,19 @@ def crowd_sticker(stamp, side, flipped, turn, scale=1):
 
 def crowd_plan(level, rng, masks):
     """Where the crowd lies: (drawing, long side, flipped, turn, x, y) for each of its
-    drawings, never under a hidden object (`masks`, the objects' opaque pixels)."""
+    drawings, never under a hidden object (`masks`, the objects' opaque pixels). A
+    hidden thing larger in the world that had to be drawn smaller than its size takes
+    the smaller things of the crowd down with it in proportion, so a frog stays smaller
+    than the bear however small the bear had to be drawn."""
     keep_clear = Image.new("L", (W, H), 0)
-    for m in masks:
+    shrunk = []   # (size in the world, drawn length / its length by the world's scale)
+    for src, m, place in zip(hidden_objects(level), masks, OBJECT_PLACES[level]):
         keep_clear = ImageChops.lighter(keep_clear, m)
+        box = m.getbbox()
+        k = max(box[2] - box[0], box[3] - box[1]) / drawn_side(src) if box else 1
+        # one squeezed by the window's edge or a bar sets no size for the others
+        if k < SHRUNK and not box_hugs_room(box, *place):
+            shrunk.append((WORLD_CM[src], k))
     keep_clear = keep_clear.filter(ImageFilter.MaxFilter(2 * CROWD_GAP + 1))
     pool = distractor_pool(level)
     rng.shuffle(pool)
@@ -284,6 +298,7 @@ def crowd_plan(level, rng, masks):
             break
         st = pool[len(plan) % len(pool)]
         side = int(drawn_side(st) * rng.uniform(0.85, 1.0))
+        side = min([side] + [int(side * k) for cm, k in shrunk if cm > WORLD_CM[st]])
         flipped = rng.random() < 0.5
         turn = rng.uniform(-14, 14)
         img = crowd_sticker(st, side, flipped, turn)
