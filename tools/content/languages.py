@@ -63,11 +63,26 @@ def festival_script(voice, lines, tmp):
     return "\n".join(cmds) + "\n"
 
 
+def fixed_layout():
+    """The command prefix that runs a program with its memory at the same addresses
+    every time, when the machine allows it. A long Festival run otherwise now and then
+    gives a clip whose last samples differ by one step from the run before (what it
+    reads there depends on where its memory lies), and the content must repeat exactly."""
+    import platform
+    cmd = ["setarch", platform.machine(), "--addr-no-randomize"]
+    try:
+        subprocess.run(cmd + ["true"], check=True, capture_output=True)
+        return cmd
+    except (OSError, subprocess.CalledProcessError):
+        return []
+
+
 def synthesise(lang, lines, tmp):
     lang = "en" if lang == "en-praises" else lang
     if lang in FESTIVAL_VOICES:
         # Festival reads its text as Latin-1.
-        run(["festival", "--pipe"], input=festival_script(FESTIVAL_VOICES[lang], lines, tmp).encode("latin-1"))
+        run(fixed_layout() + ["festival", "--pipe"],
+            input=festival_script(FESTIVAL_VOICES[lang], lines, tmp).encode("latin-1"))
         return
     for clip, text in lines:
         run(["espeak-ng", "-v", ESPEAK_VOICES[lang], "-s", "125", "-p", "60", "-w",
