@@ -37,7 +37,6 @@ CONTRAST_MARGIN = 12
 DARK_EDGE = (70, 60, 90)
 CROWD_GAP = 4        # px the crowd keeps off every hidden object
 SHRUNK = 0.9         # a hidden thing drawn shorter than this share of its size by the world's scale
-SHARP_FOLDER = "2x"  # the double-density copies, beside the ordinary ones
 
 
 def hidden_objects(level):
@@ -331,7 +330,7 @@ def sharp_names():
 def make_level(args):
     """Pool task: background, objects and panel pictures of one level."""
     level, out_dir = args
-    sharp_dir = os.path.join(out_dir, SHARP_FOLDER)
+    sharp_dir = os.path.join(out_dir, d.SHARP_FOLDER)
     os.makedirs(sharp_dir, exist_ok=True)
     rng = random.Random(2000 + level)
     pictures, masks, sides = hidden_pictures(level)

@@ -2,6 +2,7 @@
 
 import os
 
+from . import draw as d
 from . import sources
 from .puzzle_art import quad_drawings, scene_things
 from .tables import OBJECT_COUNTS, PIECE_HOMES
@@ -67,7 +68,7 @@ def rows(res):
                         _add(t, f"{lang}/{name}", package, path)
     # A double-density copy is drawn from what its ordinary copy is drawn from.
     for prefix in [""] + [lang + "/" for lang in languages.LANGS[1:]]:
-        sharp = os.path.join(res, prefix, "2x")
+        sharp = os.path.join(res, prefix, d.SHARP_FOLDER)
         for copy in sorted(os.listdir(sharp)) if os.path.isdir(sharp) else []:
             name = prefix + os.path.splitext(copy)[0] + ".png"
             for package, paths in t.get(name, {}).items():

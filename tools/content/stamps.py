@@ -198,10 +198,3 @@ def sharp_copy_aligned(name, small, long_side, rim=RIM, edge_colour=(255, 255, 2
     big = two.crop(tuple(2 * v for v in box))
     assert big.size == (2 * small.width, 2 * small.height), (name, small.size, big.size)
     return big
-
-
-def sharp_copy(name, small, long_side, rim=RIM, edge_colour=(255, 255, 255), side=CACHE_SIDE):
-    """The sticker `small` (made by sticker_at with these arguments) drawn again from
-    the drawing at twice the pixels per unit, exactly twice its size."""
-    big = sticker_at(name, long_side, side, rim, edge_colour, scale=2)
-    return big.resize((2 * small.width, 2 * small.height), Image.LANCZOS)

@@ -526,7 +526,7 @@ def make_ui(args):
         # drawn again at twice the pixels (lossy WebP: a quarter of a PNG's bytes)
         put(name, draw(1))
         d.save_sharp(draw(2), out, name)
-    sharp = os.path.join(out, "2x")
+    sharp = os.path.join(out, d.SHARP_FOLDER)
     os.makedirs(sharp, exist_ok=True)
 
     def put_round(name, draw):
