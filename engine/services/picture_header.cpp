@@ -5,10 +5,14 @@
 
 #include "engine/png_header.h"
 #include "engine/webp_header.h"
+#include "picture_file.h"
 
 namespace engine {
 
 std::optional<Size> checkedPictureSize(const std::string& path) {
+    // Nothing is opened that is not a regular file within the size limit (a pipe would
+    // block the read of its first bytes).
+    if (!pictureFileBytes(path)) return std::nullopt;
     char magic[4];
     {
         std::ifstream in(path, std::ios::binary);

@@ -9,6 +9,8 @@
 #include <optional>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "engine/null_decoder.h"
 #include "engine/picture_header.h"
 #include "engine/png_header.h"
@@ -393,6 +395,10 @@ TEST_F(EngineTest, PictureHeadersGiveTheSizeOfAWholePngOrWebpOnly) {
     std::filesystem::resize_file(big, kMaxPictureFileBytes + 1);
     EXPECT_EQ(checkedPictureSize(big), std::nullopt);
     EXPECT_EQ(checkedPictureSize(dir.str() + "/missing.webp"), std::nullopt);
+    // A pipe is refused before anything is read from it (reading would wait for a writer).
+    const std::string pipe = dir.str() + "/pipe.png";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(checkedPictureSize(pipe), std::nullopt);
 }
 
 using RandomTest = EngineTest;
