@@ -13,9 +13,13 @@ from .sources import TEXT_FONT
 CANVAS_W, CANVAS_H = 1024, 768
 
 
-def surface(w, h):
-    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
-    return s, cairo.Context(s)
+def surface(w, h, scale=1):
+    """A cairo surface of w x h units at `scale` pixels a unit (2: twice the pixels),
+    its context scaled so that every drawing keeps the coordinates of scale 1."""
+    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, round(w * scale), round(h * scale))
+    ctx = cairo.Context(s)
+    ctx.scale(scale, scale)
+    return s, ctx
 
 
 def to_pil(s):
@@ -99,8 +103,7 @@ def drop_shadow(img, offset=(0, 4), blur=4, alpha=90):
 def round_button(size, colour, icon, margin=6, scale=1):
     """A glossy round button with a white icon drawn by `icon(ctx, cx, cy, r)`;
     `scale` 2 draws the same button at twice the pixels."""
-    s, ctx = surface(size * scale, size * scale)
-    ctx.scale(scale, scale)
+    s, ctx = surface(size, size, scale)
     c = size / 2
     r = c - margin
     ctx.arc(c, c + 3, r, 0, 2 * math.pi)

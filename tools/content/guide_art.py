@@ -37,13 +37,6 @@ INK = "#5b3a1e"
 PAPER = "#fffaf0"
 
 
-def _surface(w, h, scale=1):
-    """A cairo surface of w x h units at `scale` pixels a unit."""
-    s, ctx = d.surface(round(w * scale), round(h * scale))
-    ctx.scale(scale, scale)
-    return s, ctx
-
-
 def _pil_rgba(hexstr, a=255):
     r, g, b, _ = d.rgb(hexstr)
     return (int(r * 255), int(g * 255), int(b * 255), a)
@@ -59,7 +52,7 @@ def _cover(scene, w, h):
 
 
 def _mask(w, h, shape, scale=1):
-    s, ctx = _surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     shape(ctx)
     ctx.set_source_rgba(1, 1, 1, 1)
     ctx.fill()
@@ -74,7 +67,7 @@ def hint_button(panel, centre, badge_centre, badge_radius=17, scale=1):
     label at `badge_centre`. Both points are picture pixels at scale 1, y down; `panel`
     is drawn at `scale`."""
     cx, cy = centre
-    s, ctx = _surface(panel.width / scale, panel.height / scale, scale)
+    s, ctx = d.surface(panel.width / scale, panel.height / scale, scale)
     lx, ly, r = cx + 14, cy - 9, 21         # lens centre and radius
     ang = math.radians(45)                  # handle to the lower right
     hx0, hy0 = lx + (r + 4) * math.cos(ang), ly + (r + 4) * math.sin(ang)
@@ -127,7 +120,7 @@ def hint_button(panel, centre, badge_centre, badge_radius=17, scale=1):
 def _scene_plate(scene, w, h, radius=14, scale=1):
     """A scene as printed in a book: the picture in a thin ink line on a white mat."""
     pad = 6
-    s, ctx = _surface(w + 2 * pad, h + 2 * pad, scale)
+    s, ctx = d.surface(w + 2 * pad, h + 2 * pad, scale)
     d.rounded_rect(ctx, 0.5, 0.5, w + 2 * pad - 1, h + 2 * pad - 1, radius + pad)
     ctx.set_source_rgba(1, 1, 1, 1); ctx.fill_preserve()
     ctx.set_source_rgba(*d.rgb(INK, 0.35)); ctx.set_line_width(1.5); ctx.stroke()
@@ -135,7 +128,7 @@ def _scene_plate(scene, w, h, radius=14, scale=1):
     pic = _cover(scene, w * scale, h * scale)
     pic.putalpha(_mask(w, h, lambda c: d.rounded_rect(c, 0, 0, w, h, radius), scale))
     plate.alpha_composite(pic, (pad * scale, pad * scale))
-    s, ctx = _surface(w + 2 * pad, h + 2 * pad, scale)
+    s, ctx = d.surface(w + 2 * pad, h + 2 * pad, scale)
     d.rounded_rect(ctx, pad, pad, w, h, radius)
     ctx.set_source_rgba(*d.rgb(INK, 0.8)); ctx.set_line_width(2.5); ctx.stroke()
     plate.alpha_composite(d.to_pil(s))
@@ -150,7 +143,7 @@ def map_page(page, scenes, colour, scale=1):
     own: the page is the one thing to open. `scale` 2 draws it at twice the pixels."""
     w, h = PAGE_SIZE
     col = d.rgb(colour)
-    s, ctx = _surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     # cover, a little larger than the paper, with a soft shadow
     d.rounded_rect(ctx, 10, 16, w - 16, h - 20, 30)
     ctx.set_source_rgba(0, 0, 0, 0.22); ctx.fill()
@@ -180,7 +173,7 @@ def map_page(page, scenes, colour, scale=1):
         d.paste_centre(img, _scene_plate(scene, sw, sh, scale=scale), cx * scale, cy * scale)
 
     # little flourishes between the scenes, in the page's colour, as a book would have
-    s, ctx = _surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     for x, y, r in ((110, 330, 12), (592, 330, 12), (80, 470, 8), (610, 466, 8)):
         d.star_path(ctx, x, y, r, r * 0.45)
         ctx.set_source_rgba(*col[:3], 0.55); ctx.fill()
@@ -230,7 +223,7 @@ def _padlock(ctx, cx, cy, k):
 def page_lock_mark(scale=1):
     """Laid over a locked level's scene on a page: a pale veil and a padlock."""
     w, h = PAGE_SCENE_SIZE
-    s, ctx = _surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     d.rounded_rect(ctx, 0, 0, w, h, 14)
     ctx.set_source_rgba(0.93, 0.94, 0.97, 0.62); ctx.fill()
     ctx.arc(w / 2, h / 2, 40, 0, 2 * math.pi); ctx.set_source_rgba(0.3, 0.34, 0.42, 0.75); ctx.fill()
@@ -240,7 +233,7 @@ def page_lock_mark(scale=1):
 
 def done_mark(side=64, scale=1):
     """A finished level: a gold star on a green disc in a white ring."""
-    s, ctx = _surface(side, side, scale)
+    s, ctx = d.surface(side, side, scale)
     c, r = side / 2, side / 2 - 3
     ctx.arc(c + 1, c + 2.5, r, 0, 2 * math.pi); ctx.set_source_rgba(0, 0, 0, 0.28); ctx.fill()
     ctx.arc(c, c, r, 0, 2 * math.pi); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
@@ -259,7 +252,7 @@ def level_button(level, scene, colour, scale=1):
     w, h = LEVEL_BUTTON_SIZE
     c = w / 2
     col = d.rgb(colour)
-    s, ctx = _surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     ctx.arc(c, c + 5, c - 8, 0, 2 * math.pi); ctx.set_source_rgba(0, 0, 0, 0.25); ctx.fill()
     ctx.arc(c, c, c - 8, 0, 2 * math.pi); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
     ctx.arc(c, c, c - 14, 0, 2 * math.pi); ctx.set_source_rgba(*col); ctx.fill()
@@ -268,7 +261,7 @@ def level_button(level, scene, colour, scale=1):
     pic = _cover(scene, inner * scale, inner * scale)
     pic.putalpha(_mask(inner, inner, lambda x: x.arc(inner / 2, inner / 2, inner / 2, 0, 2 * math.pi), scale))
     img.alpha_composite(pic, (int(c - inner / 2) * scale, int(c - inner / 2) * scale))
-    s, ctx = _surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     ctx.arc(c, c, inner / 2 - 5, math.pi * 1.15, math.pi * 1.55)   # a glint on the glass
     ctx.set_source_rgba(1, 1, 1, 0.7); ctx.set_line_width(5)
     ctx.set_line_cap(cairo.LINE_CAP_ROUND); ctx.stroke()
@@ -287,7 +280,7 @@ def level_button(level, scene, colour, scale=1):
 def calm_menu_button(side, icon, scale=1):
     """Menu drawn quietly beside Play: flat pale lilac, no gloss, the icon in a soft
     grey-violet, so the eye goes to Play first."""
-    s, ctx = _surface(side, side, scale)
+    s, ctx = d.surface(side, side, scale)
     c = side / 2
     r = c - 8
     ctx.arc(c, c + 3, r, 0, 2 * math.pi); ctx.set_source_rgba(0, 0, 0, 0.12); ctx.fill()
@@ -303,7 +296,7 @@ def play_glow(scale=1):
     """The soft light behind the level-complete popup's Play: warm gold fading out,
     with a clear ring where the button sits."""
     w, h = PLAY_GLOW_SIZE
-    s, ctx = _surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     c = w / 2
     g = cairo.RadialGradient(c, c, 0, c, c, c)
     g.add_color_stop_rgba(0.0, 1.0, 0.95, 0.55, 0.95)
@@ -325,7 +318,7 @@ def banner_stars(scale=1):
     """A small burst over the level-complete banner: a fan of gold stars, the middle
     one largest, with sparkles between them."""
     w, h = BANNER_STARS_SIZE
-    s, ctx = _surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     stars = [(60, 84, 20, -0.35), (128, 50, 27, -0.15), (w / 2, 38, 36, 0.0),
              (w - 128, 50, 27, 0.15), (w - 60, 84, 20, 0.35)]
     for x, y, r, turn in stars:

@@ -155,8 +155,7 @@ def theme_plate(level, lang, res, scale=1):
     top = FRIEZE_MIDDLE + 2 - h // 2
     under = bg.crop((512 - w // 2, top, 512 + w // 2, top + h)).resize((1, 1), Image.LANCZOS).getpixel((0, 0))
     r, g, b = [int(v * 0.8) for v in under]
-    s, ctx = d.surface(w * scale, h * scale)
-    ctx.scale(scale, scale)
+    s, ctx = d.surface(w, h, scale)
     d.rounded_rect(ctx, 2, 2, w - 4, h - 4, (h - 4) / 2)
     ctx.set_source_rgba(r / 255, g / 255, b / 255, 1)
     ctx.fill()

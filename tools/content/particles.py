@@ -56,15 +56,8 @@ def plist(props):
     return "\n".join(lines)
 
 
-def scaled_surface(side, scale):
-    """A side x side texture drawn at `scale`, keeping the coordinates of scale 1."""
-    s, ctx = d.surface(side * scale, side * scale)
-    ctx.scale(scale, scale)
-    return s, ctx
-
-
 def star_texture(scale=1):
-    s, ctx = scaled_surface(64, scale)
+    s, ctx = d.surface(64, 64, scale)
     g = cairo.RadialGradient(32, 32, 0, 32, 32, 32)
     g.add_color_stop_rgba(0, 1, 1, 1, 0.6)
     g.add_color_stop_rgba(1, 1, 1, 1, 0)
@@ -75,7 +68,7 @@ def star_texture(scale=1):
 
 
 def fruit_texture(scale=1):
-    s, ctx = scaled_surface(48, scale)
+    s, ctx = d.surface(48, 48, scale)
     ctx.arc(24, 27, 18, 0, 2 * math.pi)
     g = cairo.RadialGradient(18, 20, 2, 24, 27, 19)
     g.add_color_stop_rgba(0, 1, 1, 1, 1)
@@ -96,7 +89,7 @@ def glow_texture(scale=1):
     """A soft ring with a clear middle and eight small sparkles on it."""
     n = GLOW_SIDE
     c = n / 2
-    s, ctx = scaled_surface(n, scale)
+    s, ctx = d.surface(n, n, scale)
     g = cairo.RadialGradient(c, c, c * GLOW_CLEAR, c, c, c)
     g.add_color_stop_rgba(0, 1, 1, 1, 0)
     g.add_color_stop_rgba((GLOW_RING - GLOW_CLEAR) / (1 - GLOW_CLEAR), 1, 1, 1, 0.85)

@@ -74,8 +74,7 @@ def scene_things(level):
 def rect_mask(rects, radius=0, scale=1):
     """Picture-pixel mask (y down) of design-unit rectangles, corners rounded; at
     `scale` 2 the same mask at twice the pixels."""
-    s, ctx = d.surface(1024 * scale, 768 * scale)
-    ctx.scale(scale, scale)
+    s, ctx = d.surface(1024, 768, scale)
     for x0, y0, x1, y1 in rects:
         d.rounded_rect(ctx, x0, 768 - y1, x1 - x0, y1 - y0, radius) if radius else \
             ctx.rectangle(x0, 768 - y1, x1 - x0, y1 - y0)

@@ -677,8 +677,7 @@ SCENES = {
 def draw_scene(scene, rng, scale=1):
     """The drawn scene behind the crowd, 1024 x 768 (picture pixels, y down); at
     `scale` 2 the same vector drawing at twice the pixels."""
-    s, ctx = d.surface(W * scale, H * scale)
-    ctx.scale(scale, scale)
+    s, ctx = d.surface(W, H, scale)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     SCENES[scene](ctx, rng)
     return d.to_pil(s)

@@ -39,16 +39,8 @@ def button(name, colour, icon, scale=1):
     return d.round_button(w, d.rgb(colour), icon, scale=scale)
 
 
-def scaled_surface(w, h, scale):
-    """A cairo surface of w x h picture pixels drawn at `scale` (2: twice the pixels),
-    its context scaled so that every drawing keeps the coordinates of scale 1."""
-    s, ctx = d.surface(round(w * scale), round(h * scale))
-    ctx.scale(scale, scale)
-    return s, ctx
-
-
 def calm_backdrop(top, bottom, seed, sparkle=True, scale=1):
-    s, ctx = scaled_surface(d.CANVAS_W, d.CANVAS_H, scale)
+    s, ctx = d.surface(d.CANVAS_W, d.CANVAS_H, scale)
     d.vgrad(ctx, 0, d.CANVAS_H, d.rgb(top), d.rgb(bottom))
     ctx.paint()
     rng = random.Random(seed)
@@ -100,7 +92,7 @@ def meadow_backdrop(seed, scale=1):
 def character(scale=1):
     """The game's friend: a round, smiling owl holding a magnifying glass."""
     w, h = SIZES["MainChar.png"]
-    s, ctx = scaled_surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     cx = w / 2
     # drawn a little smaller than the picture, so the waving wing and the one
     # holding the glass stay whole inside it
@@ -166,7 +158,7 @@ def character(scale=1):
 
 def title(lines=("Peek &", "Find!"), scale=1):
     w, h = SIZES["MainTitle.png"]
-    s, ctx = scaled_surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     img = Image.new("RGBA", (s.get_width(), s.get_height()), (0, 0, 0, 0))
     d.rounded_rect(ctx, 10, 14, w - 20, h - 28, 40)
     ctx.set_source_rgba(1, 1, 1, 0.85); ctx.fill_preserve()
@@ -195,7 +187,7 @@ def d_hex(h):
 
 
 def board(w, h, fill="#fff6df", edge="#e8a23a", radius=36, scale=1):
-    s, ctx = scaled_surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     d.rounded_rect(ctx, 8, 12, w - 16, h - 16, radius)
     ctx.set_source_rgba(0, 0, 0, 0.25); ctx.fill()
     d.rounded_rect(ctx, 6, 6, w - 12, h - 16, radius)
@@ -208,7 +200,7 @@ def board(w, h, fill="#fff6df", edge="#e8a23a", radius=36, scale=1):
 
 def banner(name, label, colour, icon=None, scale=1):
     w, h = SIZES[name]
-    s, ctx = scaled_surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     # ribbon tails
     for sgn in (-1, 1):
         x0 = w / 2 + sgn * (w / 2 - 10)
@@ -249,7 +241,7 @@ def stars_icon(w):
 
 
 def popup_button(label, colour, icon, w=150, h=90, scale=1):
-    s, ctx = scaled_surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     d.rounded_rect(ctx, 4, 8, w - 8, h - 10, 26); ctx.set_source_rgba(0, 0, 0, 0.25); ctx.fill()
     d.rounded_rect(ctx, 4, 4, w - 8, h - 10, 26); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
     d.rounded_rect(ctx, 10, 10, w - 20, h - 22, 20)
@@ -278,7 +270,7 @@ def exit_popup(exit_btn, keep_btn, question="Leave the game?", scale=1):
 
 def score_panel(scale=1):
     w, h = SIZES["Hb_ScorePanel.png"]
-    s, ctx = scaled_surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     d.rounded_rect(ctx, 0, 4, w, h + 30, 28)
     d.vgrad(ctx, 4, h, d.rgb("#5a8fd8"), d.rgb("#2f5fa8")); ctx.fill()
     ctx.rectangle(0, 4, w, 5); ctx.set_source_rgba(1, 1, 1, 0.5); ctx.fill()
@@ -306,7 +298,7 @@ def top_bar(scale=1):
     """The bar along the top: a rounded frame with a window in it, through which
     each level's own frieze (drawn at the top of its background) shows."""
     w, h = SIZES["Hb_BottomPanel.png"]
-    s, ctx = scaled_surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     d.rounded_rect(ctx, 0, -30, w, h + 22, 30)
     d.vgrad(ctx, 0, h - 8, d.rgb("#2f5fa8"), d.rgb("#5a8fd8")); ctx.fill()
     ctx.set_operator(cairo.OPERATOR_CLEAR)
@@ -323,7 +315,7 @@ def lock(scale=1):
     """The size of a level button and clear but for a padlock badge on its upper
     right rim, so a locked button still shows its number and its picture."""
     w, h = SIZES["LevelSub"]
-    s, ctx = scaled_surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     bx, by, r = 158, 44, 34
     ctx.arc(bx + 1, by + 4, r, 0, 2 * math.pi); ctx.set_source_rgba(0, 0, 0, 0.28); ctx.fill()
     ctx.arc(bx, by, r, 0, 2 * math.pi); ctx.set_source_rgba(1, 1, 1, 1); ctx.fill()
@@ -344,7 +336,7 @@ def lock(scale=1):
 
 def next_arrow(scale=1):
     w, h = SIZES["LevelNext.png"]
-    s, ctx = scaled_surface(w, h, scale)
+    s, ctx = d.surface(w, h, scale)
     def path(dx, dy):
         ctx.move_to(12 + dx, 38 + dy); ctx.line_to(52 + dx, 38 + dy); ctx.line_to(52 + dx, 10 + dy)
         ctx.line_to(w - 8 + dx, h / 2 + dy); ctx.line_to(52 + dx, h - 10 + dy)
@@ -455,7 +447,7 @@ def house_ad(kind, scale=1):
                scale=scale)
     d.text_fit(img, line, 700, 38, (512, 235), fill=(90, 60, 30, 255), stroke=(255, 255, 255, 255), stroke_w=2,
                scale=scale)
-    s, ctx = scaled_surface(1024, 768, scale)
+    s, ctx = d.surface(1024, 768, scale)
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
     for k, art in enumerate(arts):
         art(ctx, 262 + k * 250, 400)
@@ -578,7 +570,7 @@ def puzzle_frame(scale=1):
     bx0, by0, bx1, by1 = picture_bounds()
     x0, x1 = bx0 - FRAME_PAD, bx1 + FRAME_PAD
     top, bottom = 768 - by1 - FRAME_PAD, 768 - by0 + FRAME_PAD
-    s, ctx = scaled_surface(1024, 768, scale)
+    s, ctx = d.surface(1024, 768, scale)
     # inside: a page of warm paper, calm behind any puzzle's scene (indoors,
     # under the sea or in space alike); see-through enough that only the rim is solid
     h = bottom - top
