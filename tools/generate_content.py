@@ -132,11 +132,21 @@ def generate(out, sheets, jobs):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def usable_cores():
+    """The cores this process may run on (a build pinned with taskset gets that many
+    workers, not one per core of the machine)."""
+    try:
+        return len(os.sched_getaffinity(0)) or 1
+    except (AttributeError, OSError):
+        return os.cpu_count() or 2
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--out", required=True, help="the res/ folder to write")
     ap.add_argument("--sheets", help="folder for the contact sheets (none if left out)")
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--jobs", type=int, default=usable_cores(),
+                    help="worker processes (default: the cores this process may run on)")
     ap.add_argument("--stamp", help="touch this file after a successful run")
     a = ap.parse_args()
     try:

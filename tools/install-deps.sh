@@ -1,36 +1,125 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, generate its content,
-# run its tests and play. Safe to run again; needs root (or sudo).
+# Installs the Debian packages one set of the project's work needs, with apt-get
+# (through sudo when not run as root). Safe to run again: it installs only what is
+# missing.
+#
+# usage: tools/install-deps.sh [SET...]      (default: play)
+#   play   build the game and play it (compiler, SDL2 family, content sources)
+#   web    play, and the browser build (tools/build-web.sh) and its browser test
+#   test   web, and everything the tests, benchmarks and fuzzing need (.ci/run)
 set -euo pipefail
 
-packages=(
+# One package a line in each set, so additions merge cleanly.
+play=(
   # build
-  cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpugixml-dev zlib1g-dev
-  # content generation (tools/)
-  openclipart-svg tuxpaint-stamps-default tuxpaint-data fonts-comic-neue fonts-comfortaa espeak-ng festival festvox-us-slt-hts festvox-italp16k sox libsox-fmt-mp3
-  lame fluidsynth fluid-soundfont-gm librsvg2-bin pngquant python3 python3-pil python3-cairo
-  # tests in a real window, fuzzing, plots
-  xvfb xauth xdotool x11-apps imagemagick clang libclang-rt-14-dev gnuplot-nox
+  cmake
+  g++
+  make
+  pkg-config
+  libsdl2-dev
+  libsdl2-image-dev
+  libsdl2-ttf-dev
+  libsdl2-mixer-dev
+  libpugixml-dev
+  zlib1g-dev
+  # content generation (tools/) and the install's icons
+  openclipart-svg
+  tuxpaint-stamps-default
+  tuxpaint-data
+  fonts-comic-neue
+  fonts-comfortaa
+  espeak-ng
+  festival
+  festvox-us-slt-hts
+  festvox-italp16k
+  sox
+  libsox-fmt-mp3
+  lame
+  fluidsynth
+  fluid-soundfont-gm
+  librsvg2-bin
+  pngquant
+  python3
+  python3-pil
+  python3-cairo
+)
+
+web=(
+  # tools/build-web.sh: emscripten, and Debian's source packages of the libraries
+  emscripten
+  dpkg-dev
+  # its test in headless Chromium (tests/web)
+  node-acorn
+  chromium
+)
+
+test=(
+  # unit tests and benchmarks
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  # tests in a real window, picture checks, plots
+  xvfb
+  xauth
+  xdotool
+  x11-apps
+  imagemagick
+  gnuplot-nox
   # the render tests' label font
   fonts-dejavu-core
-  # the desktop package and its checks (cpack's shlibdeps, menu entry, metainfo, lintian)
-  dpkg-dev desktop-file-utils appstream lintian
-  # the web build (tools/build-web.sh) and its test in headless Chromium (tests/web)
-  emscripten node-acorn chromium
+  # the packages and their checks (build flags, shlibdeps, menu entry, metainfo,
+  # lintian, the copyright file's format)
+  dpkg-dev
+  desktop-file-utils
+  appstream
+  lintian
+  python3-debian
+  # fuzzing
+  clang
+  libclang-rt-14-dev
 )
-# Node.js and npm for the web test; a machine may already have them from elsewhere.
-if ! command -v node >/dev/null || ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+die() {
+  echo "install-deps.sh: $*" >&2
+  exit 1
+}
+
+sets=("$@")
+[ ${#sets[@]} -gt 0 ] || sets=(play)
+packages=()
+for set in "${sets[@]}"; do
+  case "$set" in
+    play) packages+=("${play[@]}") ;;
+    web) packages+=("${play[@]}" "${web[@]}") ;;
+    test) packages+=("${play[@]}" "${web[@]}" "${test[@]}") ;;
+    -h | --help)
+      sed -n '2,10s/^# \{0,1\}//p' "$0"
+      exit 0
+      ;;
+    *) die "unknown set '$set' (the sets are play, web and test)" ;;
+  esac
+done
+# Node.js and npm for the browser test; a machine may already have them from elsewhere.
+if [[ " ${sets[*]} " == *" web "* || " ${sets[*]} " == *" test "* ]]; then
+  command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
+fi
 
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update
-  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps.sh: every package of '${sets[*]}' is installed"
+  exit 0
 fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null ||
+    die "installing ${#missing[@]} packages needs root, and sudo is not installed: run it as root, or install sudo (as root: apt-get install sudo) and let this user use it"
+  sudo_cmd=(sudo)
+fi
+echo "install-deps.sh: installing ${#missing[@]} packages for '${sets[*]}'"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

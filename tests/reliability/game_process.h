@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace reliability {
@@ -45,11 +47,13 @@ struct GameRun {
     }
 };
 
-// Runs `hidden-objects --headless --script SCRIPT --data-dir DATA --shots OUT
+// Runs `EXECUTABLE --headless --script SCRIPT --data-dir DATA --shots OUT
 // [--assets ASSETS]`, with the trace and standard error kept in OUT.
-// As root, unprivileged runs as the user nobody, so file permissions hold for it.
+// As root, unprivileged runs as the user nobody, so file permissions hold for it
+// (give it an executable nobody can reach: see copyForOtherUsers).
 inline GameRun runGame(const std::string& script, const std::string& dataDir, const std::string& assets,
-                       const std::string& outDir, bool unprivileged = false) {
+                       const std::string& outDir, bool unprivileged = false,
+                       const std::string& executable = HO_EXECUTABLE) {
     const std::string out = outDir + "/trace.jsonl";
     const std::string err = outDir + "/stderr.txt";
     GameRun run;
@@ -59,7 +63,7 @@ inline GameRun runGame(const std::string& script, const std::string& dataDir, co
         const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(120);
         if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(121);
-        std::vector<std::string> args = {HO_EXECUTABLE, "--headless", "--script", script,
+        std::vector<std::string> args = {executable, "--headless", "--script", script,
                                          "--data-dir", dataDir, "--shots", outDir};
         if (!assets.empty()) {
             args.push_back("--assets");
@@ -82,6 +86,40 @@ inline GameRun runGame(const std::string& script, const std::string& dataDir, co
     std::ifstream errors(err);
     for (std::string line; std::getline(errors, line);) run.errors += line + "\n";
     return run;
+}
+
+// Another user may not reach the build or the checkout (one under /root is mode 700).
+// Copies the executable, with its res/ beside it, and the given scripts into dir,
+// readable by everyone. Returns the copied executable, or an empty string with the
+// reason in `why` when dir itself is out of other users' reach.
+inline std::string copyForOtherUsers(const std::filesystem::path& dir, const std::vector<std::string>& scripts,
+                                     std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::path p = dir.parent_path(); !p.empty(); p = p.parent_path()) {
+        if ((fs::status(p, ec).permissions() & fs::perms::others_exec) == fs::perms::none) {
+            why = "other users cannot enter " + p.string() + " (set TMPDIR to a folder they can reach)";
+            return {};
+        }
+        if (p == p.root_path()) break;
+    }
+    const fs::path exe = HO_EXECUTABLE;
+    fs::create_directories(dir, ec);
+    fs::copy_file(exe, dir / exe.filename(), fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::copy(exe.parent_path() / "res", dir / "res", fs::copy_options::recursive, ec);
+    for (const auto& script : scripts)
+        if (!ec) fs::copy_file(script, dir / fs::path(script).filename(), fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        why = "cannot copy the game into " + dir.string() + ": " + ec.message();
+        return {};
+    }
+    const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto enterable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(dir, readable | enterable, fs::perm_options::add);
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        fs::permissions(entry.path(), entry.is_directory() ? readable | enterable : readable, fs::perm_options::add);
+    fs::permissions(dir / exe.filename(), readable | enterable, fs::perm_options::add);
+    return (dir / exe.filename()).string();
 }
 
 // A script file written from text, in dir.

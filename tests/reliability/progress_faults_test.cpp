@@ -53,8 +53,17 @@ protected:
 
     // The whole loop with the data directory as the fault left it, then the next
     // process on a healthy directory.
+    // As root the unprivileged run is the user nobody's, from a copy of the game in the
+    // scratch folder (it may not reach the build or the checkout).
     void playAndCheck(bool unprivileged) {
-        const GameRun run = runGame(kLoop, data.string(), "", work.str(), unprivileged);
+        std::string exe = HO_EXECUTABLE, loop = kLoop;
+        if (unprivileged && geteuid() == 0) {
+            std::string why;
+            exe = reliability::copyForOtherUsers(work.path() / "game", {kLoop}, why);
+            if (exe.empty()) GTEST_SKIP() << why;
+            loop = (work.path() / "game" / fs::path(kLoop).filename()).string();
+        }
+        const GameRun run = runGame(loop, data.string(), "", work.str(), unprivileged, exe);
         ASSERT_EQ(run.status, 0) << run.errors;
         EXPECT_TRUE(hasStoreError(run)) << "the failed flush is reported";
         const std::vector<std::string> scenes = run.scenes();
