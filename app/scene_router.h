@@ -1,6 +1,7 @@
 #pragma once
 // Where a screen gets the next screen's scene. The screens ask for "the level map" or
-// "the play scene" here and never include each other; only the router knows them all.
+// "the play scene" here and never include each other; only the router (defined in
+// game/scene_router.cpp, above the screens) knows them all.
 // Each call builds a new scene, or returns null when its factory failed (the director
 // reports a null scene and keeps the current one).
 

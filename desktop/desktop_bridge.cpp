@@ -6,16 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/texts.h"
-#include "desktop/notice_overlay.h"
-#include "app/parental_gate.h"
-#include "engine/director.h"
 #include "engine/services.h"
 #include "engine/shown_text.h"
 
 namespace {
-
-enum MethodHandle : int { MethodHandle_Share = 1, MethodHandle_OpenUrl = 2 };
 
 constexpr const char* kConfigName = "host.conf";
 // Two addresses and some comments fit many times over; a bigger file is not read.
@@ -101,33 +95,8 @@ void DesktopBridge::setSettings(BridgeSettings settings) {
     if (!isWebAddress(settings_.rateUrl)) settings_.rateUrl = kDefaultRateUrl;
 }
 
-DesktopBridge::~DesktopBridge() {
-    // The gate belongs to the director and may outlive us.
-    if (gate_) gate_->setGoneHook({});
-}
-
-engine::HostMethodRef DesktopBridge::findStaticMethod(const std::string& /*classPath*/, const std::string& name,
-                                                      const std::string& signature) {
-    if (signature != "()V") return {};
-    if (name == "callShare") return engine::HostMethodRef{MethodHandle_Share};
-    if (name == "openURL") return engine::HostMethodRef{MethodHandle_OpenUrl};
-    return {};
-}
-
-void DesktopBridge::callStaticVoidMethod(const engine::HostMethodRef& method) {
-    if (method.handle != MethodHandle_Share && method.handle != MethodHandle_OpenUrl) return;
-    // One gate at a time; while it is up nothing else reaches the game anyway.
-    if (gate_) return;
-    const HostAction action =
-        method.handle == MethodHandle_Share ? HostAction::HostAction_Share : HostAction::HostAction_OpenUrl;
-    auto gate = ParentalGate::create([this, action] { run(action); });
-    if (!gate) return;
-    gate->setGoneHook([this] { gate_ = nullptr; });
-    gate_ = static_cast<ParentalGate*>(engine::director().pushOverlay(std::move(gate)));
-}
-
 std::string DesktopBridge::shareText() const {
-    return "Come and find the hidden objects with me! " + settings_.shareUrl;
+    return std::string(kShareMessage) + " " + settings_.shareUrl;
 }
 
 void DesktopBridge::run(HostAction action) {
@@ -135,7 +104,7 @@ void DesktopBridge::run(HostAction action) {
         const std::string text = shareText();
         const bool copied = headless_ || SDL_SetClipboardText(text.c_str()) == 0;
         if (copied) {
-            engine::director().pushOverlay(NoticeOverlay::create(::text(Text::Text_LinkCopied)));
+            showLinkCopied();
         } else {
             engine::log().error(std::string("cannot put the share text on the clipboard: ") + SDL_GetError());
         }

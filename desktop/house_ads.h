@@ -18,6 +18,7 @@
 #include "engine/ad_plugin.h"
 #include "engine/application.h"
 #include "engine/math.h"
+#include "host/advert_cover.h"
 
 class HouseAdOverlay;
 
@@ -31,7 +32,7 @@ struct HouseAdPacing {
     double gapSeconds = 180.0;
 };
 
-class HouseAdPlugin : public engine::AdPlugin {
+class HouseAdPlugin : public engine::AdPlugin, public AdvertCover {
 public:
     // app (not owned, may be null) gets the background/foreground calls while an
     // advert is up. loadSeconds: how long a request takes to fill.
@@ -53,7 +54,7 @@ public:
     void update(float dt) override;
 
     // While an advert covers the window.
-    bool isShowing() const { return overlay_ != nullptr; }
+    bool isShowing() const override { return overlay_ != nullptr; }
     const std::string& shownPlacement() const { return shown_; }
     // The close button's centre and box on the canvas while an advert is up.
     engine::Vec2 closeButtonCentre() const;

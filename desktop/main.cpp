@@ -13,7 +13,6 @@
 #include <system_error>
 #include <vector>
 
-#include "app/game_app.h"
 #include "app/globals.h"
 #include "app/language.h"
 #include "app/settings.h"
@@ -21,7 +20,6 @@
 #include "desktop/desktop_bridge.h"
 #include "desktop/house_ads.h"
 #include "desktop/options.h"
-#include "desktop/session_recorder.h"
 #include "desktop/window_host.h"
 #include "engine/ad_plugin.h"
 #include "engine/director.h"
@@ -31,6 +29,8 @@
 #include "engine/sdl/software_render.h"
 #include "engine/services.h"
 #include "engine/shown_text.h"
+#include "game/game_app.h"
+#include "host/session_recorder.h"
 
 #ifndef HO_INSTALL_DATA_DIR
 #define HO_INSTALL_DATA_DIR "/usr/local/share/hidden-objects"

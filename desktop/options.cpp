@@ -4,8 +4,8 @@
 #include <random>
 #include <string_view>
 
-#include "desktop/web_address.h"
 #include "engine/shown_text.h"
+#include "host/web_address.h"
 
 namespace {
 

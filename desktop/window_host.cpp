@@ -7,13 +7,13 @@
 #include <string>
 
 #include "desktop/house_ads.h"
-#include "desktop/window_loop.h"
 #include "engine/director.h"
 #include "engine/sdl/frame_renderer.h"
 #include "engine/sdl/mixer_audio_engine.h"
 #include "engine/sdl/software_render.h"
 #include "engine/sdl/window_renderer.h"
 #include "engine/services.h"
+#include "host/window_loop.h"
 
 namespace {
 

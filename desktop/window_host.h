@@ -5,10 +5,10 @@
 // ads and bridge (when not null), and removes them again before returning.
 
 #include "desktop/options.h"
-#include "desktop/session_recorder.h"
 #include "engine/ad_plugin.h"
 #include "engine/application.h"
 #include "engine/host_bridge.h"
+#include "host/session_recorder.h"
 
 // Runs until the window is closed or the game ends the director. Returns the exit
 // status: 0 then, 1 when no window can be opened (the error names --headless).

@@ -10,9 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "app/game_app.h"
-#include "desktop/desktop_bridge.h"
-#include "desktop/window_loop.h"
 #include "engine/ad_plugin.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -20,6 +17,8 @@
 #include "engine/sdl/mixer_audio_engine.h"
 #include "engine/sdl/software_render.h"
 #include "engine/services.h"
+#include "game/game_app.h"
+#include "host/window_loop.h"
 #include "web/synced_store.h"
 #include "web/web_bridge.h"
 

@@ -2,17 +2,11 @@
 
 #include <emscripten.h>
 
-#include "app/parental_gate.h"
-#include "app/texts.h"
-#include "desktop/desktop_bridge.h"
-#include "desktop/notice_overlay.h"
-#include "desktop/web_address.h"
-#include "engine/director.h"
 #include "engine/services.h"
+#include "host/web_address.h"
 
 namespace {
 
-enum MethodHandle : int { MethodHandle_Share = 1, MethodHandle_OpenUrl = 2 };
 enum ShareOutcome : int { ShareOutcome_Sheet = 0, ShareOutcome_Copied = 1, ShareOutcome_Failed = 2 };
 
 WebBridge* liveBridge = nullptr;
@@ -32,29 +26,14 @@ WebBridge::WebBridge(std::string shareUrl, std::string rateUrl)
 
 WebBridge::~WebBridge() {
     if (liveBridge == this) liveBridge = nullptr;
-    if (gate_) gate_->setGoneHook({});
 }
 
-engine::HostMethodRef WebBridge::findStaticMethod(const std::string& /*classPath*/, const std::string& name,
-                                                  const std::string& signature) {
-    if (signature != "()V") return {};
-    if (name == "callShare") return engine::HostMethodRef{MethodHandle_Share};
-    if (name == "openURL") return engine::HostMethodRef{MethodHandle_OpenUrl};
-    return {};
-}
-
-void WebBridge::callStaticVoidMethod(const engine::HostMethodRef& method) {
-    if (method.handle != MethodHandle_Share && method.handle != MethodHandle_OpenUrl) return;
-    if (gate_) return;
-    const bool sharing = method.handle == MethodHandle_Share;
-    auto gate = ParentalGate::create([this, sharing] { sharing ? share() : openRatePage(); });
-    if (!gate) return;
-    gate->setGoneHook([this] { gate_ = nullptr; });
-    gate_ = static_cast<ParentalGate*>(engine::director().pushOverlay(std::move(gate)));
+void WebBridge::run(HostAction action) {
+    action == HostAction::HostAction_Share ? share() : openRatePage();
 }
 
 void WebBridge::share() {
-    const std::string text = "Come and find the hidden objects with me!";
+    const std::string text = kShareMessage;
     // The right answer was a tap, so the browser still counts this as the user's own act.
     EM_ASM(
         {
@@ -77,7 +56,7 @@ void WebBridge::share() {
 
 void WebBridge::shareFinished(int outcome) {
     if (outcome == ShareOutcome_Copied) {
-        engine::director().pushOverlay(NoticeOverlay::create(::text(Text::Text_LinkCopied)));
+        showLinkCopied();
     } else if (outcome == ShareOutcome_Failed) {
         engine::log().error("cannot share: the browser has neither a share sheet nor a clipboard it lets us use");
     }

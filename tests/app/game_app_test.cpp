@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
 #include "app/globals.h"
 #include "engine/director.h"
 #include "engine/services.h"
+#include "game/game_app.h"
 #include "tests/support/game_harness.h"
 
 namespace {

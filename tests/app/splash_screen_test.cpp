@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "app/game_app.h"
 #include "app/globals.h"
-#include "app/splash_screen.h"
 #include "engine/director.h"
+#include "game/game_app.h"
+#include "game/splash_screen.h"
 #include "tests/support/game_harness.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The window's session recorder: what it writes replays exactly, and a crash leaves
 // the recording up to the crash.
 
-#include "desktop/session_recorder.h"
+#include "host/session_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
 #include "app/globals.h"
 #include "engine/director.h"
 #include "engine/headless/headless_engine.h"
 #include "engine/headless/runner.h"
+#include "game/game_app.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
+#include "game/game_app.h"
 #include "tests/menu/menu_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "app/game_app.h"
+#include "game/game_app.h"
 #include "play_fixture.h"
 
 namespace {

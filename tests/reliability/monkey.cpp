@@ -6,7 +6,6 @@
 #include <sstream>
 #include <vector>
 
-#include "app/game_app.h"
 #include "app/globals.h"
 #include "engine/director.h"
 #include "engine/headless/headless_engine.h"
@@ -15,6 +14,7 @@
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/sprite.h"
+#include "game/game_app.h"
 #include "levelmap/level_screen.h"
 #include "menu/main_screen.h"
 #include "play/play_area.h"

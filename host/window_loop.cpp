@@ -1,11 +1,10 @@
-#include "desktop/window_loop.h"
+#include "host/window_loop.h"
 
 #include <string>
 
-#include "desktop/house_ads.h"
-#include "desktop/session_recorder.h"
 #include "engine/director.h"
 #include "engine/services.h"
+#include "host/session_recorder.h"
 
 void WindowLoop::touchBegan(int id, engine::Vec2 pixel) {
     engine::Director& d = engine::director();

@@ -1,4 +1,4 @@
-#include "desktop/session_recorder.h"
+#include "host/session_recorder.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "app/splash_screen.h"
+#include "game/splash_screen.h"
 
 #include "app/scene_router.h"
 #include "app/scene_shell.h"

@@ -1,4 +1,4 @@
-#include "desktop/notice_overlay.h"
+#include "host/notice_overlay.h"
 
 #include <algorithm>
 #include <vector>

@@ -11,8 +11,8 @@
 #include "engine/input.h"
 #include "engine/math.h"
 #include "engine/sdl/frame_renderer.h"
+#include "host/advert_cover.h"
 
-class HouseAdPlugin;
 class SessionRecorder;
 
 class WindowLoop {
@@ -20,7 +20,7 @@ public:
     // houseAds (may be null): while one of its adverts is up, the app is already in the
     // background and the window leaves the lifecycle calls to it.
     WindowLoop(SDL_Window* window, SDL_Renderer* renderer, engine::Application& app,
-               const HouseAdPlugin* houseAds)
+               const AdvertCover* houseAds)
         : window_(window), renderer_(renderer), app_(app), houseAds_(houseAds), frame_(renderer) {}
 
     // One frame: handles every waiting event, advances the game by one frame interval
@@ -55,7 +55,7 @@ private:
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     engine::Application& app_;
-    const HouseAdPlugin* houseAds_;
+    const AdvertCover* houseAds_;
     SessionRecorder* recorder_ = nullptr;
     engine::sdl::FrameRenderer frame_;
     bool mouseDown_ = false;

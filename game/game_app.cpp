@@ -1,11 +1,11 @@
-#include "app/game_app.h"
+#include "game/game_app.h"
 
 #include "app/globals.h"
 #include "app/language.h"
 #include "app/settings.h"
-#include "app/splash_screen.h"
 #include "engine/director.h"
 #include "engine/services.h"
+#include "game/splash_screen.h"
 
 GameApp::GameApp() = default;
 

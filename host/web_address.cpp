@@ -1,4 +1,4 @@
-#include "desktop/web_address.h"
+#include "host/web_address.h"
 
 bool isWebAddress(std::string_view text) {
     std::size_t scheme = 0;
