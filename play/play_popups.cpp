@@ -69,11 +69,7 @@ void PlayPopups::open(int kind) {
 
 void PlayPopups::showWayForward() {
     using namespace engine::actions;
-    setRatioScale(*glow_, kGlowSmallest);
-    glow_->setVisible(true);
-    glow_->runAction(repeatForever(sequenceOf(
-        scaleTo(kGlowPulseSeconds, SCALE_RATIO_X * kGlowLargest, SCALE_RATIO_Y * kGlowLargest),
-        scaleTo(kGlowPulseSeconds, SCALE_RATIO_X * kGlowSmallest, SCALE_RATIO_Y * kGlowSmallest))));
+    startGlowPulse(*glow_);
     stars_->setScale(0.0f);
     stars_->setVisible(true);
     stars_->runAction(
@@ -88,7 +84,7 @@ void PlayPopups::close() {
 
 PlayPopups::Choice PlayPopups::press(engine::Vec2 world) {
     const engine::Vec2 point = layer_->convertToNodeSpace(world);
-    if (pressedOn(play_, point)) return pressPlay();
+    if (pressedOn(play_, point) || (levelComplete_ && onGlow(glow_, point))) return pressPlay();
     if (pressedOn(menu_, point)) {
         menu_->runAction(buttonBounce());
         playTapSound();

@@ -3,6 +3,7 @@
 // complete) and its buttons. The popup is closed while its layer has scale 0; it opens
 // and closes by scaling the whole layer about the window centre.
 
+#include "app/button_feedback.h"
 #include "engine/layer.h"
 #include "engine/math.h"
 #include "engine/node.h"
@@ -16,9 +17,10 @@ public:
     // The level-complete popup's way forward: the glow behind Play swells and ebbs
     // between these fractions of the design ratios, each way in kGlowPulseSeconds; the
     // stars over the banner pop in once the popup has nearly grown.
-    static constexpr float kGlowPulseSeconds = 0.8f;
-    static constexpr float kGlowSmallest = 0.9f;
-    static constexpr float kGlowLargest = 1.12f;
+    // A tap on the glow is a tap on Play.
+    static constexpr float kGlowPulseSeconds = ::kGlowPulseSeconds;
+    static constexpr float kGlowSmallest = ::kGlowSmallest;
+    static constexpr float kGlowLargest = ::kGlowLargest;
     static constexpr float kStarsDelaySeconds = 0.3f;
     static constexpr float kStarsPopSeconds = 0.5f;
     // Design places of the level-complete Play (and the glow under it) and of the

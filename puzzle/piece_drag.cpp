@@ -132,13 +132,14 @@ void PuzzleView::OpenPopup() {
 
     using namespace engine::actions;
     popupLayer->runAction(sequenceOf(easeBackOut(scaleTo(kPopupSeconds, 1.0f))));
+    startGlowPulse(*menuGlow);
 }
 
 void PuzzleView::pressPopupButton(engine::Vec2 point) {
     enum class Target { None, LevelMap, MainMenu, Replay };
     engine::Sprite* pressed = nullptr;
     Target target = Target::None;
-    if (pressedOn(menuButton, point)) {
+    if (pressedOn(menuButton, point) || (onGlow(menuGlow, point) && menuButton->numberOfRunningActions() == 0)) {
         pressed = menuButton;
         target = Target::LevelMap;
     } else if (pressedOn(homeButton, point)) {

@@ -107,6 +107,7 @@ void PuzzleView::createPuzzle() {
 
 void PuzzleView::SetStartingPos() {
     using namespace engine::actions;
+    if (guideSprite) guideSprite->setVisible(true);
     for (int i = 1; i <= pieceCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
         if (!itemSprite[k] || !partSprite[k]) continue;

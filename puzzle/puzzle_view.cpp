@@ -1,5 +1,5 @@
-// Set-up of the puzzle scene: background and frame, the drag sprite, the pieces
-// (puzzle_layout.cpp) and the closed completion popup.
+// Set-up of the puzzle scene: background and frame, the guide, the drag sprite, the
+// pieces (puzzle_layout.cpp) and the closed completion popup.
 
 #include "puzzle/puzzle_view.h"
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/design_canvas.h"
+#include "app/globals.h"
 #include "app/scaling.h"
 #include "app/scene_shell.h"
 #include "engine/director.h"
@@ -27,6 +28,9 @@ bool PuzzleView::init() {
     backgroundSprite = addRatioSprite(*this, "Pv_Background.png", centre);
     frameSprite = addRatioSprite(*this, "Pv_Frame.png", centre);
     if (!backgroundSprite || !frameSprite) return false;
+    guideSprite = addRatioSprite(*this, "Puzzle" + std::to_string(WhichLevel) + "Guide.png", centre);
+    if (!guideSprite) return false;
+    guideSprite->setVisible(false);
 
     // The dragged copy keeps scale 1 whatever the window; its picture changes per piece.
     auto drag = engine::Sprite::create("Puzzle1Part1.png");
@@ -58,10 +62,12 @@ bool PuzzleView::buildPopup() {
     popupShade = addRatioSprite(*popupLayer, "Ms_BlackBg.png", centre);
     popupBackground = addRatioSprite(*popupLayer, "Hb_PopupBG.png", centre);
     popupBanner = addRatioSprite(*popupLayer, "Hb_PopupCompete.png", designPoint(522.0f, 471.0f));
+    menuGlow = addRatioSprite(*popupLayer, "Hb_PlayGlow.png", designPoint(694.5f, 271.5f));
+    if (menuGlow) menuGlow->setVisible(false);
     menuButton = addRatioSprite(*popupLayer, "Hb_MEnu.png", designPoint(694.5f, 271.5f));
     replayButton = addRatioSprite(*popupLayer, "Hb_Replay.png", designPoint(522.5f, 271.5f));
     homeButton = addRatioSprite(*popupLayer, "Hb_Home.png", designPoint(350.5f, 271.5f));
-    return popupShade && popupBackground && popupBanner && menuButton && replayButton && homeButton;
+    return popupShade && popupBackground && popupBanner && menuGlow && menuButton && replayButton && homeButton;
 }
 
 bool PuzzleView::isPopupOpen() const { return popupLayer && popupLayer->scaleX() > 0.0f; }

@@ -1,7 +1,7 @@
 #pragma once
 // The jigsaw puzzle of the level in WhichLevel: the finished picture shows for a
 // second, then its pieces fly out to two columns beside the frame; the player drags
-// each one home, where it snaps within 50 units, and 0.8 s after the last one the
+// each one home, where it snaps within 50 units, over a faint guide of the picture, and 0.8 s after the last one the
 // progress is stored and the completion popup grows in with its three buttons.
 //
 // Members are public so scenario tests can read the scene's state and nodes; the
@@ -70,6 +70,10 @@ public:
     std::array<engine::Vec2, kPositionSlots> partPosition{};
     engine::Sprite* backgroundSprite = nullptr;
     engine::Sprite* frameSprite = nullptr;
+    // The whole picture drawn faint where the pieces go ("Puzzle%dGuide.png", a
+    // window-sized picture at the window centre), under every piece; hidden during
+    // the preview, shown from the moment the pieces fly out. It takes no touches.
+    engine::Sprite* guideSprite = nullptr;
     engine::Sprite* dragSprite = nullptr;
     std::array<engine::Sprite*, kSpriteSlots> shadowSprite{};
     std::array<engine::Sprite*, kSpriteSlots> itemSprite{};
@@ -81,6 +85,9 @@ public:
     engine::Sprite* homeButton = nullptr;
     engine::Sprite* replayButton = nullptr;
     engine::Sprite* menuButton = nullptr;
+    // The warm glow behind menuButton, the way on to the next level; a tap on it is a
+    // tap on the button. Pulses from the moment the popup opens.
+    engine::Sprite* menuGlow = nullptr;
 
     // The id of the touch that drives the drag; only its moves, end and cancel count.
     int dragTouchId = kNoTouch;

@@ -187,20 +187,28 @@ TEST_F(PopupTest, LevelCompleteGlowPulsesUnderPlayWhilePlayKeepsItsPlaceScaleAnd
     EXPECT_NEAR(largest, PlayArea::kGlowLargest, 0.01f);
     EXPECT_EQ(glow->numberOfRunningActions(), 1) << "the pulse goes on";
 
-    // The glow is no button: a tap on it outside Play's box does nothing.
-    const engine::Rect glowBox = glow->boundingBox();
-    const engine::Vec2 onGlowOnly{glowBox.x + 4.0f, glowBox.midY()};
-    ASSERT_FALSE(playBox.contains(onGlowOnly));
-    const std::size_t mark = traceMark();
-    engine().tap(play->popups().layer()->convertToWorldSpace(onGlowOnly));
-    engine().frames(2);
-    EXPECT_TRUE(scenesSince(mark).empty());
-    EXPECT_TRUE(soundsSince(mark).empty());
-
     // The stars have popped in over the banner, at full design size.
     EXPECT_TRUE(play->popups().stars()->isVisible());
     EXPECT_EQ(play->popups().stars()->scaleX(), 1.0f);
     EXPECT_GE(play->popups().stars()->boundingBox().midY(), play->popups().banner()->boundingBox().maxY());
+
+    // A child aims at the light: a tap on the round glow is a tap on Play. The corner
+    // of the glow's box lies outside the glow and does nothing; 50 units left of Play's
+    // centre, outside Play's box but inside the glow, leads on to the puzzle.
+    const engine::Rect glowBox = glow->boundingBox();
+    const engine::Vec2 corner{glowBox.x + 4.0f, glowBox.y + 4.0f};
+    std::size_t mark = traceMark();
+    engine().tap(play->popups().layer()->convertToWorldSpace(corner));
+    engine().frames(2);
+    EXPECT_TRUE(scenesSince(mark).empty());
+    EXPECT_TRUE(soundsSince(mark).empty());
+
+    const engine::Vec2 onGlowOnly{698.5f - 50.0f, 258.0f};
+    ASSERT_FALSE(playBox.contains(onGlowOnly));
+    mark = traceMark();
+    engine().tap(play->popups().layer()->convertToWorldSpace(onGlowOnly));
+    engine().frames(120);
+    EXPECT_EQ(scenesSince(mark), (std::vector<std::string>{"PuzzleView"}));
 }
 
 TEST_F(PopupTest, PauseAndTimeUpShowNeitherGlowNorStars) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/button_feedback.h"
 #include "tests/puzzle/puzzle_fixture.h"
 
 namespace {
@@ -243,6 +244,54 @@ TEST_F(CompletionTest, APopupButtonSoundsBeforeTheNextSceneIsBuilt) {
     EXPECT_EQ(order.front(), "effect Tap Button.mp3");
     EXPECT_NE(std::find(order.begin(), order.end(), "ads cache"), order.end());
     EXPECT_NE(std::find(order.begin(), order.end(), "music BackgroundSound.mp3"), order.end());
+}
+
+}  // namespace
+
+namespace {
+
+using puzzle_test::PuzzleFixture;
+
+class WayOnTest : public PuzzleFixture {};
+
+// The level map, where the next level waits, is the popup's way on: its glow pulses
+// under the menu button from the moment the popup opens, and a tap on the glow is a
+// tap on the button; the home and replay buttons carry none.
+TEST_F(WayOnTest, TheMenuButtonGlowsAndATapOnItsGlowLeadsToTheLevelMap) {
+    startPuzzle(3);
+    scatter();
+    for (int i = 1; i <= view->pieceCount; ++i) placePiece(i);
+    EXPECT_FALSE(view->menuGlow->isVisible());
+    engine().wait(PuzzleView::kCompletionDelaySeconds + PuzzleView::kPopupSeconds);
+
+    const auto& popup = view->popupLayer->children();
+    const auto indexOf = [&](const engine::Node* n) {
+        return std::find_if(popup.begin(), popup.end(), [&](const auto& c) { return c.get() == n; }) - popup.begin();
+    };
+    EXPECT_TRUE(view->menuGlow->isVisible());
+    EXPECT_EQ(view->menuGlow->position(), view->menuButton->position());
+    EXPECT_LT(indexOf(view->menuGlow), indexOf(view->menuButton)) << "the glow draws under the button";
+    float smallest = 10.0f, largest = 0.0f;
+    for (int f = 0; f < 2 * 60 * kGlowPulseSeconds; ++f) {
+        engine().frames(1);
+        smallest = std::min(smallest, view->menuGlow->scaleX());
+        largest = std::max(largest, view->menuGlow->scaleX());
+    }
+    EXPECT_NEAR(smallest, kGlowSmallest, 0.01f);
+    EXPECT_NEAR(largest, kGlowLargest, 0.01f);
+    // At its largest the glow stays clear of the replay button beside it.
+    EXPECT_LT(view->replayButton->boundingBox().maxX(),
+              view->menuGlow->position().x - view->menuGlow->contentSize().width * kGlowLargest / 2);
+
+    // Just outside the menu button's box, inside the glow.
+    const engine::Rect button = view->menuButton->boundingBox();
+    const engine::Vec2 onGlow{button.maxX() + 6.0f, button.midY()};
+    ASSERT_TRUE(view->menuGlow->boundingBox().contains(onGlow));
+    const std::size_t mark = traceMark();
+    engine().tap(view->popupLayer->convertToWorldSpace(onGlow));
+    engine().frames(2);
+    EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"Tap Button.mp3"}));
+    EXPECT_EQ(scenesSince(mark), (std::vector<std::string>{"LevelScreen"}));
 }
 
 }  // namespace

@@ -75,9 +75,9 @@ TEST_P(LayoutTest, PiecesStandAtTheirPlacesInDrawingOrder) {
         EXPECT_EQ(part(i), nullptr);
     }
 
-    // Back to front: background, frame, per piece loose, shadow, placed; the popup;
-    // the drag sprite on top.
-    std::vector<std::string> expected{"Pv_Background.png", "Pv_Frame.png"};
+    // Back to front: background, frame, the guide, per piece loose, shadow, placed;
+    // the popup; the drag sprite on top.
+    std::vector<std::string> expected{"Pv_Background.png", "Pv_Frame.png", "Puzzle" + p + "Guide.png"};
     for (int i = 1; i <= c.pieces; ++i) {
         const std::string n = std::to_string(i);
         expected.push_back("PuzzleItem" + p + "Part" + n + ".png");
@@ -149,6 +149,7 @@ TEST_F(SetUpTest, BoardDragSpriteAndClosedPopupOnAWindowOfAnySize) {
             {view->popupShade, "Ms_BlackBg.png", {512, 384}},
             {view->popupBackground, "Hb_PopupBG.png", {512, 384}},
             {view->popupBanner, "Hb_PopupCompete.png", {522, 471}},
+            {view->menuGlow, "Hb_PlayGlow.png", {694.5f, 271.5f}},
             {view->menuButton, "Hb_MEnu.png", {694.5f, 271.5f}},
             {view->replayButton, "Hb_Replay.png", {522.5f, 271.5f}},
             {view->homeButton, "Hb_Home.png", {350.5f, 271.5f}},
@@ -162,6 +163,8 @@ TEST_F(SetUpTest, BoardDragSpriteAndClosedPopupOnAWindowOfAnySize) {
             EXPECT_EQ(popup[n].sprite->scaleX(), 1.0f);
             EXPECT_EQ(popup[n].sprite->scaleY(), 1.0f);
         }
+        EXPECT_FALSE(view->menuGlow->isVisible()) << "the glow lights with the popup";
+        EXPECT_FALSE(view->guideSprite->isVisible()) << "the preview shows the picture itself";
         EXPECT_TRUE(view->isScheduled("SetStartingPos"));
         // Nothing is read from or written to the store by the set-up.
         EXPECT_TRUE(storeSince(0).empty());

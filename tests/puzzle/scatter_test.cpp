@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "tests/puzzle/puzzle_fixture.h"
 
 namespace {
@@ -107,6 +110,53 @@ TEST_F(ScatterTest, APiecePickedInFlightAndSnappedStaysParked) {
     EXPECT_FALSE(item(1)->isVisible());
     EXPECT_TRUE(part(1)->isVisible());
     expectNoPieceLost("after the snap");
+}
+
+}  // namespace
+
+namespace {
+
+using puzzle_test::kFrame;
+using puzzle_test::PuzzleFixture;
+
+class GuideTest : public PuzzleFixture {};
+
+// The faint whole picture lies under every piece, hidden while the picture itself
+// shows, from the moment the pieces fly out to the end; a touch on it alone picks
+// nothing. Puzzle 25 stands for the four-tile puzzles, whose shadows lie over it.
+TEST_F(GuideTest, TheGuideShowsUnderThePiecesFromTheFlightOutAndTakesNoTouch) {
+    for (const int puzzle : {1, 24, 25}) {
+        SCOPED_TRACE(puzzle);
+        startPuzzle(puzzle);
+        const engine::Sprite* guide = view->guideSprite;
+        ASSERT_NE(guide, nullptr);
+        EXPECT_EQ(guide->picture(), "Puzzle" + std::to_string(puzzle) + "Guide.png");
+        EXPECT_EQ(guide->position(), (engine::Vec2{512, 384}));
+        const auto& children = view->children();
+        const auto indexOf = [&](const engine::Node* n) {
+            return std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.get() == n; }) -
+                   children.begin();
+        };
+        EXPECT_EQ(indexOf(guide), indexOf(view->frameSprite) + 1);
+        for (int i = 1; i <= view->pieceCount; ++i) {
+            EXPECT_LT(indexOf(guide), indexOf(item(i)));
+            EXPECT_LT(indexOf(guide), indexOf(part(i)));
+        }
+
+        runUntil(1.0 - kFrame);
+        EXPECT_FALSE(guide->isVisible());
+        runUntil(1.0 + kFrame);
+        EXPECT_TRUE(guide->isVisible());
+        scatter();
+        const std::size_t mark = traceMark();
+        engine().down(home(1));
+        EXPECT_FALSE(view->isDragging);
+        engine().up(home(1));
+        EXPECT_TRUE(effectsSince(mark).empty());
+        placeAll();
+        engine().wait(PuzzleView::kCompletionDelaySeconds + PuzzleView::kPopupSeconds);
+        EXPECT_TRUE(guide->isVisible());
+    }
 }
 
 }  // namespace

@@ -437,6 +437,7 @@ def sharp_names():
     """Every puzzle picture the game loads; each has its double-density copy in res/2x."""
     out = []
     for p, homes in PIECE_HOMES.items():
+        out.append(f"Puzzle{p}Guide.png")
         for i in range(1, len(homes) + 1):
             out += [f"Puzzle{p}Part{i}.png", f"PuzzleItem{p}Part{i}.png"]
             if p >= 25:
@@ -455,6 +456,30 @@ def save_both(img, big, out, names):
         shutil.copyfile(d.sharp_path(out, first), d.sharp_path(out, n))
 
 
+GHOST_PAPER = (252, 246, 234)   # what the ghost fades toward: the frame's paper
+GHOST_COLOUR = 0.3      # of the picture's colour a ghost keeps (the rest is grey)
+GHOST_STRENGTH = 0.38   # of the greyed picture over the paper
+
+
+def ghost(picture):
+    """The picture pale and grey, opaque where it is: the guide a piece is matched
+    to, clearly not a piece."""
+    rgb = picture.convert("RGB")
+    grey = Image.blend(rgb.convert("L").convert("RGB"), rgb, GHOST_COLOUR)
+    pale = Image.blend(Image.new("RGB", rgb.size, GHOST_PAPER), grey, GHOST_STRENGTH)
+    out = pale.convert("RGBA")
+    out.putalpha(picture.getchannel("A"))
+    return out
+
+
+def whole_picture(canvases):
+    """The window-sized picture the placed pieces make together."""
+    pic = Image.new("RGBA", canvases[0].size, (0, 0, 0, 0))
+    for c in canvases:
+        pic.alpha_composite(c)
+    return pic
+
+
 def make_puzzle(args):
     """Pool task: pieces (placed and loose) and, for 25..30, shadows of one puzzle,
     each with its double-density copy."""
@@ -468,6 +493,9 @@ def make_puzzle(args):
         plan = window_plan(level)
         canvases = window_scene(level, plan=plan)
         sharp = window_scene(level, 2, plan)
+    guide, guide2 = ghost(whole_picture(canvases)), ghost(whole_picture(sharp))
+    d.save_quantised(guide, os.path.join(out, f"Puzzle{level}Guide.png"))
+    d.save_sharp(guide2, out, f"Puzzle{level}Guide.png")
     for i, (c, (hx, hy)) in enumerate(zip(canvases, homes), start=1):
         box = box_around(c.getchannel("A"), hx, hy)
         box2 = tuple(2 * v for v in box)
@@ -475,13 +503,6 @@ def make_puzzle(args):
         assert img.width <= 240, (level, i, img.size)
         save_both(img, sharp[i - 1].crop(box2), out, [f"Puzzle{level}Part{i}.png", f"PuzzleItem{level}Part{i}.png"])
         if quad:
-            save_both(tile_shadow(shapes[i - 1]).crop(box), tile_shadow(sharp_shapes[i - 1]).crop(box2),
+            save_both(ghost(c).crop(box), ghost(sharp[i - 1]).crop(box2),
                       out, [f"Puzzle{level}Shadow{i}.png"])
     return level
-
-
-def tile_shadow(shape):
-    """The dark silhouette of a tile that marks its home place."""
-    sh = Image.new("RGBA", shape.size, (30, 20, 60, 0))
-    sh.putalpha(shape.point(lambda v: v * 150 // 255))
-    return sh
