@@ -99,7 +99,7 @@ TEST_F(ContentTest, EveryPictureAndTheFontLoad) {
             ++pictures;
         }
     }
-    EXPECT_EQ(pictures, 1007);
+    EXPECT_EQ(pictures, 1037);  // thirty of them the puzzles' guides
 
     const std::optional<std::string> font = engine::assets().fontPath("Marker Felt.ttf");
     ASSERT_TRUE(font.has_value());
