@@ -1,16 +1,21 @@
-// Memory over a play-through of all thirty levels of the real game. From the level map,
-// each level is opened, its objects tapped in the order the panel asks for them, its
-// puzzle's pieces dragged home, and the completion popup's menu button leads back to
-// the map, which opens the next level. Headless (the default) every screen on the way
-// is shot as PNG; with --window the same runs in a real SDL window (the renderer the
+// Memory over a play-through of all thirty levels of the real game, launched as the
+// executable launches it: the splash, the menu's play button, then for each level the
+// map's page and level button, its objects tapped in the order the panel asks for them,
+// its puzzle's pieces dragged home, and the completion popup's menu button back to the
+// map, which opens the next level. Headless (the default) every screen on the way is
+// shot as PNG; with --window the same runs in a real SDL window (the renderer the
 // game's window would choose, and the mixer's audio) with every frame drawn and
 // presented. Prints the resident set size after each level and the run's peak, in MB.
+// --write-script FILE writes the same play-through as a script for the executable.
 //
-// Usage: bench_playthrough_memory [--window] [--levels N] [--shots DIR]
+// Usage: bench_playthrough_memory [--window] [--size WxH] [--levels N] [--shots DIR]
 // (run with --window under xvfb-run; SDL_AUDIODRIVER=dummy decodes sounds without a
-// sound card). Exit status 1 when the play-through loses its way.
+// sound card). Exit status 1 when the play-through loses its way. In a window the
+// peak of the renderer question's child process is printed too (its own process, so
+// not in this one's figures).
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +25,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/bench_window.h"
 #include "bench/busy_screens.h"
-#include "engine/sdl/frame_renderer.h"
+#include "bench/player.h"
 #include "engine/sdl/mixer_audio_engine.h"
 #include "engine/sdl/software_render.h"
-#include "engine/sdl/window_renderer.h"
 
 namespace {
 
@@ -43,150 +48,30 @@ double statusMegabytes(const char* key) {
     return 0.0;
 }
 
-// A real window the frames are presented in.
-class Window {
-public:
-    bool open(engine::Size pixels) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        const bool software = engine::sdl::acceleratedRendererDrawsOnCpu();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        const engine::sdl::GameWindow made = engine::sdl::openGameWindow(
-            "playthrough", static_cast<int>(pixels.width), static_cast<int>(pixels.height), 0, software);
-        window_ = made.window;
-        renderer_ = made.renderer;
-        if (!renderer_) return false;
-        std::printf("window: %s renderer%s\n", made.name.c_str(), made.vsync ? ", vsync" : "");
-        frame_ = std::make_unique<engine::sdl::FrameRenderer>(renderer_);
-        return true;
-    }
-    ~Window() {
-        frame_.reset();
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-    }
-    void present() {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
-        frame_->drawFrame(engine::director());
-        SDL_RenderPresent(renderer_);
-    }
-
-private:
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<engine::sdl::FrameRenderer> frame_;
-};
-
-class PlayThrough {
-public:
-    PlayThrough(engine::headless::HeadlessEngine& engine, Window* window, std::string shots)
-        : engine_(engine), window_(window), shots_(std::move(shots)) {}
-
-    // Plays level n from the level map back to the level map; false (after saying why)
-    // when a screen is not the one expected.
-    bool level(int n) {
-        auto* map = engine_.layerAs<LevelScreen>();
-        if (!map) return lost(n, "not on the level map");
-        tap({512.0f, 384.0f});  // the page's picture opens its level view
-        wait(0.3);
-        shot("map", n);
-        if (!map->levelButton[static_cast<std::size_t>(n)]) return lost(n, "no level button");
-        tap(centre(*map->levelButton[static_cast<std::size_t>(n)]));
-        wait(2.0);
-
-        auto* play = engine_.layerAs<PlayArea>();
-        if (!play) return lost(n, "the level did not open");
-        shot("play", n);
-        for (int i = 1; i <= play->objectCount(); ++i) {
-            tap(centre(*play->finder().object(i)));
-            wait(1.6);
-        }
-        wait(3.0);
-        shot("complete", n);
-        tap(centre(*play->popups().playButton()));
-        wait(2.0);
-
-        auto* puzzle = engine_.layerAs<PuzzleView>();
-        if (!puzzle) return lost(n, "the puzzle did not open");
-        shot("puzzle", n);
-        for (int i = 1; i <= puzzle->pieceCount; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            drag(centre(*puzzle->itemSprite[k]), puzzle->partPosition[k], 0.5);
-            wait(0.3);
-        }
-        wait(1.5);
-        if (puzzle->placedCount != puzzle->pieceCount) return lost(n, "the puzzle was not finished");
-        shot("puzzle_done", n);
-        tap(centre(*puzzle->menuButton));
-        wait(0.5);
-        engine_.trace().clear();  // the trace of a run this long is not what is measured
-        return true;
-    }
-
-private:
-    bool lost(int n, const char* what) {
-        std::fprintf(stderr, "level %d: %s (scene %s)\n", n, what, engine_.runningSceneName().c_str());
-        return false;
-    }
-
-    // The centre of a node's box, in canvas points.
-    static engine::Vec2 centre(const engine::Node& node) {
-        const engine::Rect box = node.boundingBox();
-        const engine::Vec2 local{box.x + box.width / 2.0f, box.y + box.height / 2.0f};
-        return node.parent() ? node.parent()->convertToWorldSpace(local) : local;
-    }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine_.frames(1);
-            if (window_) window_->present();
-        }
-    }
-    void wait(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
-    void tap(engine::Vec2 p) {
-        engine_.down(p);
-        frames(1);
-        engine_.up(p);
-        frames(1);
-    }
-    void drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
-        const int steps = static_cast<int>(seconds * 60.0 + 0.5);
-        engine_.down(from);
-        for (int i = 1; i <= steps; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(steps);
-            engine_.move({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-            frames(1);
-        }
-        engine_.up(to);
-        frames(1);
-    }
-    void shot(const char* screen, int n) {
-        if (window_ || shots_.empty()) return;
-        engine_.shot(shots_ + "/" + screen + std::to_string(n) + ".png");
-    }
-
-    engine::headless::HeadlessEngine& engine_;
-    Window* window_;
-    std::string shots_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     bool inWindow = false;
     int levels = 30;
+    engine::Size size{1024, 768};
     std::string shots;
+    std::string scriptOut;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--window") {
             inWindow = true;
         } else if (a == "--levels" && i + 1 < argc) {
             levels = std::atoi(argv[++i]);
+        } else if (a == "--size" && i + 1 < argc && bench::parseSize(argv[i + 1], size)) {
+            ++i;
         } else if (a == "--shots" && i + 1 < argc) {
             shots = argv[++i];
+        } else if (a == "--write-script" && i + 1 < argc) {
+            scriptOut = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: bench_playthrough_memory [--window] [--levels N] [--shots DIR]\n");
+            std::fprintf(stderr,
+                         "usage: bench_playthrough_memory [--window] [--size WxH] [--levels N] [--shots DIR] "
+                         "[--write-script FILE]\n");
             return 2;
         }
     }
@@ -200,34 +85,55 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        auto engine = bench::makeEngine({1024, 768});
-        std::unique_ptr<Window> window;
+        GameApp app;
+        auto engine = bench::launchGame(size, app);
+        std::unique_ptr<bench::BenchWindow> window;
         std::unique_ptr<engine::sdl::MixerAudioEngine> audio;
         if (inWindow) {
-            window = std::make_unique<Window>();
-            if (!window->open({1024, 768})) {
+            window = std::make_unique<bench::BenchWindow>();
+            if (!window->open(size)) {
                 std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
                 return 1;
             }
             audio = std::make_unique<engine::sdl::MixerAudioEngine>();
             audio->open();
             engine::installAudio(audio.get());
+            rusage children{};
+            getrusage(RUSAGE_CHILDREN, &children);
+            std::printf("window: %s; the renderer question's child peaked at %.1f MB\n",
+                        window->rendererName().c_str(), static_cast<double>(children.ru_maxrss) / 1024.0);
         }
-        std::printf("start: %.1f MB (%.1f MB anonymous, %.1f MB of mapped files)\n", statusMegabytes("VmRSS"),
-                    statusMegabytes("RssAnon"), statusMegabytes("RssFile"));
-        engine::director().replaceScene(LevelScreen::createScene());
-        engine->frames(1);
-        PlayThrough run(*engine, window.get(), shots);
-        for (int n = 1; n <= levels; ++n) {
-            if (!run.level(n)) {
+        std::printf("size %gx%g, start: %.1f MB (%.1f MB anonymous, %.1f MB of mapped files)\n", size.width,
+                    size.height, statusMegabytes("VmRSS"), statusMegabytes("RssAnon"), statusMegabytes("RssFile"));
+        bench::Player player(*engine);
+        if (window) player.onFrame = [&] { window->present(); };
+        if (!window && !shots.empty()) {
+            player.onShot = [&](const char* screen, int n) {
+                engine->shot(shots + "/" + screen + std::to_string(n) + ".png");
+            };
+        }
+        if (!scriptOut.empty()) player.recordScript();
+        if (!player.launchToMenu() || !player.menuToMap()) status = 1;
+        for (int n = 1; n <= levels && status == 0; ++n) {
+            if (!player.level(n)) {
                 status = 1;
                 break;
             }
+            engine->trace().clear();  // the trace of a run this long is not what is measured
             std::printf("after level %d: %.1f MB (%.1f MB anonymous, %.1f MB of mapped files)\n", n,
                         statusMegabytes("VmRSS"), statusMegabytes("RssAnon"), statusMegabytes("RssFile"));
             std::fflush(stdout);
         }
         std::printf("peak: %.1f MB\n", statusMegabytes("VmHWM"));
+        if (!scriptOut.empty()) {
+            // The same play-through for the executable: --headless --script FILE --shots DIR.
+            std::ofstream out(scriptOut);
+            out << "# The play-through of bench_playthrough_memory, from the launch\n" << player.script();
+            if (!out) {
+                std::fprintf(stderr, "cannot write %s\n", scriptOut.c_str());
+                status = 1;
+            }
+        }
         engine::director().reset();
         if (audio) engine::installAudio(nullptr);
     }

@@ -1,0 +1,148 @@
+// What a player feels across scene switches: the game launched cold (nothing decoded),
+// then a session of 14 scene switches with their fades, driven by real taps and drags:
+// splash, menu, map, levels 1 to 3 each with its puzzle and back to the map, the back
+// key to the menu, the map again and level 4. Every frame is ticked and drawn (and
+// presented, with --window) and timed as a whole. Prints the frames over 16.7 ms and
+// over 33 ms (the launch's first frame apart), the worst frames with their scene, the
+// steady frames of the fades and of the popups, and the pictures decoded.
+//
+// Usage: bench_switch_session [--size WxH] [--window]
+// One size a run, so every run starts cold: run it at 1024x768, 1920x1080, 2048x1536.
+// --window needs a display (xvfb-run -s "-screen 0 2100x1600x24").
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_window.h"
+#include "bench/player.h"
+#include "engine/sdl/sdl_decoder.h"
+#include "engine/sdl/software_frame.h"
+
+namespace {
+
+struct FrameTime {
+    double ms = 0.0;
+    std::string scene;
+    long frame = 0;
+    bool fade = false;
+    bool popup = false;
+};
+
+// True while one of the game's popups is fully open on the running screen.
+bool popupOpen(engine::headless::HeadlessEngine& engine) {
+    if (auto* menu = engine.layerAs<MainScreen>()) return menu->isPopupOpen();
+    if (auto* play = engine.layerAs<PlayArea>()) return play->popups().isOpen();
+    if (auto* puzzle = engine.layerAs<PuzzleView>()) return puzzle->placedCount == puzzle->pieceCount;
+    return false;
+}
+
+double quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+void printGroup(const char* name, const std::vector<FrameTime>& frames, bool (*in)(const FrameTime&)) {
+    std::vector<double> ms;
+    int over16 = 0;
+    for (const FrameTime& f : frames) {
+        if (!in(f)) continue;
+        ms.push_back(f.ms);
+        if (f.ms > 16.7) ++over16;
+    }
+    std::printf("%-14s %5zu frames, p50 %6.2f ms, p90 %6.2f ms, max %6.2f ms, over 16.7 ms: %d\n", name, ms.size(),
+                quantile(ms, 0.5), quantile(ms, 0.9), ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()),
+                over16);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Size size{1024, 768};
+    bool inWindow = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--size" && i + 1 < argc && bench::parseSize(argv[i + 1], size)) {
+            ++i;
+        } else if (a == "--window") {
+            inWindow = true;
+        } else {
+            std::fprintf(stderr, "usage: bench_switch_session [--size WxH] [--window]\n");
+            return 2;
+        }
+    }
+
+    int status = 0;
+    std::vector<FrameTime> frames;
+    {
+        GameApp app;
+        auto engine = bench::launchGame(size, app);
+        std::unique_ptr<bench::BenchWindow> window;
+        std::unique_ptr<engine::sdl::SoftwareFrame> frame;
+        if (inWindow) {
+            window = std::make_unique<bench::BenchWindow>();
+            if (!window->open(size)) {
+                std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+                return 1;
+            }
+        } else {
+            frame = std::make_unique<engine::sdl::SoftwareFrame>(size);
+            if (!frame->ok()) {
+                std::fprintf(stderr, "%s\n", frame->error().c_str());
+                return 1;
+            }
+        }
+        bench::Player player(*engine);
+        int switches = 0;
+        std::string scene;
+        player.onFrame = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            if (window) {
+                window->present();
+            } else {
+                frame->draw(engine::director());
+            }
+            const double seconds = player.lastTickSeconds() + bench::secondsSince(start);
+            const std::string now = engine->runningSceneName();
+            if (!scene.empty() && now != scene) ++switches;
+            scene = now;
+            frames.push_back(FrameTime{seconds * 1e3, now, engine->frameCount(), engine::director().isInFade(),
+                                       popupOpen(*engine)});
+            engine->trace().clear();
+        };
+        const bool played = player.launchToMenu() && player.menuToMap() && player.level(1) && player.level(2) &&
+                            player.level(3) && player.mapToMenu() && player.menuToMap() && player.openLevel(4);
+        player.wait(1.0);
+        if (!played) status = 1;
+        std::printf("size %gx%g, %s; %d scene switches, %zu frames, %d pictures decoded\n", size.width, size.height,
+                    window ? window->rendererName().c_str() : "software frame", switches, frames.size(),
+                    engine::sdl::sdlDecoder().decodeCount());
+        engine::director().reset();
+    }
+    if (frames.empty()) return 1;
+
+    std::printf("first frame (launch): %.2f ms\n", frames.front().ms);
+    std::vector<FrameTime> rest(frames.begin() + 1, frames.end());
+    int over16 = 0;
+    int over33 = 0;
+    for (const FrameTime& f : rest) {
+        if (f.ms > 16.7) ++over16;
+        if (f.ms > 33.3) ++over33;
+    }
+    std::printf("after it: over 16.7 ms: %d, over 33 ms: %d\n", over16, over33);
+    printGroup("all", rest, [](const FrameTime&) { return true; });
+    printGroup("fades", rest, [](const FrameTime& f) { return f.fade; });
+    printGroup("popups open", rest, [](const FrameTime& f) { return f.popup && !f.fade; });
+    std::sort(rest.begin(), rest.end(), [](const FrameTime& a, const FrameTime& b) { return a.ms > b.ms; });
+    std::printf("worst frames:");
+    for (std::size_t i = 0; i < std::min<std::size_t>(8, rest.size()); ++i)
+        std::printf(" %.1f ms (%s, frame %ld%s)", rest[i].ms, rest[i].scene.c_str(), rest[i].frame,
+                    rest[i].fade ? ", fade" : "");
+    std::printf("\n");
+    return status;
+}
