@@ -2,7 +2,10 @@
 // state of busy_screens.h re-armed as it runs out, outside the timed part), and every
 // frame is the director's tick followed by the software draw of what changed. The
 // counters give the p50, p90 and maximum of update + draw and of the draw alone over
-// 600 frames (10 s of game time), at 1024x768 and 2048x1536.
+// 600 frames (10 s of game time), at 1024x768, 1920x1080 and 2048x1536. The popups'
+// steady frames are busy cycles of their own: the level-complete popup, the
+// puzzle-done popup and the menu's quit popup, open and at rest; the map's cycle taps a
+// locked level whenever its lock has stopped wiggling.
 //
 // first_visit/<screen> starts from nothing decoded (pictures, fonts and textures
 // dropped) and times the switch to the screen and its first second, frame by frame,
@@ -25,7 +28,9 @@ namespace {
 using bench::BusyScreen;
 using bench::Screen;
 
-constexpr Screen kScreens[] = {Screen::Splash, Screen::Menu, Screen::LevelView, Screen::Play, Screen::Puzzle};
+constexpr Screen kScreens[] = {Screen::Splash,        Screen::Menu,       Screen::LevelView,
+                               Screen::Play,          Screen::Puzzle,     Screen::LevelComplete,
+                               Screen::PuzzleDone,    Screen::QuitPopup};
 constexpr int kCycleFrames = 600;
 constexpr int kFirstVisitFrames = 60;
 
@@ -88,10 +93,13 @@ int main(int argc, char** argv) {
         const std::string name = bench::screenName(s);
         benchmark::RegisterBenchmark(("busy_cycle/" + name).c_str(), BM_BusyCycle, s)
             ->Args({1024, 768})
+            ->Args({1920, 1080})
             ->Args({2048, 1536})
             ->Iterations(kCycleFrames)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
+        // A popup's screen is first visited as its screen is.
+        if (s == Screen::LevelComplete || s == Screen::PuzzleDone || s == Screen::QuitPopup) continue;
         benchmark::RegisterBenchmark(("first_visit/" + name).c_str(), BM_FirstVisit, s)
             ->Args({1024, 768})
             ->Args({2048, 1536})

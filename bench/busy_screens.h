@@ -29,7 +29,7 @@ namespace bench {
 
 inline constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-enum class Screen { Splash, Menu, LevelView, Play, Puzzle };
+enum class Screen { Splash, Menu, LevelView, Play, Puzzle, LevelComplete, PuzzleDone, QuitPopup };
 
 inline const char* screenName(Screen s) {
     switch (s) {
@@ -38,6 +38,9 @@ inline const char* screenName(Screen s) {
         case Screen::LevelView: return "map_levels";
         case Screen::Play: return "play";
         case Screen::Puzzle: return "puzzle";
+        case Screen::LevelComplete: return "level_complete";
+        case Screen::PuzzleDone: return "puzzle_done";
+        case Screen::QuitPopup: return "quit_popup";
     }
     return "?";
 }
@@ -70,16 +73,28 @@ inline std::unique_ptr<engine::headless::HeadlessEngine> makeEngine(engine::Size
 inline std::unique_ptr<engine::Scene> createScreenScene(Screen s) {
     switch (s) {
         case Screen::Splash: return SplashScreen::createScene();
-        case Screen::Menu: return MainScreen::createScene();
+        case Screen::Menu:
+        case Screen::QuitPopup: return MainScreen::createScene();
         case Screen::LevelView: return LevelScreen::createScene();
         case Screen::Play:
             WhichLevel = kPlayLevel;
             return PlayArea::createScene();
         case Screen::Puzzle:
+        case Screen::PuzzleDone:
             WhichLevel = kPuzzleLevel;
             return PuzzleView::createScene();
+        case Screen::LevelComplete:
+            WhichLevel = kPuzzleLevel;
+            return PlayArea::createScene();
     }
     return nullptr;
+}
+
+// The centre of a node's box, in canvas points.
+inline engine::Vec2 centreOf(const engine::Node& node) {
+    const engine::Rect box = node.boundingBox();
+    const engine::Vec2 local{box.x + box.width / 2.0f, box.y + box.height / 2.0f};
+    return node.parent() ? node.parent()->convertToWorldSpace(local) : local;
 }
 
 // Puts object i back where it was hidden, unfound, and starts its find (the lock that
@@ -124,7 +139,15 @@ public:
                 if (menu && menu->sparkles && !menu->sparkles->isEmitting()) menu->sparkles->restart();
                 break;
             }
-            case Screen::LevelView: break;
+            case Screen::LevelView: {
+                // A locked level tapped again whenever its lock has stopped wiggling.
+                auto* map = engine_->layerAs<LevelScreen>();
+                if (!map || map->levelLock[kLockedLevel]->numberOfRunningActions() > 0) break;
+                const engine::Vec2 at = centreOf(*map->levelButton[kLockedLevel]);
+                engine_->down(at);
+                engine_->up(at);
+                break;
+            }
             case Screen::Play: {
                 auto* play = engine_->layerAs<PlayArea>();
                 if (!play) break;
@@ -134,11 +157,17 @@ public:
                 play->countdown().set(PlayArea::kStartMinutes, PlayArea::kStartSeconds);
                 break;
             }
-            case Screen::Puzzle: break;
+            case Screen::Puzzle:
+            case Screen::LevelComplete:
+            case Screen::PuzzleDone:
+            case Screen::QuitPopup: break;
         }
     }
 
 private:
+    // A level the map shows locked on a fresh install (page 1).
+    static constexpr std::size_t kLockedLevel = 3;
+
     // A find flight lasts 0.8 s; the next object leaves 0.9 s after the last, while the
     // found burst of the last arrival is still on screen.
     static constexpr int kFramesPerFind = 54;
@@ -188,6 +217,39 @@ private:
                 engine_->down(dragFrom_);
                 engine_->frames(1);
                 if (!view->isDragging) error_ = "no piece is being dragged";
+                break;
+            }
+            case Screen::LevelComplete: {
+                auto* play = engine_->layerAs<PlayArea>();
+                if (!play) return;
+                engine_->wait(2.0);
+                for (int i = 1; i <= play->objectCount(); ++i) {
+                    engine_->tap(centreOf(*play->finder().object(i)));
+                    engine_->wait(1.6);
+                }
+                engine_->wait(3.0);  // the popup has grown and its banner settled
+                if (!play->popups().isOpen()) error_ = "the level-complete popup did not open";
+                break;
+            }
+            case Screen::PuzzleDone: {
+                auto* view = engine_->layerAs<PuzzleView>();
+                if (!view) return;
+                engine_->wait(2.5);
+                for (int i = 1; i <= view->pieceCount; ++i) {
+                    const auto k = static_cast<std::size_t>(i);
+                    engine_->drag(centreOf(*view->itemSprite[k]), view->partPosition[k], 0.5);
+                    engine_->wait(0.3);
+                }
+                engine_->wait(2.0);
+                if (view->placedCount != view->pieceCount) error_ = "the puzzle was not finished";
+                break;
+            }
+            case Screen::QuitPopup: {
+                auto* menu = engine_->layerAs<MainScreen>();
+                engine_->wait(2.2);
+                engine_->keyBack();
+                engine_->wait(0.6);
+                if (!menu || !menu->isPopupOpen()) error_ = "the quit popup did not open";
                 break;
             }
         }

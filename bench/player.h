@@ -164,12 +164,7 @@ public:
         recording_ = recording;
     }
 
-    // The centre of a node's box, in canvas points.
-    static engine::Vec2 centre(const engine::Node& node) {
-        const engine::Rect box = node.boundingBox();
-        const engine::Vec2 local{box.x + box.width / 2.0f, box.y + box.height / 2.0f};
-        return node.parent() ? node.parent()->convertToWorldSpace(local) : local;
-    }
+    static engine::Vec2 centre(const engine::Node& node) { return centreOf(node); }
 
 private:
     bool lost(int n, const char* what) {
