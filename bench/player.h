@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "app/game_app.h"
+#include "game/game_app.h"
 #include "bench/busy_screens.h"
 
 namespace bench {
