@@ -137,6 +137,7 @@ bool LevelScreen::init() {
 
     completedLevels = engine::store().getInteger(kCompleteLevelKey);
     setMainLevel();
+    waitForArrivals();
 
     scheduleOnce([this] { CallAds(); }, 1.5f, "CallAds");
     return true;

@@ -4,7 +4,10 @@
 // and the two arrows) and the level view (levelLayer at 1, the page's three level
 // buttons, each open or under a lock). Which levels are open follows the stored
 // "CompleteLevel"; the scene opens on the page that holds the next level to play.
-// A tap on a locked level plays a soft sound and wiggles its lock.
+// A tap on a locked level plays a soft sound and wiggles its lock. A level that is
+// open but whose pictures have not arrived yet (engine::content(), a browser still
+// fetching them) stays under its lock and veil with a ring of stars that fills, and
+// opens by itself once they are in.
 
 #include <array>
 #include <cstdint>
@@ -68,6 +71,10 @@ public:
     std::array<engine::Sprite*, kPageCount + 1> mapPicture{};
     std::array<engine::Sprite*, kLevelCount + 1> levelLock{};
     engine::ParticleSystem* sparkles = nullptr;
+    // Open levels still waiting for their pictures: the ring on the button's lock and
+    // the veil (with its ring) on the page picture; null once the level has arrived.
+    std::array<engine::Node*, kLevelCount + 1> buttonRing{};
+    std::array<engine::Node*, kLevelCount + 1> pageVeil{};
 
 private:
     // While backgroundSprite runs an action, arrow, level and home taps are ignored.
@@ -79,6 +86,10 @@ private:
     // A locked level was tapped: the soft sound and the lock's wiggle (not restarted
     // while it runs).
     void refuseLockedLevel(int level);
+    // Puts the open levels whose pictures are not all here under their lock, veil and
+    // ring, and checks on them until every one has arrived.
+    void waitForArrivals();
+    void checkArrivals();
     // Shows page (1..10) growing to the screen ratios in 0.5 s, after hiding them all.
     void turnToPage(int page);
 };

@@ -17,12 +17,12 @@ engine::Vec2 local(const engine::Sprite& sprite, float x, float yDown) {
     return {x, sprite.contentSize().height - yDown};
 }
 
-void addMark(engine::Sprite& parent, const char* file, const char* name, engine::Vec2 at) {
+engine::Sprite* addMark(engine::Sprite& parent, const char* file, const char* name, engine::Vec2 at) {
     auto mark = engine::Sprite::create(file);
-    if (!mark) return;
+    if (!mark) return nullptr;
     mark->setName(name);
     mark->setPosition(at);
-    parent.add(std::move(mark));
+    return parent.add(std::move(mark));
 }
 
 }  // namespace
@@ -40,6 +40,12 @@ void markPage(engine::Sprite& picture, int page, int completed) {
                     local(picture, x + kPageSceneWidth / 2 - 14.0f, y - kPageSceneHeight / 2 + 14.0f));
         }
     }
+}
+
+engine::Sprite* markWaiting(engine::Sprite& picture, int slot) {
+    if (slot < 0 || slot >= kLevelsPerPage) return nullptr;
+    return addMark(picture, kPageLockFile, "pageWaiting",
+                   local(picture, kPageSceneCentres[slot][0], kPageSceneCentres[slot][1]));
 }
 
 void markLevelButton(engine::Sprite& button, int level, int completed) {

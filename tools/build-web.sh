@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game for the web into build-web/ (or the folder given).
+# Builds the game for the web in build-web/ (or the folder given); the files to publish
+# are in its dist/ folder.
 #
 # Usage:
 #   tools/build-web.sh [build-dir]       default: build-web
@@ -171,14 +172,22 @@ rm -f "$build.configure.log"
 cmake --build "$build" -j "$jobs" || die "building the game for the web failed"
 echo "build-web: game built in $((SECONDS - start)) s"
 
-# Two data packages: what the splash, menu, map and level 1 need comes before the first
-# frame; the other levels' backgrounds, objects and puzzles follow once it is up.
-# The WebP copies in res/2x stay out: this build's picture library has no WebP, so the
-# browser draws the PNG of the same name instead (its 2x PNG where there is one).
+# The game's files go into dist/ beside the build, and nothing else: that folder is
+# what a web server publishes (tools/serve-web.sh serves it).
+dist="$build/dist"
+rm -rf "$dist"
+mkdir -p "$dist"
+cp "$build/hidden-objects.js" "$build/hidden-objects.wasm" "$dist/"
+
+# Data packages: "start" holds what the splash, menu, map and level 1 need before the
+# first frame; "levelN" each later level's backgrounds, objects, names and puzzle,
+# fetched one by one once the first frame is up. The double-density copies of each
+# ("start-2x", "levelN-2x") are fetched only on a screen that shows them. Left out:
+# SOURCES.tsv (never read by the game) and the WebP copies in res/2x (this build's
+# picture library has no WebP, so the browser draws the PNG of the same name instead).
 stage="$build/stage"
 rm -rf "$stage"
-mkdir -p "$stage/start/res" "$stage/levels/res"
-(cd "$native/res" && find . -type f ! -name '*.webp') | sort | while IFS= read -r rel; do
+(cd "$native/res" && find . -type f ! -name '*.webp' ! -name SOURCES.tsv) | LC_ALL=C sort | while IFS= read -r rel; do
   rel="${rel#./}"
   name="$(basename "$rel")"
   level=""
@@ -187,43 +196,38 @@ mkdir -p "$stage/start/res" "$stage/levels/res"
     level="${BASH_REMATCH[2]:-${BASH_REMATCH[1]}}"
   fi
   pack=start
-  if [ -n "$level" ] && [ "$level" -ge 2 ]; then pack=levels; fi
+  if [ -n "$level" ] && [ "$level" -ge 2 ]; then pack="level$level"; fi
+  if [[ "/$rel" == */2x/* ]]; then pack="$pack-2x"; fi
   mkdir -p "$stage/$pack/res/$(dirname "$rel")"
   cp "$native/res/$rel" "$stage/$pack/res/$rel"
 done
 packager="$(dirname "$(readlink -f "$(command -v emcc)")")/tools/file_packager.py"
 [ -f "$packager" ] || packager=/usr/share/emscripten/tools/file_packager.py
-for pack in start levels; do
-  (cd "$stage/$pack" && python3 "$packager" "$build/$pack.data" --preload res@/res \
-    --js-output="$build/$pack.js" >"$stage/$pack.log" 2>&1) ||
+for dir in "$stage"/*/; do
+  pack="$(basename "$dir")"
+  # Named by the bare file name: the package's loading id is then "datafile_<name>".
+  (cd "$dist" && python3 "$packager" "$pack.data" --preload "$stage/$pack/res@/res" \
+    --js-output="$pack.js" >"$stage/$pack.log" 2>&1) ||
     { cat "$stage/$pack.log" >&2; die "packing the $pack content failed"; }
+  # The packager's random id becomes the data's own hash, so an unchanged rebuild
+  # writes the same script.
+  id="$(sha256sum "$dist/$pack.data" | cut -c1-32)"
+  sed -i -E "s/\"package_uuid\": *\"[^\"]*\"/\"package_uuid\": \"$id\"/" "$dist/$pack.js"
 done
+rm -rf "$stage"
 
-# The page, its icons, the list of files and the service worker that keeps them.
-cp web/page/index.html web/page/page.css web/page/loader.js web/page/manifest.webmanifest "$build/"
+# The page, its icons (made without dates, so they too come out the same each time),
+# the list of files and the service worker that keeps them.
+cp web/page/index.html web/page/page.css web/page/loader.js web/page/manifest.webmanifest "$dist/"
 icon_source="$native/res/MainChar.png"
 [ -f "$icon_source" ] || icon_source="$native/res/SplashScreen.png"
 for size in 192 512; do
   convert "$icon_source" -background '#8fd3ff' -gravity center -resize "$((size * 9 / 10))x$((size * 9 / 10))" \
-    -extent "${size}x${size}" "$build/icon-$size.png" || die "making the icon failed (is imagemagick installed?)"
+    -extent "${size}x${size}" -strip -define png:exclude-chunks=date,time "$dist/icon-$size.png" ||
+    die "making the icon failed (is imagemagick installed?)"
 done
-size_of() { stat -c %s "$build/$1"; }
-cat >"$build/files.json" <<JSON
-{
-  "wasm": "hidden-objects.wasm",
-  "first": [{"name": "hidden-objects.wasm", "size": $(size_of hidden-objects.wasm)},
-            {"name": "start.data", "size": $(size_of start.data)}],
-  "scripts": ["start.js", "hidden-objects.js"],
-  "later": [{"name": "levels.data", "size": $(size_of levels.data)}],
-  "laterScripts": ["levels.js"]
-}
-JSON
-cached=(./ index.html page.css loader.js manifest.webmanifest icon-192.png icon-512.png files.json
-  hidden-objects.js hidden-objects.wasm start.js start.data levels.js levels.data)
-version="$(cd "$build" && cat "${cached[@]:1}" | sha256sum | cut -c1-16)"
-files_json="$(printf '"%s", ' "${cached[@]}")"
-sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[${files_json%, }]|" web/page/sw.js >"$build/sw.js"
-rm -rf "$stage"
-echo "build-web: ${build#"$root"/}/ is ready ($(du -sh "$build/hidden-objects.wasm" | cut -f1) program," \
-  "$(du -sh "$build/start.data" | cut -f1) before the first frame, $(du -sh "$build/levels.data" | cut -f1) after)." \
-  "Serve it with: python3 -m http.server 8080 --bind 127.0.0.1 --directory ${build#"$root"/}"
+python3 tools/web_files.py "$dist" || die "listing the web files failed"
+echo "build-web: ${dist#"$root"/}/ is ready ($(du -sh "$dist/hidden-objects.wasm" | cut -f1) program," \
+  "$(du -sh "$dist/start.data" | cut -f1) before the first frame, $(du -shc "$dist"/level*.data | tail -1 | cut -f1) of levels after;" \
+  "version $(sed -n 's/^const VERSION = "\(.*\)";/\1/p' "$dist/sw.js"))."
+echo "build-web: serve it with: bash tools/serve-web.sh ${dist#"$root"/}"

@@ -76,7 +76,7 @@ web() {
   [ -x "$native/hidden-objects" ] || normal "$native"
   HO_NATIVE_BUILD="$native" bash tools/build-web.sh "$build"
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-  node tests/web/play_in_browser.mjs --web "$build" --exe "$native/hidden-objects"
+  node tests/web/play_in_browser.mjs --web "$build/dist" --exe "$native/hidden-objects"
 }
 
 case "${1:-}" in

@@ -22,6 +22,14 @@
 #include "web/synced_store.h"
 #include "web/web_bridge.h"
 
+// How much of a level's package has arrived, as the page tracks it (Module.hoArrived).
+class PageContentArrival : public engine::ContentArrival {
+public:
+    float arrived(int level) const override {
+        return static_cast<float>(EM_ASM_DOUBLE({ return Module.hoArrived ? Module.hoArrived($0) : 1; }, level));
+    }
+};
+
 // From sdl_audio_helpers.js: keeps the JavaScript helpers SDL's audio needs.
 extern "C" void ho_keep_sdl_audio_helpers();
 
@@ -34,6 +42,7 @@ constexpr int kMaxStepsPerFrame = 4;
 struct WebGame {
     GameApp app;
     engine::NoAdPlugin noAds;
+    PageContentArrival content;
     std::unique_ptr<SyncedStore> store;
     std::unique_ptr<WebBridge> bridge;
     std::unique_ptr<engine::sdl::MixerAudioEngine> audio;
@@ -43,6 +52,7 @@ struct WebGame {
     bool begun = false;   // the start screen was tapped
     bool manual = false;  // steps only when the page asks (ho_advance)
     bool ended = false;
+    bool paused = false;  // the page is hidden or held upright: no steps, no clock
     long steps = 0;       // game frames run since launch
     double last = 0.0;    // ms, at the last animation frame
     double owed = 0.0;    // seconds of game time not yet stepped
@@ -72,6 +82,10 @@ void gameEnded() {
 void animationFrame() {
     if (!game->begun || game->manual || game->ended) return;
     const double now = emscripten_get_now();
+    if (game->paused) {
+        game->last = now;
+        return;
+    }
     const float interval = game->loop->interval();
     game->owed += (now - game->last) / 1000.0;
     game->last = now;
@@ -85,14 +99,15 @@ void animationFrame() {
     game->owed -= steps * interval;
 }
 
+// The canvas has the page's chosen 4:3 surface (1024 x 768, or twice that on a dense
+// screen) as its pixels whatever the window; the page's style letterboxes it.
 bool openWindow() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-    const int width = EM_ASM_INT({ return window.innerWidth || 1024; });
-    const int height = EM_ASM_INT({ return window.innerHeight || 768; });
-    game->window = SDL_CreateWindow("Peek & Find!", 0, 0, width, height,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const int width = EM_ASM_INT({ return (Module.hoSurface && Module.hoSurface.width) || 1024; });
+    const int height = EM_ASM_INT({ return (Module.hoSurface && Module.hoSurface.height) || 768; });
+    game->window = SDL_CreateWindow("Peek & Find!", 0, 0, width, height, 0);
     if (!game->window) return false;
     game->renderer = SDL_CreateRenderer(game->window, -1, SDL_RENDERER_ACCELERATED);
     if (!game->renderer) game->renderer = SDL_CreateRenderer(game->window, -1, SDL_RENDERER_SOFTWARE);
@@ -108,6 +123,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ho_begin(int manual) {
     game->manual = manual != 0;
     game->last = emscripten_get_now();
     game->owed = 0.0;
+}
+
+// The page went out of sight or is held upright (1), or is back (0): the game takes
+// no steps meanwhile, so its clock waits; the page suspends the sound itself.
+extern "C" EMSCRIPTEN_KEEPALIVE void ho_pause(int paused) {
+    if (game) game->paused = paused != 0;
 }
 
 // Runs frames of 1/60 s at once (the page's step-by-step mode, for tests).
@@ -167,6 +188,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ho_storage_ready(int ok) {
     game->audio->open();
     engine::installAudio(game->audio.get());
     engine::installAds(&game->noAds);
+    engine::installContent(&game->content);
     game->bridge = std::make_unique<WebBridge>(kDefaultShareUrl, kDefaultRateUrl);
     engine::installBridge(game->bridge.get());
 

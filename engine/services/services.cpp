@@ -13,6 +13,7 @@ struct Registry {
     MemoryStore memoryStore;  // until the host installs its store
     NoHostBridge noBridge;
     NoAdPlugin noAds;
+    AllContentHere allContent;
     FileSearch files;
     Random random;
     Log log;
@@ -22,6 +23,7 @@ struct Registry {
     KeyValueStore* store = nullptr;
     HostBridge* bridge = nullptr;
     AdPlugin* ads = nullptr;
+    ContentArrival* content = nullptr;
 };
 
 Registry& registry() {
@@ -52,6 +54,11 @@ AdPlugin& ads() {
     return r.ads ? *r.ads : r.noAds;
 }
 
+ContentArrival& content() {
+    Registry& r = registry();
+    return r.content ? *r.content : r.allContent;
+}
+
 FileSearch& files() { return registry().files; }
 Random& random() { return registry().random; }
 Log& log() { return registry().log; }
@@ -61,5 +68,6 @@ void installAudio(AudioEngine* a) { registry().audio = a; }
 void installStore(KeyValueStore* s) { registry().store = s; }
 void installBridge(HostBridge* b) { registry().bridge = b; }
 void installAds(AdPlugin* p) { registry().ads = p; }
+void installContent(ContentArrival* c) { registry().content = c; }
 
 }  // namespace engine

@@ -11,12 +11,12 @@
 
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { PNG } from "pngjs";
 import puppeteer from "puppeteer-core";
+import { serveDist } from "./served.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "../..");
@@ -34,7 +34,7 @@ function usage(message) {
 }
 
 function parseArgs(argv) {
-  const options = { web: path.join(repo, "build-web"), exe: path.join(repo, "build/hidden-objects"), keep: "" };
+  const options = { web: path.join(repo, "build-web/dist"), exe: path.join(repo, "build/hidden-objects"), keep: "" };
   for (let i = 0; i < argv.length; i += 2) {
     const key = argv[i].replace(/^--/, "");
     if (!(key in options) || argv[i + 1] === undefined) usage(`bad argument ${argv[i]}`);
@@ -51,29 +51,6 @@ function check(ok, what, detail = "") {
   else failed++;
   console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ` (${detail})` : ""}`);
   return ok;
-}
-
-// ---- a static server for the page, on loopback only ----
-const TYPES = {
-  ".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".css": "text/css",
-  ".wasm": "application/wasm", ".json": "application/json", ".webmanifest": "application/manifest+json",
-  ".png": "image/png", ".data": "application/octet-stream",
-};
-function serve(dir) {
-  const root = fs.realpathSync(dir);
-  const server = http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
-    if (name.endsWith("/")) name += "index.html";
-    const file = path.resolve(root, "." + name);
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end("not found");
-      return;
-    }
-    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-                         "Content-Length": fs.statSync(file).size, "Cache-Control": "no-cache" });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
 // ---- scripts: the runner's language, the subset this test uses ----
@@ -199,8 +176,8 @@ async function main() {
   runHeadless(options.exe, playScript, dirs.data, dirs.runner);
   runHeadless(options.exe, reloadScript, dirs.data, dirs.runner);
 
-  const server = await serve(options.web);
-  const url = `http://127.0.0.1:${server.address().port}/?step&seed=1`;
+  const server = await serveDist(options.web);
+  const url = `${server.url}?step&seed=1`;
   const args = ["--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
                 "--disable-quic", "--autoplay-policy=no-user-gesture-required", "--enable-unsafe-swiftshader"];
   if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium will not start as root otherwise
@@ -270,7 +247,7 @@ async function main() {
     check(false, "the browser run finished", e.message);
   } finally {
     await browser.close();
-    server.close();
+    await server.stop();
     if (!options.keep) fs.rmSync(work, { recursive: true, force: true });
   }
   console.log(`${passed} passed, ${failed} failed`);

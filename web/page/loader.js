@@ -1,12 +1,21 @@
-// Loads the game: checks what the browser offers, downloads the program and the first
-// data package with a progress bar, starts the game behind the start screen and, once
-// its first frame is up, fetches the other levels' pictures. A tap on the start screen
-// unlocks the sound and lets the game run.
+// Loads the game: checks what the browser offers, downloads the program and the start
+// package with a progress bar, starts the game behind the cover and, once its first
+// frame is up, fetches the other levels' packages one by one (the next level to play
+// first). Every file is named with its content's hash (?v=), so a stale HTTP cache
+// can never hand back an old one, and each is kept in the browser's cache storage as
+// it arrives, so whatever came plays offline. The game asks how far each level's
+// package has come (Module.hoArrived) and keeps a level waiting under its lock until
+// it is in. A tap anywhere on the cover unlocks the sound and lets the game run.
 (function () {
   "use strict";
   const $ = (id) => document.getElementById(id);
   const params = new URLSearchParams(location.search);
   const stepByStep = params.has("step");  // frames only when asked (tests)
+  const useWorker = "serviceWorker" in navigator && !params.has("nosw");
+  const FILES_CACHE = "hidden-objects-files";
+  // The game's surface: 4:3, drawn at the design size or, on a screen that shows more
+  // pixels than that, at twice it (where the double-density pictures are exact).
+  const DESIGN = { width: 1024, height: 768 };
 
   function problem(text) {
     $("loading").hidden = true;
@@ -36,36 +45,91 @@
                             "private windows): you can play, but progress is lost when the page closes.";
   }
 
-  if ("serviceWorker" in navigator && !params.has("nosw")) {
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("offline play unavailable: " + e));
+  const page = (window.hoPage = { loadStart: performance.now(), bytesBeforeFirstFrame: 0, levelsLoaded: false,
+                                  arrived: {}, updateReady: false });
+
+  // ---- the shape: a 4:3 surface letterboxed in the window, a turn picture in portrait ----
+  const sharp = Math.min(window.innerWidth, (window.innerHeight * 4) / 3) * (window.devicePixelRatio || 1) >=
+                1.5 * DESIGN.width;
+  const surface = sharp ? { width: 2 * DESIGN.width, height: 2 * DESIGN.height } : DESIGN;
+  page.surface = surface;
+
+  function fitCanvas() {
+    const w = window.innerWidth;
+    const h = window.innerHeight;
+    const scale = Math.min(w / DESIGN.width, h / DESIGN.height);
+    const cw = Math.floor(DESIGN.width * scale);
+    const ch = Math.floor(DESIGN.height * scale);
+    const canvas = $("canvas");
+    canvas.style.width = cw + "px";
+    canvas.style.height = ch + "px";
+    canvas.style.left = Math.floor((w - cw) / 2) + "px";
+    canvas.style.top = Math.floor((h - ch) / 2) + "px";
+    const portrait = h > w;
+    if (portrait !== page.portrait) {
+      page.portrait = portrait;
+      $("turn").hidden = !portrait;
+      pauseForPage();
+    }
   }
 
-  const page = (window.hoPage = { loadStart: performance.now(), bytesBeforeFirstFrame: 0, levelsLoaded: false });
+  // ---- sound and steps pause with the page: a hidden tab or a tablet held upright ----
+  function pauseForPage() {
+    const away = document.hidden || page.portrait === true;
+    page.paused = away;
+    if (window.Module && Module._ho_pause) Module._ho_pause(away ? 1 : 0);
+    const sdl = window.Module && Module.SDL2;
+    const audio = sdl && sdl.audioContext;
+    if (!audio || !page.begun) return;
+    if (away && audio.state === "running") audio.suspend();
+    if (!away && audio.state === "suspended") audio.resume();
+  }
+  document.addEventListener("visibilitychange", pauseForPage);
+  window.addEventListener("resize", fitCanvas);
+  window.addEventListener("orientationchange", fitCanvas);
+  fitCanvas();
 
-  async function download(files, onBytes) {
-    const buffers = {};
-    for (const f of files) {
-      const response = await fetch(f.name);
-      if (!response.ok) throw new Error(f.name + ": " + response.status + " " + response.statusText);
-      const reader = response.body.getReader();
-      const parts = [];
-      let got = 0;
-      for (;;) {
-        const { done, value } = await reader.read();
-        if (done) break;
-        parts.push(value);
-        got += value.length;
-        onBytes(value.length);
-      }
-      const bytes = new Uint8Array(got);
-      let at = 0;
-      for (const p of parts) {
-        bytes.set(p, at);
-        at += p.length;
-      }
-      buffers[f.name] = bytes.buffer;
+  // ---- files: from the cache storage when there, else the network, kept as they arrive ----
+  let filesCache = null;
+  async function openFilesCache() {
+    if (!("caches" in window)) return null;
+    try {
+      return await caches.open(FILES_CACHE);
+    } catch (e) {
+      return null;  // cache storage refused (a private window): fetch every time
     }
-    return buffers;
+  }
+
+  // The bytes of url; onBytes(n) as they come. Kept in the cache storage unless the
+  // service worker, which keeps what passes it, already does.
+  async function getFile(url, onBytes) {
+    const hit = filesCache && (await filesCache.match(url));
+    const fromCache = !!hit;
+    const response = hit || (await fetch(url));
+    if (!response.ok) throw new Error(url.split("?")[0] + ": " + response.status + " " + response.statusText);
+    const reader = response.body.getReader();
+    const parts = [];
+    let got = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      got += value.length;
+      onBytes(value.length);
+    }
+    const bytes = new Uint8Array(got);
+    let at = 0;
+    for (const p of parts) {
+      bytes.set(p, at);
+      at += p.length;
+    }
+    return { bytes: bytes.buffer, fromCache };
+  }
+
+  function keep(url, bytes) {
+    if (!filesCache || (navigator.serviceWorker && navigator.serviceWorker.controller)) return Promise.resolve();
+    return filesCache.put(url, new Response(bytes, { headers: { "Content-Length": String(bytes.byteLength) } }))
+      .catch((e) => console.warn("cannot keep " + url + " for offline play: " + e));
   }
 
   function addScript(src) {
@@ -73,37 +137,142 @@
       const s = document.createElement("script");
       s.src = src;
       s.onload = resolve;
-      s.onerror = () => reject(new Error("cannot load " + src));
+      s.onerror = () => reject(new Error("cannot load " + src.split("?")[0]));
       document.body.appendChild(s);
     });
   }
 
-  function loadLevels(list) {
-    const names = new Set(list.later.map((f) => "datafile_" + f.name));
+  // ---- the levels' packages, one by one once the first frame is up ----
+  const waitingPackages = new Map();  // data file name -> resolve, until its files are in place
+  function watchPackages() {
     const remove = Module.removeRunDependency;
     Module.removeRunDependency = function (id) {
-      if (names.delete(id) && names.size === 0) {
-        page.levelsLoaded = true;
-        console.log("all levels loaded");
+      const result = remove.apply(this, arguments);
+      const name = String(id).replace(/^datafile_/, "");
+      const done = waitingPackages.get(name);
+      if (done) {
+        waitingPackages.delete(name);
+        done();
       }
-      return remove.apply(this, arguments);
+      return result;
     };
-    for (const s of list.laterScripts) addScript(s).catch((e) => console.error("error: " + e.message));
+  }
+
+  async function loadPackage(pack, buffers, onBytes) {
+    const { bytes, fromCache } = await getFile(pack.url, onBytes);
+    buffers[pack.name] = bytes;
+    if (!fromCache) await keep(pack.url, bytes);
+    const placed = new Promise((resolve) => waitingPackages.set(pack.name, resolve));
+    await addScript(pack.script);
+    await placed;
+    delete buffers[pack.name];
+  }
+
+  // The next level to play first, then the ones after it, then those before.
+  function levelOrder(levels) {
+    let next = 2;
+    try {
+      next = JSON.parse(UTF8ToString(Module._ho_state())).CompleteLevel + 1;
+    } catch (e) {
+      next = 2;
+    }
+    return [...levels].sort((a, b) => ((a.level - next + 100) % 100) - ((b.level - next + 100) % 100));
+  }
+
+  async function loadLevels(list, buffers) {
+    const pending = levelOrder(list.levels);
+    while (pending.length > 0) {
+      const failed = [];
+      for (const l of pending) {
+        const packs = sharp ? [...l.packs, ...l.sharpPacks] : l.packs;
+        const total = packs.reduce((n, p) => n + p.size, 0) || 1;
+        let got = 0;
+        try {
+          for (const p of packs) {
+            await loadPackage(p, buffers, (n) => {
+              got += n;
+              page.arrived[l.level] = Math.min(0.99, got / total);
+            });
+          }
+          page.arrived[l.level] = 1;
+        } catch (e) {
+          page.arrived[l.level] = 0;
+          failed.push(l);
+        }
+      }
+      if (failed.length === 0) break;
+      // No network for now: what came plays; the rest is tried again when it is back.
+      console.log("levels not loaded yet: " + failed.map((l) => l.level).join(" ") + "; trying again later");
+      await new Promise((resolve) => {
+        window.addEventListener("online", resolve, { once: true });
+        setTimeout(resolve, 30000);
+      });
+      pending.splice(0, pending.length, ...failed);
+    }
+    page.levelsLoaded = true;
+    console.log("all levels loaded");
+  }
+
+  // ---- updates: a new version waits in the service worker, taken at a return to the menu ----
+  function watchForUpdates(registration) {
+    const check = () => {
+      if (registration.waiting && navigator.serviceWorker.controller && !page.updateReady) {
+        page.updateReady = true;
+        page.waitingWorker = registration.waiting;
+        console.log("a new version is ready; it starts at the next return to the menu");
+      }
+    };
+    registration.addEventListener("updatefound", () => {
+      const worker = registration.installing;
+      if (worker) worker.addEventListener("statechange", () => worker.state === "installed" && check());
+    });
+    check();
+  }
+
+  function switchToNewVersion() {
+    page.switching = true;
+    navigator.serviceWorker.addEventListener("controllerchange", () => location.reload());
+    // Progress is in IndexedDB before the page goes.
+    const go = () => page.waitingWorker.postMessage("take-over");
+    try {
+      FS.syncfs(false, go);
+    } catch (e) {
+      go();
+    }
+  }
+
+  // Twice a second: a return to the menu with a new version waiting switches to it;
+  // the first finished level asks the browser to keep the game's storage for good.
+  function watchGame() {
+    let lastScene = "";
+    setInterval(() => {
+      if (!Module._ho_state || page.switching) return;
+      const state = JSON.parse(UTF8ToString(Module._ho_state()));
+      if (state.CompleteLevel >= 1 && !page.persistAsked && navigator.storage && navigator.storage.persist) {
+        page.persistAsked = true;
+        navigator.storage.persist().then((granted) => (page.persisted = granted), () => {});
+      }
+      if (page.updateReady && state.scene === "MainScreen" && lastScene !== "MainScreen" && lastScene !== "") {
+        switchToNewVersion();
+      }
+      lastScene = state.scene;
+    }, 500);
   }
 
   function showStart() {
     $("loading").hidden = true;
-    const start = $("start");
-    start.hidden = false;
-    $("cover").classList.add("over-game");
+    $("start").hidden = false;
+    const cover = $("cover");
+    cover.classList.add("over-game");
     const begin = (event) => {
       event.preventDefault();
       const sdl = Module.SDL2;
       if (sdl && sdl.audioContext && sdl.audioContext.state !== "running") sdl.audioContext.resume();
-      $("cover").hidden = true;
+      cover.hidden = true;
       Module.canvas.focus();
       Module._ho_begin(stepByStep ? 1 : 0);
       page.begun = true;
+      pauseForPage();
       // A tablet's back button goes back in the page's history: one entry of our own
       // turns it into the game's back key instead of leaving the game.
       history.pushState({ game: true }, "");
@@ -112,32 +281,62 @@
         Module._ho_back();
       });
     };
-    start.addEventListener("pointerup", begin, { once: true });
-    start.focus();
+    // Anywhere on the cover: a small child taps the picture, not the button.
+    cover.addEventListener("pointerup", begin, { once: true });
+    $("start").focus();
+  }
+
+  async function afterFirstFrame(list, buffers, fresh) {
+    // The start files first, then the worker (which finds them kept), then the levels.
+    for (const f of fresh) await keep(f.url, buffers[f.name]);
+    for (const f of fresh) delete buffers[f.name];
+    if (useWorker) {
+      try {
+        const registration = await navigator.serviceWorker.register("sw.js");
+        watchForUpdates(registration);
+      } catch (e) {
+        console.warn("offline play unavailable: " + e);
+      }
+    }
+    watchGame();
+    await loadLevels(list, buffers);
   }
 
   async function run() {
-    const list = await (await fetch("files.json")).json();
-    const total = list.first.reduce((n, f) => n + f.size, 0);
+    filesCache = await openFilesCache();
+    const list = await (await fetch("files.json", { cache: "no-cache" })).json();
+    page.version = list.version;
+    for (const l of list.levels) page.arrived[l.level] = 0;
+    const first = [list.program.wasm, ...list.start, ...(sharp ? list.sharpStart : [])];
+    const total = first.reduce((n, f) => n + f.size, 0);
     let loaded = 0;
-    const buffers = await download(list.first, (n) => {
-      loaded += n;
-      $("fill").style.width = Math.min(100, (100 * loaded) / total).toFixed(1) + "%";
-      $("bytes").textContent = megabytes(loaded) + " of " + megabytes(total);
-    });
+    const buffers = {};
+    const fresh = [];
+    for (const f of first) {
+      const got = await getFile(f.url, (n) => {
+        loaded += n;
+        $("fill").style.width = Math.min(100, (100 * loaded) / total).toFixed(1) + "%";
+        $("bytes").textContent = megabytes(loaded) + " of " + megabytes(total);
+      });
+      buffers[f.name] = got.bytes;
+      if (!got.fromCache) fresh.push(f);
+    }
     page.bytesBeforeFirstFrame = loaded;
     window.Module = {
       canvas: $("canvas"),
       hoSeed: parseInt(params.get("seed") || "0", 10) || 0,
-      wasmBinary: buffers[list.wasm],
+      hoSurface: surface,
+      hoArrived: (level) => (level in page.arrived ? page.arrived[level] : 1),
+      wasmBinary: buffers[list.program.wasm.name],
       getPreloadedPackage: (name) => buffers[name],
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
       onFirstFrame: () => {
         page.firstFrameAt = performance.now();  // since the page load began
         page.firstFrame = page.firstFrameAt - page.loadStart;
+        watchPackages();
         showStart();
-        loadLevels(list);
+        afterFirstFrame(list, buffers, fresh).catch((e) => console.error("error: " + e.message));
       },
       onStorageUnavailable: () => {
         $("note").hidden = false;
@@ -152,7 +351,8 @@
         $("problem").style.color = "#234";
       },
     };
-    for (const s of list.scripts) await addScript(s);
+    for (const f of first) if (f.script) await addScript(f.script);
+    await addScript(list.program.script);
   }
 
   run().catch((e) => {

@@ -5,6 +5,7 @@
 #include "engine/ad_plugin.h"
 #include "engine/assets.h"
 #include "engine/audio_engine.h"
+#include "engine/content_arrival.h"
 #include "engine/file_search.h"
 #include "engine/host_bridge.h"
 #include "engine/key_value_store.h"
@@ -21,11 +22,13 @@ Log& log();
 HostBridge& bridge();
 AdPlugin& ads();
 Assets& assets();
+ContentArrival& content();
 
 // Installing null restores the default. The objects are not owned.
 void installAudio(AudioEngine* a);
 void installStore(KeyValueStore* s);
 void installBridge(HostBridge* b);
 void installAds(AdPlugin* p);
+void installContent(ContentArrival* c);
 
 }  // namespace engine
