@@ -191,7 +191,7 @@ rm -rf "$stage"
   rel="${rel#./}"
   name="$(basename "$rel")"
   level=""
-  if [[ "$name" =~ ^(Hb_Background|PuzzleItem|Puzzle)([0-9]+)(Part|Shadow)?[0-9]*\. ||
+  if [[ "$name" =~ ^(Hb_Background|Hb_Theme|PuzzleItem|Puzzle)([0-9]+)(Part|Shadow|Guide)?[0-9]*\. ||
     "$name" =~ _Item([0-9]+)_Number[0-9]+\. ]]; then
     level="${BASH_REMATCH[2]:-${BASH_REMATCH[1]}}"
   fi
