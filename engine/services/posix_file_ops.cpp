@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +80,35 @@ public:
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0) return 1;
         return errno == ENOENT || errno == ENOTDIR ? 0 : -errno;
+    }
+    int fileType(const std::string& path) override {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? FileType_None : -errno;
+        if (S_ISREG(st.st_mode)) return FileType_Regular;
+        return S_ISDIR(st.st_mode) ? FileType_Directory : FileType_Other;
+    }
+    int removeDir(const std::string& dir) override { return static_cast<int>(resultOf(::rmdir(dir.c_str()))); }
+    int lockFile(const std::string& path) override {
+        constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        long fd = retrying([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644); });
+        // A folder that cannot be written may still hold the lock file: a read-only
+        // descriptor locks as well.
+        if (fd == -EACCES || fd == -EROFS) {
+            const long readOnly = retrying([&] { return ::open(path.c_str(), O_RDONLY | kFlags); });
+            if (readOnly != -ENOENT) fd = readOnly;
+        }
+        if (fd < 0) return static_cast<int>(fd);
+        struct stat st {};
+        if (::fstat(static_cast<int>(fd), &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(static_cast<int>(fd));
+            return kNotRegularFile;
+        }
+        const long r = retrying([&] { return ::flock(static_cast<int>(fd), LOCK_EX | LOCK_NB); });
+        if (r < 0) {
+            ::close(static_cast<int>(fd));
+            return static_cast<int>(r == -EAGAIN ? -EWOULDBLOCK : r);
+        }
+        return static_cast<int>(fd);
     }
 };
 

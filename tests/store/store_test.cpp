@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,7 +74,18 @@ std::string withChecksum(const std::string& body) {
     return body + line;
 }
 
+// A version-2 entry line: "key value" and its own checksum.
+std::string entry(const std::string& pair) {
+    char crc[16];
+    std::snprintf(crc, sizeof crc, " %08x\n", static_cast<unsigned>(referenceCrc32(pair)));
+    return pair + crc;
+}
+
 std::string fileWith(int value) { return engine::encodeStoreFile({{kKey, value}}); }
+// The same in the first format, as earlier versions of the game wrote it.
+std::string version1FileWith(int value) {
+    return withChecksum("ho-store 1\n" + std::string(kKey) + " " + std::to_string(value) + "\n");
+}
 
 // Flushes each value in turn in dir, as play does.
 void flushInTurn(const fs::path& dir, std::initializer_list<int> values) {
@@ -172,8 +184,8 @@ TEST_F(StoreTest, EachFlushKeepsThePreviousFileAsTheBackup) {
 TEST_F(StoreTest, FileIsTheDocumentedTextWithAStandardCrc32) {
     ASSERT_EQ(referenceCrc32("123456789"), 0xCBF43926u);
     EXPECT_EQ(engine::encodeStoreFile({{"b", -5}, {kKey, 7}}),
-              withChecksum("ho-store 1\nCompleteLevel 7\nb -5\n"));
-    EXPECT_EQ(engine::encodeStoreFile({}), withChecksum("ho-store 1\n"));
+              withChecksum("ho-store 2\n" + entry("CompleteLevel 7") + entry("b -5")));
+    EXPECT_EQ(engine::encodeStoreFile({}), withChecksum("ho-store 2\n"));
 }
 
 TEST_F(StoreTest, BadKeysAreReportedAndIgnored) {
@@ -202,46 +214,70 @@ TEST_F(StoreTest, BadKeysAreReportedAndIgnored) {
 struct Damage {
     const char* name;
     std::string bytes;
+    int read;  // what the store reads with a backup holding 5
 };
 
-const std::string kGood = fileWith(9);
+constexpr int kBackupValue = 5;
 
 std::vector<Damage> damages() {
-    std::string flipped = kGood;
-    flipped[flipped.find('9')] = '8';
+    const std::string good1 = version1FileWith(9);
+    std::string flipped1 = good1;
+    flipped1[flipped1.find('9')] = '8';
+    const std::string good2 = fileWith(9);
+    std::string flipped2 = good2;
+    flipped2[flipped2.find('9')] = '8';
+    std::string header2 = good2;
+    header2[3] = 'x';
+    std::string fileChecksum2 = good2;
+    fileChecksum2[fileChecksum2.size() - 3] ^= 1;
     std::string garbage;
     std::mt19937 rng(1234);
     for (int i = 0; i < 300; ++i) garbage += static_cast<char>(rng());
+    const int b = kBackupValue;
     return {
-        {"empty", ""},
-        {"truncated in the middle", kGood.substr(0, kGood.size() / 2)},
-        {"last newline missing", kGood.substr(0, kGood.size() - 1)},
-        {"checksum line missing", "ho-store 1\nCompleteLevel 9\n"},
-        {"garbage", garbage},
-        {"value changed, checksum not", flipped},
-        {"unknown version", withChecksum("ho-store 2\nCompleteLevel 9\n")},
-        {"value above 32 bits", withChecksum("ho-store 1\nCompleteLevel 2147483648\n")},
-        {"value below 32 bits", withChecksum("ho-store 1\nCompleteLevel -2147483649\n")},
-        {"not a number", withChecksum("ho-store 1\nCompleteLevel nine\n")},
-        {"line without a value", withChecksum("ho-store 1\nCompleteLevel\n")},
-        {"key given twice", withChecksum("ho-store 1\nCompleteLevel 9\nCompleteLevel 1\n")},
-        {"bytes after the checksum", kGood + "x"},
-        {"carriage returns", withChecksum("ho-store 1\r\nCompleteLevel 9\r\n")},
+        {"empty", "", b},
+        {"garbage", garbage, b},
+        {"unknown version", withChecksum("ho-store 3\nCompleteLevel 9\n"), b},
+        // Version 1: one checksum for the whole file, so any damage loses the file.
+        {"v1 truncated in the middle", good1.substr(0, good1.size() / 2), b},
+        {"v1 last newline missing", good1.substr(0, good1.size() - 1), b},
+        {"v1 checksum line missing", "ho-store 1\nCompleteLevel 9\n", b},
+        {"v1 value changed, checksum not", flipped1, b},
+        {"v1 value above 32 bits", withChecksum("ho-store 1\nCompleteLevel 2147483648\n"), b},
+        {"v1 value below 32 bits", withChecksum("ho-store 1\nCompleteLevel -2147483649\n"), b},
+        {"v1 not a number", withChecksum("ho-store 1\nCompleteLevel nine\n"), b},
+        {"v1 line without a value", withChecksum("ho-store 1\nCompleteLevel\n"), b},
+        {"v1 key given twice", withChecksum("ho-store 1\nCompleteLevel 9\nCompleteLevel 1\n"), b},
+        {"v1 bytes after the checksum", good1 + "x", b},
+        {"v1 carriage returns", withChecksum("ho-store 1\r\nCompleteLevel 9\r\n"), b},
+        // Version 2: each entry has its own checksum; damage costs only what it hit.
+        {"v2 value changed, its checksum not", flipped2, b},
+        {"v2 truncated inside the entry", good2.substr(0, 20), b},
+        {"v2 entry without its checksum", withChecksum("ho-store 2\nCompleteLevel 9\n"), b},
+        {"v2 entry checksum right, value above 32 bits",
+         withChecksum("ho-store 2\n" + entry("CompleteLevel 2147483648")), b},
+        {"v2 last newline missing", good2.substr(0, good2.size() - 1), 9},
+        {"v2 bytes after the checksum", good2 + "x", 9},
+        {"v2 file checksum damaged", fileChecksum2, 9},
+        {"v2 file checksum line missing", "ho-store 2\n" + entry("CompleteLevel 9"), 9},
+        {"v2 header damaged", header2, 9},
+        {"v2 key given twice", withChecksum("ho-store 2\n" + entry("CompleteLevel 9") + entry("CompleteLevel 1")), 9},
     };
 }
 
-TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheBackupUsed) {
+TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheBackupFillsInWhatItLost) {
     for (const Damage& damage : damages()) {
         SCOPED_TRACE(damage.name);
         fs::remove_all(dir);
         fs::create_directory(dir);
         writeBytes(file("store.dat"), damage.bytes);
-        writeBytes(file("store.dat.bak"), fileWith(5));
+        writeBytes(file("store.dat.bak"), fileWith(kBackupValue));
         errors.clear();
 
         FileStore store(dir.string());
-        EXPECT_EQ(store.source(), StoreSource::StoreSource_Backup);
-        EXPECT_EQ(store.getInteger(kKey), 5);
+        EXPECT_EQ(store.source(), damage.read == kBackupValue ? StoreSource::StoreSource_Backup
+                                                              : StoreSource::StoreSource_Repaired);
+        EXPECT_EQ(store.getInteger(kKey), damage.read);
         ASSERT_EQ(errors.size(), 1u) << errorText();
         EXPECT_NE(errors[0].find("store.dat"), std::string::npos) << errors[0];
         EXPECT_FALSE(fs::exists(file("store.dat")));
@@ -249,10 +285,10 @@ TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheBackupUsed) {
         EXPECT_EQ(readBytes(file("store.dat.damaged-1")), damage.bytes) << "kept byte for byte";
 
         // The next flush writes a good file and keeps the backup it came from.
-        store.setInteger(kKey, 6);
+        store.setInteger(kKey, 16);
         ASSERT_TRUE(store.flush()) << errorText();
-        EXPECT_EQ(FileStore(dir.string()).getInteger(kKey), 6);
-        EXPECT_EQ(readBytes(file("store.dat.bak")), fileWith(5));
+        EXPECT_EQ(FileStore(dir.string()).getInteger(kKey), 16);
+        EXPECT_EQ(readBytes(file("store.dat.bak")), fileWith(kBackupValue));
         EXPECT_EQ(readBytes(file("store.dat.damaged-1")), damage.bytes);
     }
 }
@@ -264,7 +300,69 @@ TEST_F(StoreTest, DecoderGivesAReasonForEveryDamage) {
         EXPECT_FALSE(engine::decodeStoreFile(damage.bytes, values, why)) << damage.name;
         EXPECT_FALSE(why.empty()) << damage.name;
         EXPECT_TRUE(values.empty()) << damage.name;
+        const engine::StoreDecode decoded = engine::decodeStoreFile(damage.bytes);
+        EXPECT_FALSE(decoded.intact) << damage.name;
+        EXPECT_EQ(decoded.values.count(kKey), damage.read == kBackupValue ? 0u : 1u) << damage.name;
     }
+}
+
+// Every bit of a saved file flipped in turn, with an older backup beside it: each key
+// keeps its newest value unless the flipped bit lies in its own line, and then it has
+// the backup's.
+TEST_F(StoreTest, ADamagedBitCostsAtMostTheValueOfTheLineItHit) {
+    const std::map<std::string, std::int32_t> older{{kKey, 3}, {"Album2", 1}, {"Music", 0}, {"TimeLimit", 1}};
+    const std::map<std::string, std::int32_t> newer{{kKey, 14}, {"Album2", 7}, {"Music", 1}, {"TimeLimit", 0}};
+    const std::string bytes = engine::encodeStoreFile(newer);
+    const std::string backup = engine::encodeStoreFile(older);
+    int flips = 0;
+    int valuesLost = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        // The key of the line holding byte `at` (its newline included); none for the
+        // header and the checksum line.
+        const std::size_t lineStart = at == 0 ? 0 : bytes.rfind('\n', at - 1) + 1;
+        const std::string line = bytes.substr(lineStart, bytes.find('\n', lineStart) - lineStart);
+        const std::string hitKey = newer.count(line.substr(0, line.find(' '))) ? line.substr(0, line.find(' ')) : "";
+        for (int bit = 0; bit < 8; ++bit) {
+            SCOPED_TRACE("byte " + std::to_string(at) + " bit " + std::to_string(bit));
+            fs::remove_all(dir);
+            fs::create_directory(dir);
+            std::string damaged = bytes;
+            damaged[at] = static_cast<char>(damaged[at] ^ (1 << bit));
+            writeBytes(file("store.dat"), damaged);
+            writeBytes(file("store.dat.bak"), backup);
+            FileStore store(dir.string());
+            ++flips;
+            for (const auto& [key, value] : newer) {
+                const int read = store.getInteger(key);
+                if (key == hitKey) {
+                    EXPECT_TRUE(read == value || read == older.at(key)) << key << " read " << read;
+                    valuesLost += read != value;
+                } else {
+                    EXPECT_EQ(read, value) << key << ", a line the flip did not touch";
+                }
+            }
+        }
+    }
+    std::printf("[ figures  ] %d single-bit flips in a %zu-byte file: %d values fell back to the backup, "
+                "none lost beyond the line hit\n",
+                flips, bytes.size(), valuesLost);
+}
+
+TEST_F(StoreTest, AVersion1FileIsReadAndTheNextSaveKeepsItAsTheBackup) {
+    writeBytes(file("store.dat"), withChecksum("ho-store 1\nCompleteLevel 12\nMusic 0\n"));
+    {
+        FileStore store(dir.string());
+        EXPECT_EQ(store.source(), StoreSource::StoreSource_Main);
+        EXPECT_EQ(store.getInteger(kKey), 12);
+        EXPECT_EQ(store.getInteger("Music"), 0);
+        EXPECT_TRUE(store.hasInteger("Music"));
+        EXPECT_TRUE(errors.empty()) << errorText();
+        store.setInteger(kKey, 13);
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_EQ(readBytes(file("store.dat")), engine::encodeStoreFile({{kKey, 13}, {"Music", 0}}));
+    EXPECT_TRUE(readBytes(file("store.dat")).starts_with("ho-store 2\n"));
+    EXPECT_EQ(readBytes(file("store.dat.bak")), withChecksum("ho-store 1\nCompleteLevel 12\nMusic 0\n"));
 }
 
 TEST_F(StoreTest, DamagedFileWithoutBackupGivesDefaultsAndIsReported) {
@@ -368,7 +466,7 @@ TEST_F(StoreTest, NothingPlantedAtTheStoreNamesIsFollowedOrWaitedFor) {
         {"pipe at store.dat.bak", pipe("store.dat.bak"), 2, true},
         {"directory at store.dat.tmp",
          [](const fs::path& d, const fs::path&) { fs::create_directories(d / "store.dat.tmp" / "x"); }, 2,
-         false},
+         true},
     };
     const fs::path outside = dir / "outside";
     const fs::path data = dir / "data";
@@ -393,6 +491,177 @@ TEST_F(StoreTest, NothingPlantedAtTheStoreNamesIsFollowedOrWaitedFor) {
         if (!plant.flushes) {
             EXPECT_NE(errorText().find("store.dat.tmp"), std::string::npos) << errorText();
         }
+    }
+}
+
+// Every kind of thing that is not a regular file, planted at every name the store
+// writes: each is removed or moved aside before the write, and every save goes through.
+TEST_F(StoreTest, AnythingButAFileAtAStoreNameIsClearedBeforeTheWrite) {
+    const fs::path outside = dir / "outside";
+    const fs::path data = dir / "data";
+    using Make = std::function<void(const fs::path&)>;
+    const std::pair<const char*, Make> kinds[] = {
+        {"link to a file", [&](const fs::path& at) { fs::create_symlink(outside, at); }},
+        {"dangling link", [&](const fs::path& at) { fs::create_symlink(dir / "nowhere", at); }},
+        {"link to a directory", [&](const fs::path& at) { fs::create_directory_symlink(dir, at); }},
+        {"pipe", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+        {"socket", [](const fs::path& at) { ASSERT_EQ(mknod(at.c_str(), S_IFSOCK | 0644, 0), 0); }},
+        {"empty directory", [](const fs::path& at) { fs::create_directory(at); }},
+        {"directory with files", [](const fs::path& at) {
+             fs::create_directories(at / "inner");
+             writeBytes(at / "inner" / "keep", "kept");
+         }},
+        {"device", [](const fs::path& at) {
+             if (mknod(at.c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0) fs::create_directory(at);
+         }},
+    };
+    // Names, and whether the store.dat in place is damaged (so its copies are written).
+    const std::pair<std::string, bool> names[] = {
+        {"store.dat.tmp", false},  {"store.dat.bak.tmp", false}, {"store.dat.bak", false},
+        {"store.lock", false},     {"store.dat", false},         {"store.dat.damaged-*", true},
+        {"store.dat.bak.damaged-*", true},
+    };
+    writeBytes(outside, fileWith(9));
+    int planted = 0;
+    for (const auto& [name, damagedMain] : names) {
+        for (const auto& [kind, make] : kinds) {
+            SCOPED_TRACE(std::string(kind) + " at " + name);
+            fs::remove_all(data);
+            flushInTurn(data, {1, 2});
+            if (damagedMain) {
+                writeBytes(data / "store.dat", "damaged");
+                if (name.starts_with("store.dat.bak")) writeBytes(data / "store.dat.bak", "damaged too");
+            }
+            if (name.ends_with("*")) {
+                const std::string stem = name.substr(0, name.size() - 1);
+                for (int n = 1; n <= engine::kKeptDamagedCopies; ++n) make(data / (stem + std::to_string(n)));
+            } else {
+                fs::remove(data / name);
+                make(data / name);
+            }
+            ++planted;
+            errors.clear();
+            {
+                FileStore store(data.string());
+                store.setInteger(kKey, 3);
+                EXPECT_TRUE(store.flush()) << errorText();
+                EXPECT_EQ(store.state(), engine::StoreState::StoreState_Saving);
+            }
+            EXPECT_EQ(readBytes(outside), fileWith(9)) << "nothing outside is written";
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "store.dat")));
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "store.dat.bak")));
+            EXPECT_EQ(FileStore(data.string()).getInteger(kKey), 3);
+            if (std::string(kind) == "directory with files") {
+                bool kept = false;
+                for (const auto& e : fs::recursive_directory_iterator(data))
+                    kept = kept || (e.path().filename() == "keep" && readBytes(e.path()) == "kept");
+                EXPECT_TRUE(kept) << "a directory with something in it is moved, not emptied";
+            }
+        }
+    }
+    std::printf("[ figures  ] %d things planted at the store's names, every save went through\n", planted);
+}
+
+// --- two copies of the game on one folder ----------------------------------------------
+
+TEST_F(StoreTest, ASecondStoreOnTheFolderSavesNothingUntilTheFirstCloses) {
+    flushInTurn(dir, {4});
+    auto first = std::make_unique<FileStore>(dir.string());
+    FileStore second(dir.string());
+    EXPECT_EQ(first->state(), engine::StoreState::StoreState_Saving);
+    EXPECT_TRUE(second.openElsewhere());
+    EXPECT_EQ(second.state(), engine::StoreState::StoreState_OpenElsewhere);
+    EXPECT_EQ(second.getInteger(kKey), 4) << "it still reads";
+    EXPECT_TRUE(errors.empty()) << "a second window is no fault: " << errorText();
+
+    second.setInteger(kKey, 9);
+    second.setInteger("Music", 0);
+    EXPECT_FALSE(second.flush());
+    EXPECT_EQ(FileStore(dir.string()).getInteger(kKey), 4);
+    first->setInteger(kKey, 6);
+    ASSERT_TRUE(first->flush());
+
+    first.reset();  // the first window closes
+    EXPECT_TRUE(second.flush()) << errorText();
+    EXPECT_EQ(second.state(), engine::StoreState::StoreState_Saving);
+    FileStore next(dir.string());
+    EXPECT_EQ(next.getInteger(kKey), 9);
+    EXPECT_EQ(next.getInteger("Music"), 0);
+}
+
+TEST_F(StoreTest, MergeRulesKeepProgressAndTheNewerSetting) {
+    struct Case {
+        const char* key;
+        int base, local, disk, kept;
+    };
+    const Case cases[] = {
+        {"CompleteLevel", 13, 1, 14, 1},      // a reset here wins
+        {"CompleteLevel", 0, 1, 14, 14},      // the other finished more
+        {"CompleteLevel", 3, 5, 4, 5},        // this one finished more
+        {"Album4", 0b0001, 0b0011, 0b0101, 0b0111},  // every sticker of both
+        {"Album30", 0b0110, 0, 0b0111, 0},    // a reset of the album wins
+        {"Album31", 0, 1, 2, 1},              // not an album key
+        {"Album04", 0, 1, 2, 1},
+        {"TimeLimit", 1, 0, 2, 0},            // a setting: the one set last
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine::mergeStoreValue(c.key, c.local, c.base, c.disk), c.kept)
+            << c.key << " base " << c.base << " local " << c.local << " disk " << c.disk;
+    }
+}
+
+// An older copy of the game takes no lock and writes everything it loaded: the next
+// flush here reads that file and keeps the larger progress of both.
+TEST_F(StoreTest, AFlushMergesWhatAnotherWriterSavedMeanwhile) {
+    flushInTurn(dir, {0});
+    FileStore store(dir.string());
+    store.setInteger("Music", 1);
+    ASSERT_TRUE(store.flush());
+    // Meanwhile the other writer finished level 14, found stickers and turned the music off.
+    writeBytes(file("store.dat"),
+               withChecksum("ho-store 1\nAlbum1 5\nCompleteLevel 14\nMusic 0\nTimeLimit 2\n"));
+    store.setInteger(kKey, 1);      // this one finished level 1
+    store.setInteger("Album1", 2);  // and found another sticker
+    store.setInteger("TimeLimit", 1);
+    ASSERT_TRUE(store.flush()) << errorText();
+    FileStore next(dir.string());
+    EXPECT_EQ(next.getInteger(kKey), 14);
+    EXPECT_EQ(next.getInteger("Album1"), 7);
+    EXPECT_EQ(next.getInteger("Music"), 0) << "not changed here: the other's newer value";
+    EXPECT_EQ(next.getInteger("TimeLimit"), 1) << "changed here last";
+    EXPECT_EQ(store.getInteger(kKey), 14) << "this copy sees the other's progress too";
+}
+
+// store.dat unreadable (no permission, or an I/O error), its backup fine: the game plays
+// with the backup, and the first flush keeps the unreadable file aside and writes both.
+class MainReadFails : public FaultyFileOps {
+public:
+    MainReadFails() : FaultyFileOps(engine::posixFileOps()) {}
+    int openRead(const std::string& path) override {
+        return error != 0 && path.ends_with("/store.dat") ? -error : FaultyFileOps::openRead(path);
+    }
+    int error = 0;
+};
+
+TEST_F(StoreTest, UnreadableStoreFilePlaysFromTheBackupAndTheNextSaveWritesBoth) {
+    for (const int error : {EACCES, EIO, EBADMSG}) {
+        SCOPED_TRACE(std::strerror(error));
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        flushOneThenTwo();
+        MainReadFails ops;
+        ops.error = error;
+        {
+            FileStore store(dir.string(), ops);
+            EXPECT_EQ(store.source(), StoreSource::StoreSource_Backup);
+            EXPECT_EQ(store.getInteger(kKey), 1);
+            EXPECT_NE(errorText().find("store.dat.bak"), std::string::npos) << "the log names the backup";
+            store.setInteger(kKey, 5);
+            EXPECT_TRUE(store.flush()) << errorText();
+        }
+        EXPECT_EQ(readBytes(file("store.dat")), fileWith(5));
+        EXPECT_EQ(readBytes(file("store.dat.bak")), fileWith(5)) << "both files written";
+        EXPECT_EQ(readBytes(file("store.dat.damaged-1")), fileWith(2)) << "the unreadable file is kept";
     }
 }
 
@@ -428,6 +697,27 @@ ChildReport runUnprivileged(const std::function<ChildReport()>& fn) {
     waitpid(pid, &status, 0);
     EXPECT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
     return report;
+}
+
+// The same with real permissions, as a user who may not read the file.
+TEST_F(StoreTest, StoreFileWithoutReadPermissionPlaysFromTheBackup) {
+    flushOneThenTwo();
+    ASSERT_EQ(chmod(file("store.dat").c_str(), 0), 0);
+    ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(file("store.dat.bak").c_str(), 65534, 65534), 0);
+    const std::string path = dir.string();
+    const ChildReport child = runUnprivileged([&] {
+        ChildReport r;
+        FileStore store(path);
+        r.loaded = store.getInteger(kKey);
+        store.setInteger(kKey, 7);
+        r.flushed = store.flush() ? 1 : 0;
+        return r;
+    });
+    EXPECT_EQ(child.loaded, 1);
+    EXPECT_EQ(child.flushed, 1);
+    EXPECT_EQ(FileStore(path).getInteger(kKey), 7);
+    EXPECT_EQ(readBytes(file("store.dat.bak")), fileWith(7));
 }
 
 TEST_F(StoreTest, FlushIntoReadOnlyDirectoryFailsAndKeepsTheOldFile) {

@@ -67,4 +67,14 @@ int FaultyFileOps::exists(const std::string& path) {
     return failNow() ? -error_ : inner_.exists(path);
 }
 
+int FaultyFileOps::fileType(const std::string& path) {
+    return failNow() ? -error_ : inner_.fileType(path);
+}
+int FaultyFileOps::removeDir(const std::string& dir) {
+    return failNow() ? -error_ : inner_.removeDir(dir);
+}
+int FaultyFileOps::lockFile(const std::string& path) {
+    return failNow() ? -error_ : inner_.lockFile(path);
+}
+
 }  // namespace test_support

@@ -43,6 +43,9 @@ public:
     int fsyncDir(const std::string& dir) override;
     int makeDir(const std::string& dir) override;
     int exists(const std::string& path) override;
+    int fileType(const std::string& path) override;
+    int removeDir(const std::string& dir) override;
+    int lockFile(const std::string& path) override;
 
 private:
     // Counts one operation; true when it must fail.

@@ -37,6 +37,24 @@ public:
     virtual int makeDir(const std::string& dir) = 0;
     // 1 when something exists at path, 0 when nothing does.
     virtual int exists(const std::string& path) = 0;
+    // What is at path, never following a link (see FileType).
+    virtual int fileType(const std::string& path) = 0;
+    // Removes an empty directory.
+    virtual int removeDir(const std::string& dir) = 0;
+    // A descriptor holding an exclusive advisory lock on the regular file at path
+    // (created when missing); -EWOULDBLOCK when another holder has it (never waits).
+    // The kernel releases the lock when the descriptor is closed or the process ends.
+    // Like openRead, it never follows a link (-ELOOP) and refuses anything that is not
+    // a regular file (kNotRegularFile).
+    virtual int lockFile(const std::string& path) = 0;
+};
+
+// fileType's results.
+enum FileType : int {
+    FileType_None = 0,
+    FileType_Regular = 1,
+    FileType_Directory = 2,
+    FileType_Other = 3,  // a link, a pipe, a socket or a device
 };
 
 // openRead's result for a name that holds a pipe, a device, a directory or a socket.

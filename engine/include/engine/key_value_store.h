@@ -6,6 +6,13 @@
 
 namespace engine {
 
+// Whether values set now reach the next launch.
+enum class StoreState {
+    StoreState_Saving,
+    StoreState_OpenElsewhere,  // another copy of the game has the data folder: not saved here
+    StoreState_NotSaving,      // the last save failed, or the folder takes no files
+};
+
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
@@ -15,6 +22,7 @@ public:
     // Writes every value durably; false (with an error line) when it could not, in which
     // case the previous file is intact and the values stay in memory.
     virtual bool flush() = 0;
+    virtual StoreState state() { return StoreState::StoreState_Saving; }
 };
 
 }  // namespace engine
