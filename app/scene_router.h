@@ -17,6 +17,8 @@ std::unique_ptr<engine::Scene> levelMap();
 std::unique_ptr<engine::Scene> play();
 // The jigsaw of the level in WhichLevel.
 std::unique_ptr<engine::Scene> puzzle();
+// The sticker album, opened on the page of the level in WhichLevel.
+std::unique_ptr<engine::Scene> album();
 // The grown-ups' page (only ever opened past the parental gate).
 std::unique_ptr<engine::Scene> grownUps();
 

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/album.h"
 #include "app/globals.h"
 #include "app/language.h"
 #include "app/settings.h"
@@ -48,8 +49,8 @@ int fail(int status, const std::string& message) {
     return status;
 }
 
-// The game's globals, the stored progress, the volumes and the grown-ups' settings, for
-// the script's `state`.
+// The game's globals, the stored progress, the volumes, the grown-ups' settings and the
+// sticker album, for the script's `state`.
 std::vector<engine::headless::TraceField> gameState() {
     using namespace engine::headless;
     std::vector<TraceField> fields{
@@ -64,6 +65,9 @@ std::vector<engine::headless::TraceField> gameState() {
         floatField("effectsVolume", engine::audio().effectsVolume()),
     };
     for (const Setting& setting : kAllSettings) fields.push_back(intField(setting.key, readSetting(setting)));
+    // The album as stored (a damaged value is shown as it is, not as it reads).
+    for (int level = 1; level <= kAlbumLevels; ++level)
+        fields.push_back(intField(albumKey(level), engine::store().getInteger(albumKey(level))));
     return fields;
 }
 

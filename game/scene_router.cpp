@@ -1,5 +1,6 @@
 #include "app/scene_router.h"
 
+#include "album/album_screen.h"
 #include "app/language.h"
 #include "levelmap/level_screen.h"
 #include "menu/main_screen.h"
@@ -24,6 +25,10 @@ std::unique_ptr<engine::Scene> play() {
 std::unique_ptr<engine::Scene> puzzle() {
     applyLanguage();
     return PuzzleView::createScene();
+}
+std::unique_ptr<engine::Scene> album() {
+    applyLanguage();
+    return AlbumScreen::createScene();
 }
 std::unique_ptr<engine::Scene> grownUps() {
     applyLanguage();

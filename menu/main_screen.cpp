@@ -91,6 +91,11 @@ bool MainScreen::init() {
 
     place(rateButton, "Hb_RateUs.png", {rx * 956.5f, offWindow(ry, 156.5, -h)}, rx, ry);
     slideTo(rateButton, {rx * 956.5f, ry * 156.5f});
+
+    // The album's book, on the grass at the bottom left, clear of the owl and the
+    // grown-ups' corner.
+    place(albumButton, "Hb_Album.png", {rx * kAlbumButtonAt.x, offWindow(ry, kAlbumButtonAt.y, -h)}, rx, ry);
+    slideTo(albumButton, {rx * kAlbumButtonAt.x, ry * kAlbumButtonAt.y});
     if (!whole) return false;
 
     if (auto particles = engine::ParticleSystem::create("sparkles.plist")) {
@@ -141,4 +146,6 @@ void MainScreen::StartAction() {
         repeatForever(sequenceOf(rotateTo(1.3f, -5.0f), rotateTo(1.3f, 5.0f), rotateTo(1.1f, 0.0f))));
     rateButton->runAction(
         repeatForever(sequenceOf(rotateTo(1.0f, -5.0f), rotateTo(1.2f, 5.0f), rotateTo(1.3f, 0.0f))));
+    albumButton->runAction(
+        repeatForever(sequenceOf(rotateTo(1.4f, -5.0f), rotateTo(1.2f, 5.0f), rotateTo(1.2f, 0.0f))));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The main menu: background, character and title, four buttons that slide in during
-// the first second (play, sound switch, share, rate), a sparkle burst over play, the
+// The main menu: background, character and title, five buttons that slide in during
+// the first second (play, sound switch, share, rate, and the sticker album's book), a sparkle burst over play, the
 // music started once per process, the "home" interstitial, and the quit popup that
 // the back key opens. Two seconds in, the title and three buttons start rocking. A small
 // grown-ups' button sits still in the top-left corner; it opens the parental gate, and
@@ -25,10 +25,13 @@ public:
         PendingAction_Play = 1,
         PendingAction_Share = 2,
         PendingAction_Rate = 3,
+        PendingAction_Album = 4,
     };
     // Where the host app's share and rate methods live, and their signature.
     static constexpr const char* kHostActivityClass = "org/hiddenobjects/game/GameActivity";
     static constexpr const char* kHostMethodSignature = "()V";
+    // Where the album's button rests, on the design canvas.
+    static constexpr engine::Vec2 kAlbumButtonAt{112.0f, 98.0f};
 
     // A new scene holding one new MainScreen.
     static std::unique_ptr<engine::Scene> createScene();
@@ -71,6 +74,7 @@ public:
     engine::Sprite* soundButton = nullptr;
     engine::Sprite* shareButton = nullptr;
     engine::Sprite* rateButton = nullptr;
+    engine::Sprite* albumButton = nullptr;
     engine::Sprite* grownUpsButton = nullptr;
     // The parental gate the corner button opened, while it is up (the director owns it).
     ParentalGate* grownUpsGate = nullptr;
@@ -82,6 +86,7 @@ private:
     void pressSound();
     void pressShare();
     void pressRate();
+    void pressAlbum();
     void pressGrownUps();
     // The corner button: a small stretched pill with its word on it.
     void addGrownUpsButton();

@@ -58,6 +58,8 @@ bool MainScreen::onTouchBegan(const engine::Touch& touch) {
         pressShare();
     } else if (hits(rateButton, touchPosition)) {
         pressRate();
+    } else if (hits(albumButton, touchPosition)) {
+        pressAlbum();
     } else if (hits(grownUpsButton, touchPosition)) {
         pressGrownUps();
     }
@@ -110,6 +112,14 @@ void MainScreen::pressRate() {
     scheduleOnce([this] { CallAction(); }, 0.5f, "CallAction");
 }
 
+void MainScreen::pressAlbum() {
+    lockFor(3.0f);
+    playTapSound();
+    pulse(albumButton, 1.0f);
+    pendingAction = PendingAction_Album;
+    scheduleOnce([this] { CallAction(); }, 0.5f, "CallAction");
+}
+
 void MainScreen::pressGrownUps() {
     lockFor(1.0f);
     playTapSound();
@@ -131,6 +141,9 @@ void MainScreen::CallAction() {
         break;
     case PendingAction_Rate:
         callHostMethod("openURL");
+        break;
+    case PendingAction_Album:
+        engine::director().replaceScene(router::album(), 0.5f);
         break;
     default:
         break;

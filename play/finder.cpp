@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/album.h"
 #include "app/button_feedback.h"
 #include "app/design_canvas.h"
 #include "app/globals.h"
@@ -38,6 +39,7 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 void Finder::hideObjects(engine::Node& layer, engine::Node& lock, int level, int objectCount) {
     lock_ = &lock;
+    level_ = level;
     objectCount_ = objectCount;
     const auto row = placementRow(level);
     for (std::size_t k = 0; k < row.size() && k + 1 < positions_.size(); ++k) positions_[k + 1] = designPoint(row[k]);
@@ -81,6 +83,8 @@ void Finder::find(int i) {
     praise();
     panel_.refillSlotOf(lastFound_);
     score_->setText(decimalText(Score));
+    // Kept for the sticker album at once, whether or not the level is finished.
+    collectSticker(level_, i);
 
     using namespace engine::actions;
     engine::Sprite* picture = panel_.picture(i);

@@ -58,6 +58,7 @@ private:
     engine::Node* lock_ = nullptr;
     engine::Label* score_ = nullptr;
     engine::ParticleSystem* burst_ = nullptr;
+    int level_ = 0;
     int objectCount_ = 0;
     int foundCount_ = 0;
     int lastFound_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "app/album.h"
 #include "app/globals.h"
 #include "app/language.h"
 #include "app/scene_router.h"
@@ -317,6 +318,7 @@ bool SettingsScreen::onTouchBegan(const engine::Touch& touch) {
         };
         if (tappedHere(confirmYesButton)) {
             engine::store().setInteger(kCompleteLevelKey, 0);
+            clearAlbum();
             engine::store().flush();
             confirmLayer->setScale(0.0f);
             notice->setVisible(true);

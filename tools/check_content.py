@@ -635,8 +635,8 @@ class Checker:
     @staticmethod
     def sharp_names():
         """The pictures of res/ that must have a double-density copy in res/2x."""
-        from content import level_art, puzzle_art, ui_art
-        return level_art.sharp_names() + puzzle_art.sharp_names() + ui_art.sharp_names()
+        from content import album_art, level_art, puzzle_art, ui_art
+        return level_art.sharp_names() + puzzle_art.sharp_names() + ui_art.sharp_names() + album_art.sharp_names()
 
     def sharp_copies(self):
         """res/2x holds a copy of every picture sharp_names() lists, and each language

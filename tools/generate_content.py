@@ -76,8 +76,8 @@ def write_sources(out):
 
 
 def generate(out, sheets, jobs):
-    from content import (contact_sheets, guide_art, languages, level_art, particles, puzzle_art, sounds,
-                         stamps, ui_art)
+    from content import (album_art, contact_sheets, guide_art, languages, level_art, particles, puzzle_art,
+                         sounds, stamps, ui_art)
 
     sources.check()
     out = os.path.abspath(out)
@@ -101,10 +101,12 @@ def generate(out, sheets, jobs):
             ui = pool.map_async(ui_art.make_ui, [(res,)])
             pool.map(level_art.make_level, [(lv, res) for lv in range(1, 31)])
             pool.map(puzzle_art.make_puzzle, [(p, res) for p in range(1, 31)])
+            album = pool.map_async(album_art.make_album, [(res, tmp)])
             pool.apply(particles.make_particles, ((res,),))
             pool.apply(guide_art.make_guide_pictures, ((res, ui_art.PAGE_COLOURS),))
             pool.map(languages.make_pictures, [(lang, res) for lang in languages.LANGS])
             ui.get()
+            album.get()
             sound_tasks.get()
             voice_tasks.get()
             corner.get()

@@ -99,7 +99,9 @@ TEST_F(ContentTest, EveryPictureAndTheFontLoad) {
             ++pictures;
         }
     }
-    EXPECT_EQ(pictures, 1037);  // thirty of them the puzzles' guides
+    // 1037 for the game's screens (thirty of them the puzzles' guides), 301 for the
+    // sticker album (its button, page, spot and a silhouette of every hidden thing).
+    EXPECT_EQ(pictures, 1338);
 
     const std::optional<std::string> font = engine::assets().fontPath("Marker Felt.ttf");
     ASSERT_TRUE(font.has_value());

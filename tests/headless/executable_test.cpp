@@ -298,8 +298,10 @@ TEST_F(ExecutableTest, AShortRunOfTheGameTracesScenesStateAndTree) {
                                                 "Score",      "CompleteLevel", "musicVolume", "effectsVolume",
                                                 "TimerMode", "SpeakNames", "MusicLevel", "EffectsLevel",
                                                 "Language"};
+    std::vector<std::string> withAlbum = stateKeys;
+    for (int level = 1; level <= 30; ++level) withAlbum.push_back("Album" + std::to_string(level));
     for (const auto& s : states) {
-        EXPECT_EQ(s.keys(), stateKeys);
+        EXPECT_EQ(s.keys(), withAlbum);
         for (const char* k : {"WhichLevel", "whichMapSelect", "Score", "CompleteLevel", "musicVolume", "effectsVolume",
                               "TimerMode", "SpeakNames", "MusicLevel", "EffectsLevel", "Language"})
             EXPECT_EQ(s.get(k)->type, test_json::Value::Type::Number) << k;

@@ -61,7 +61,12 @@ TEST(WholeLoop, LaunchToQuitTellsTheWholeStoryInOrder) {
                       // Play, and the map's "gameover" request 1.5 s in.
                       "effect Tap Button.mp3", "scene LevelScreen", "ads cache gameover", "ads show gameover",
                       "ads available gameover", "ads listener", "scene PlayArea"});
-    for (int i = 0; i < 10; ++i) expected.emplace_back("effect ObjectTap.mp3");
+    // Each find keeps its sticker for the album at once: one more bit, flushed.
+    for (int i = 0; i < 10; ++i) {
+        expected.emplace_back("effect ObjectTap.mp3");
+        expected.push_back("store Album1=" + std::to_string((2 << i) - 1));
+        expected.emplace_back("store flush");
+    }
     // The level-complete popup's Play fades into the puzzle without a sound.
     expected.emplace_back("scene PuzzleView");
     for (int i = 0; i < 5; ++i) expected.emplace_back("effect Tap Button.mp3");  // each piece picked up

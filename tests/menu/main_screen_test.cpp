@@ -43,6 +43,7 @@ const SlideCase kSlides[] = {
     {"shareButton", &MainScreen::shareButton, {568.5f, 163.5f - 768}, {568.5f, 163.5f}},
     {"soundButton", &MainScreen::soundButton, {771.5f, 71 - 768}, {771.5f, 71}},
     {"rateButton", &MainScreen::rateButton, {956.5f, 156.5f - 768}, {956.5f, 156.5f}},
+    {"albumButton", &MainScreen::albumButton, {112, 98 - 768}, {112, 98}},
 };
 
 TEST_F(MenuTest, ButtonsAndTitleSlideInFromOffTheWindowInOneSecond) {
@@ -82,8 +83,8 @@ TEST_F(MenuTest, DrawsBackToFrontWithSilentSparklesAndTheClosedPopupOnTop) {
     EXPECT_EQ(menu->name(), "MainScreen");
     const std::vector<const engine::Node*> expected{menu->backgroundSprite, menu->character, menu->playButton,
                                                     menu->title,            menu->shareButton, menu->soundButton,
-                                                    menu->rateButton,       menu->sparkles,    menu->grownUpsButton,
-                                                    menu->popupLayer};
+                                                    menu->rateButton,       menu->albumButton, menu->sparkles,
+                                                    menu->grownUpsButton,   menu->popupLayer};
     ASSERT_EQ(menu->children().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(menu->children()[i].get(), expected[i]) << i;
     EXPECT_FALSE(menu->sparkles->isEmitting());

@@ -30,12 +30,20 @@ TEST(Puzzle1ScriptTest, FinishesLevelOneAndItsPuzzleAndOpensLevelTwo) {
     ASSERT_EQ(run.status, 0);
 
     std::vector<std::string> scenes, progress, writes;
+    bool afterAlbum = false;
     const test_json::Value* tree = nullptr;
     for (const auto& e : run.events) {
         const std::string ev = traceField(e, "ev");
         if (ev == "scene") scenes.push_back(traceField(e, "name"));
         if (ev == "state") progress.push_back(traceField(e, "scene") + ":" + traceField(e, "CompleteLevel"));
-        if (ev == "store") writes.push_back(traceField(e, "op") + traceField(e, "value"));
+        // The level's finds write the album (a set and its flush each); the puzzle writes
+        // only the progress.
+        if (ev == "store") {
+            const bool album = traceField(e, "key").rfind("Album", 0) == 0;
+            if (!album && !(traceField(e, "op") == "flush" && afterAlbum))
+                writes.push_back(traceField(e, "op") + traceField(e, "value"));
+            afterAlbum = album;
+        }
         if (ev == "tree") tree = e.get("root");
         EXPECT_NE(ev, "error") << traceField(e, "text");
     }

@@ -1,11 +1,14 @@
 #include "tests/reliability/monkey.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include "album/album_screen.h"
+#include "app/album.h"
 #include "app/globals.h"
 #include "engine/director.h"
 #include "engine/headless/headless_engine.h"
@@ -103,6 +106,21 @@ Targets mainScreenTargets(MainScreen& s, Dice& dice) {
     addIfShown(t.other, s.soundButton);
     addIfShown(t.other, s.shareButton);
     addIfShown(t.other, s.rateButton);
+    // The album is a side trip: often enough to be visited, not so often that no
+    // level gets played.
+    if (dice.chance(20)) addIfShown(t.main, s.albumButton);
+    return t;
+}
+
+// Stickers, silhouettes and the arrows; a swipe across the page now and then.
+Targets albumTargets(AlbumScreen& s, Dice& dice) {
+    Targets t;
+    for (int i = 1; i <= album_layout::kMostThings; ++i) addIfShown(t.main, s.thingSprite(i));
+    addIfShown(t.main, s.nextArrow());
+    addIfShown(t.main, s.prevArrow());
+    if (dice.chance(15)) addIfShown(t.other, s.homeButton());
+    const float across = dice.chance(50) ? 320.0f : -320.0f;
+    t.drags.emplace_back(Vec2{512.0f - across / 2, 380.0f}, Vec2{512.0f + across / 2, 380.0f});
     return t;
 }
 
@@ -177,7 +195,11 @@ public:
             const std::string screen = engine_->runningSceneName();
             ++report_.eventsPerScreen[screen.empty() ? "launch" : screen];
             ++report_.events;
+            // Nothing done in the album changes what is stored.
+            const bool inAlbum = screen == "AlbumScreen";
+            const std::vector<int> before = inAlbum ? storedProgress() : std::vector<int>{};
             act(screen);
+            if (inAlbum && storedProgress() != before) fail("an event in the album changed the stored progress");
             if (trace) std::fprintf(stderr, "%ld %s: %s\n", n, screen.c_str(), lastAction_);
             if (options_.afterEvent) options_.afterEvent(n);
             readTrace();
@@ -226,6 +248,7 @@ private:
         if (auto* s = engine_->layerAs<LevelScreen>()) return levelScreenTargets(*s, dice_);
         if (auto* s = engine_->layerAs<PlayArea>()) return playTargets(*s, dice_);
         if (auto* s = engine_->layerAs<PuzzleView>()) return puzzleTargets(*s);
+        if (auto* s = engine_->layerAs<AlbumScreen>()) return albumTargets(*s, dice_);
         return {};
     }
 
@@ -365,7 +388,8 @@ private:
                     ++report_.finds;
                 }
             } else if (ev.ev == "store") {
-                if (ev.text("op") == "flush") ++report_.puzzlesCompleted;
+                if (ev.text("op") == "set") lastStoreKey_ = ev.text("key");
+                if (ev.text("op") == "flush" && lastStoreKey_ == kCompleteLevelKey) ++report_.puzzlesCompleted;
             } else if (ev.ev == "scene") {
                 ++report_.screensEntered[ev.text("name")];
             } else if (ev.ev == "error") {
@@ -389,7 +413,42 @@ private:
         if (WhichLevel < 1 || WhichLevel > kHighestLevel) return fail("WhichLevel is " + std::to_string(WhichLevel));
         if (whichMapSelect < 1 || whichMapSelect > kPageCount)
             return fail("whichMapSelect is " + std::to_string(whichMapSelect));
+        if (!checkAlbum()) return;
         checkNothingSurvives();
+    }
+
+    std::vector<int> storedProgress() {
+        std::vector<int> values{engine::store().getInteger(kCompleteLevelKey)};
+        for (int level = 1; level <= kAlbumLevels; ++level) values.push_back(engine::store().getInteger(albumKey(level)));
+        return values;
+    }
+
+    // The album only grows, never holds a thing a level does not have, and keeps every
+    // find of the level being played at once.
+    bool checkAlbum() {
+        for (int level = 1; level <= kAlbumLevels; ++level) {
+            const int stored = engine::store().getInteger(albumKey(level));
+            const auto bits = static_cast<unsigned>(collectedStickers(level));
+            if (stored != 0 && bits == 0u) {
+                fail(albumKey(level) + " holds " + std::to_string(stored) + ", not a set of its things");
+                return false;
+            }
+            auto& last = lastAlbum_[static_cast<std::size_t>(level)];
+            if ((last & ~bits) != 0u) {
+                fail(albumKey(level) + " lost stickers: " + std::to_string(last) + " became " + std::to_string(bits));
+                return false;
+            }
+            last = bits;
+        }
+        if (auto* play = engine_->layerAs<PlayArea>()) {
+            for (int i = 1; i <= play->objectCount() && i < PlayArea::kArraySize; ++i)
+                if (play->finder().isFound(i) && !hasSticker(WhichLevel, i)) {
+                    fail("thing " + std::to_string(i) + " of level " + std::to_string(WhichLevel) +
+                         " was found but is not in the album");
+                    return false;
+                }
+        }
+        return true;
     }
 
     // Once a switch is over (no fade, nothing queued), every live node is in the running
@@ -433,6 +492,8 @@ private:
     std::unique_ptr<GameApp> app_;
     long findsThisProcess_ = 0;
     int lastCompleteLevel_ = 0;
+    std::array<unsigned, kAlbumLevels + 1> lastAlbum_{};
+    std::string lastStoreKey_;
     bool backgrounded_ = false;
     const engine::Scene* checkedScene_ = nullptr;
     char lastAction_[160] = "launch";

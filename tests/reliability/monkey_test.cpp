@@ -32,7 +32,7 @@ TEST(MonkeyTest, TwentyThousandEventsKeepEveryInvariantOnEveryScreen) {
     std::printf("[ figures  ] %s", reliability::describe(report).c_str());
     EXPECT_TRUE(report.violation.empty()) << report.violation;
     EXPECT_EQ(report.events, 20000);
-    for (const char* screen : {"SplashScreen", "MainScreen", "LevelScreen", "PlayArea", "PuzzleView"})
+    for (const char* screen : {"SplashScreen", "MainScreen", "LevelScreen", "PlayArea", "PuzzleView", "AlbumScreen"})
         EXPECT_GT(report.eventsPerScreen.count(screen) ? report.eventsPerScreen.at(screen) : 0, 0) << screen;
     EXPECT_GT(report.highestCompleteLevel, 0) << "a puzzle was finished";
     EXPECT_EQ(report.errorEvents, 0) << report.firstError;
@@ -49,6 +49,8 @@ struct PlantedFault {
     const char* name;
     std::function<void()> plant;
     const char* expected;
+    // Run one event earlier, where a fault needs a state to break.
+    std::function<void()> prepare = {};
 };
 
 TEST(MonkeyTest, EveryInvariantCatchesAPlantedFault) {
@@ -57,6 +59,9 @@ TEST(MonkeyTest, EveryInvariantCatchesAPlantedFault) {
         {"a point without a find", [] { ++Score; }, "Score is"},
         {"progress lowered", [] { engine::store().setInteger(kCompleteLevelKey, -1); }, "CompleteLevel"},
         {"level out of range", [] { WhichLevel = 31; }, "WhichLevel is 31"},
+        {"a sticker lost", [] { engine::store().setInteger("Album1", 0); }, "lost stickers",
+         [] { engine::store().setInteger("Album1", 1023); }},
+        {"a damaged album value", [] { engine::store().setInteger("Album2", 1 << 12); }, "not a set of its things"},
         {"page out of range", [] { whichMapSelect = 0; }, "whichMapSelect is 0"},
         {"a node outside the scene", [&] { stray = engine::create<engine::Node>(); }, "live nodes"},
         {"a call left on a detached node",
@@ -71,6 +76,7 @@ TEST(MonkeyTest, EveryInvariantCatchesAPlantedFault) {
         SCOPED_TRACE(fault.name);
         const long at = 1500;
         const reliability::MonkeyReport report = shortRun(3, 3000, [&](long n) {
+            if (n == at - 1 && fault.prepare) fault.prepare();
             if (n == at) fault.plant();
         });
         stray.reset();

@@ -176,6 +176,8 @@ TEST_F(SettingsPageTest, VolumeStepsReachTheAudioAtOnceUnlessTheSoundSwitchIsOff
 TEST_F(SettingsPageTest, ResetNeedsTheSecondAnswerAndKeepsTheSettings) {
     harness->storeSet(kCompleteLevelKey, 12);
     harness->storeSet("TimerMode", 1);
+    harness->storeSet("Album3", 7);
+    harness->storeSet("Album30", 1 << 20);  // damaged, and cleared all the same
     open();
     press(page->resetButton);
     EXPECT_GT(page->confirmLayer->scale(), 0.0f);
@@ -185,15 +187,21 @@ TEST_F(SettingsPageTest, ResetNeedsTheSecondAnswerAndKeepsTheSettings) {
     press(page->confirmNoButton);
     EXPECT_EQ(page->confirmLayer->scale(), 0.0f);
     EXPECT_EQ(stored(kCompleteLevelKey), 12);
+    EXPECT_EQ(stored("Album3"), 7);
 
     press(page->resetButton);
     press(page->confirmYesButton);
     EXPECT_EQ(stored(kCompleteLevelKey), 0);
     EXPECT_EQ(stored("TimerMode"), 1);
+    // The sticker album starts again with the progress, in the same flush.
+    EXPECT_EQ(stored("Album3"), 0);
+    EXPECT_EQ(stored("Album30"), 0);
     EXPECT_TRUE(page->notice->isVisible());
     const auto writes = harness->trace().ofKind("store");
-    ASSERT_GE(writes.size(), 2u);
-    EXPECT_EQ(writes[writes.size() - 2].text("key"), kCompleteLevelKey);
+    ASSERT_GE(writes.size(), 4u);
+    EXPECT_EQ(writes[writes.size() - 4].text("key"), kCompleteLevelKey);
+    EXPECT_EQ(writes[writes.size() - 3].text("key"), "Album3");
+    EXPECT_EQ(writes[writes.size() - 2].text("key"), "Album30");
     EXPECT_EQ(writes.back().text("op"), "flush");
 }
 

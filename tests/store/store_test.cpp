@@ -43,6 +43,9 @@ using engine::StoreSource;
 namespace {
 
 constexpr const char* kKey = "CompleteLevel";
+// The killed flushes carry a sticker album value beside the progress: both survive or
+// neither does.
+constexpr const char* kAlbumKey = "Album12";
 // Random SIGKILLs during flushes in one run; raise it (or set HO_STORE_KILLS) for long
 // reliability runs.
 constexpr int kRandomKills = 300;
@@ -1183,6 +1186,7 @@ bool receive(int fd, Message& m) {
     if (armed) armed();
     for (int i = 0; i < 100000 && getppid() != 1; ++i) {
         store.setInteger(kKey, ++value);
+        store.setInteger(kAlbumKey, value);
         send(fd, 'B', value);
         send(fd, store.flush() ? 'A' : 'F', value);
     }
@@ -1236,6 +1240,10 @@ bool expectOldOrNew(const fs::path& dir, const KillOutcome& o, std::vector<std::
     FileStore store(dir.string());
     value = store.getInteger(kKey);
     const bool oldOrNew = value == o.lastDone || (value == o.lastDone + 1 && o.lastStarted == value);
+    // Before the child's first flush the album value is whatever the test left there.
+    if (store.hasInteger(kAlbumKey)) {
+        EXPECT_EQ(store.getInteger(kAlbumKey), value);
+    }
     EXPECT_EQ(o.childErrors, 0);
     EXPECT_EQ(store.source(), StoreSource::StoreSource_Main);
     EXPECT_TRUE(errors.empty()) << errors.front();

@@ -38,7 +38,9 @@ def rows(res):
         _add(t, bg, *font)
         for i in range(1, OBJECT_COUNTS[lv] + 1):
             src = THEMES[lv]["objects"][i - 1]
-            for n in (f"HbObject_Item{lv}_Number{i}.png", f"HbPanel_Item{lv}_Number{i}.png"):
+            # the album's silhouette is made from the thing's own sticker
+            for n in (f"HbObject_Item{lv}_Number{i}.png", f"HbPanel_Item{lv}_Number{i}.png",
+                      f"Album_Shadow_Item{lv}_Number{i}.png"):
                 _add(t, n, *drawing(src))
         # the level's button and its map page are made from its finished background
         for made in (f"LevelSub{lv}.png", f"Level_Select{(lv - 1) // 3 + 1}.png"):

@@ -1,0 +1,60 @@
+#include "app/album.h"
+
+#include <bit>
+
+#include "engine/services.h"
+
+namespace {
+
+bool isAlbumLevel(int level) { return level >= 1 && level <= kAlbumLevels; }
+
+unsigned allBits(int level) { return (1u << static_cast<unsigned>(albumThingCount(level))) - 1u; }
+
+}  // namespace
+
+std::string albumKey(int level) { return "Album" + std::to_string(level); }
+
+int albumThingCount(int level) {
+    if (!isAlbumLevel(level)) return 0;
+    switch (level) {
+        case 13:
+        case 19:
+        case 26:
+            return 9;
+        case 18:
+            return 11;
+        default:
+            return 10;
+    }
+}
+
+unsigned collectedStickers(int level) {
+    if (!isAlbumLevel(level)) return 0;
+    const int stored = engine::store().getInteger(albumKey(level));
+    if (stored < 0) return 0;
+    const auto bits = static_cast<unsigned>(stored);
+    return (bits & ~allBits(level)) == 0 ? bits : 0u;
+}
+
+bool hasSticker(int level, int thing) {
+    if (thing < 1 || thing > albumThingCount(level)) return false;
+    return (collectedStickers(level) >> static_cast<unsigned>(thing - 1)) & 1u;
+}
+
+int stickerCount(int level) { return std::popcount(collectedStickers(level)); }
+
+bool albumPageFull(int level) { return isAlbumLevel(level) && collectedStickers(level) == allBits(level); }
+
+void collectSticker(int level, int thing) {
+    if (thing < 1 || thing > albumThingCount(level) || hasSticker(level, thing)) return;
+    const unsigned bits = collectedStickers(level) | (1u << static_cast<unsigned>(thing - 1));
+    engine::KeyValueStore& store = engine::store();
+    store.setInteger(albumKey(level), static_cast<int>(bits));
+    store.flush();
+}
+
+void clearAlbum() {
+    engine::KeyValueStore& store = engine::store();
+    for (int level = 1; level <= kAlbumLevels; ++level)
+        if (store.getInteger(albumKey(level)) != 0) store.setInteger(albumKey(level), 0);
+}
