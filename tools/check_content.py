@@ -17,6 +17,7 @@ except ImportError:
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
 
 import argparse
+import hashlib
 import math
 import plistlib
 import re
@@ -28,6 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from content import tables as T  # noqa: E402
+from generate_content import placements_path  # noqa: E402
 
 FULL_SCREEN = ["SplashScreen.png", "MainBG.png", "LevelBG.png", "Pv_Background.png",
                "Pv_Frame.png", "Ms_BlackBg.png", "HouseAd_home.png", "HouseAd_gameover.png"]
@@ -45,13 +47,16 @@ MAX_PIECE_OFF_CENTRE = 3  # a piece's opaque box centre to its home place
 MIN_PIECE_SIDE = 88         # longer side of a piece's opaque pixels
 MIN_PIECE_SHOWING = 0.5   # of a piece's pixels not hidden by later pieces
 MIN_PIECE_FILL = 0.85       # of a five-piece puzzle's piece box its opaque pixels cover
-MIN_SCENE_COLOUR_DIFFERENCE = 10   # mean colour difference (0..255) of two bare scenes
-MIN_SCENE_SHAPE_DIFFERENCE = 0.2   # 1 - overlap of their edge maps (a recolouring keeps it near 0)
+# Floors for two bare scenes: the closest pair of the earlier scenes (the garden and
+# the bugs' meadow, both flowery grass under a blue sky) measured 17.5 and 0.28.
+MIN_SCENE_COLOUR_DIFFERENCE = 19   # mean colour difference (0..255) of two bare scenes
+MIN_SCENE_SHAPE_DIFFERENCE = 0.3   # 1 - overlap of their edge maps (a recolouring keeps it near 0)
 WORLD_ORDER = 4             # times larger in the world: then never drawn smaller
-MIN_CROWD_KINDS = 12        # drawings a level's crowd is made of
-# The space level: the packages hold no more space drawings (rockets, a dish) that
-# are not a kind of thing hidden somewhere.
-FEWER_CROWD_KINDS = {10: 7}
+# Drawings a level's crowd is made of. Fewer than before: a crowd drawing now needs a
+# place of its kind in the scene, may not look like a hidden thing and appears in at
+# most four levels.
+MIN_CROWD_KINDS = 3
+FEWER_CROWD_KINDS = {}
 MAX_HIDDEN_COVERED = 0.02   # of a hidden object's pixels under a later hidden object
 MAX_OVER_CROWD = 0.25       # of a hidden object's pixels lying over the crowd's drawings
 MAX_TILE_EDGE_CHANGE = 0.005  # share of a four-tile puzzle's tile edge band unlike its bare scene
@@ -59,6 +64,10 @@ TILE_EDGE_BAND = (5, 14)    # px inside a tile's outline: the band that must sho
 MAX_CALM_SHARE = 0.6        # Menu's colourfulness against Play's on the popups
 MIN_BADGE_CONTRAST = 3.0    # white count digits against the hint badge
 MIN_HINT_DRAWN = 0.2        # share of the hint's touch box that shows the button
+MAX_LEVELS_PER_DRAWING = 4  # levels one drawing may appear in (hidden, crowd or frieze)
+MIN_CROWD_SHOWING = 0.1     # of a recorded crowd drawing's box that must differ from the bare scene
+MAX_CURVE_STEP = 3          # more crowd drawings from one level to the next, at most
+FIRST_CROWDS = 24           # the first level's crowd holds at most this many drawings
 MAX_SHARP_DIFFERENCE = 10.0  # mean difference (0..255) of a 2x copy brought down and its 1x copy,
                              # both softened (the weakest true copy measures 5.5, another object 47)
 
@@ -260,6 +269,148 @@ class Checker:
                 if colour < MIN_SCENE_COLOUR_DIFFERENCE or shape < MIN_SCENE_SHAPE_DIFFERENCE:
                     self.fault(f"levels {a} and {b}: scenes alike (colour difference {colour:.1f}, "
                                f"shape difference {shape:.2f})")
+
+    # --- composition: the crowd where it belongs, the curve, no look-alikes -----
+
+    def placement_rows(self):
+        """The generator's placement record of the crowd, one dict a drawing."""
+        path = placements_path(self.res)
+        if not os.path.isfile(path):
+            self.fault(f"{path}: missing (the generator writes the crowd's placement record there)")
+            return []
+        rows = []
+        with open(path, encoding="utf-8") as f:
+            header = f.readline().rstrip("\n").split("\t")
+            for k, line in enumerate(f, start=2):
+                cols = line.rstrip("\n").split("\t")
+                if len(cols) != len(header):
+                    self.fault(f"{path} line {k}: {cols}")
+                    continue
+                r = dict(zip(header, cols))
+                for c in ("level", "place", "foot_x", "foot_y", "left", "top", "right", "bottom"):
+                    r[c] = int(r[c])
+                rows.append(r)
+        return rows
+
+    def composed(self, rows):
+        """Every crowd drawing stands in a place of its scene that takes its kind,
+        its foot on the place's line or band (a wall, the water and the sky hold it
+        wholly), and shows on the background where the record says it is."""
+        from content import level_art, places, themes
+        bgs, bares = {}, {}
+        for r in rows:
+            lv, st = r["level"], r["drawing"]
+            where = f"level {lv}: crowd {themes.NAME.get(st, st)} ({st})"
+            lay = places.layout(themes.THEMES[lv]["scene"])
+            kinds = places.belongs(themes.NAME.get(st, ""))
+            if not kinds:
+                self.fault(f"{where}: has no kind of place")
+                continue
+            if not 0 <= r["place"] < len(lay.places):
+                self.fault(f"{where}: laid in place {r['place']}, which its scene lacks")
+                continue
+            place = lay.places[r["place"]]
+            box, foot = (r["left"], r["top"], r["right"], r["bottom"]), (r["foot_x"], r["foot_y"])
+            if place.kind not in kinds:
+                self.fault(f"{where}: a thing of {'/'.join(kinds)} laid in a place of {place.kind}")
+            if not places.holds(place, foot, box):
+                self.fault(f"{where}: foot {foot}, box {box} outside its {place.kind} place {place}")
+            if not isinstance(place, places.Area) and abs(box[3] - foot[1]) > 3:
+                self.fault(f"{where}: its drawing ends at row {box[3]}, not on its foot's row {foot[1]}")
+            if lv not in bgs:
+                with Image.open(os.path.join(self.res, f"Hb_Background{lv}.png")) as im:
+                    bgs[lv] = im.convert("RGB")
+                bares[lv] = level_art.scene_for(lv).convert("RGB")
+            a, b = bgs[lv].crop(box), bares[lv].crop(box)
+            changed = self.count(ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v > 10 else 0))
+            if changed < MIN_CROWD_SHOWING * max(1, a.width * a.height):
+                self.fault(f"{where}: the background shows little of it at {box}")
+
+    def above_the_line(self, rows):
+        """Above a scene's line (its horizon, or where the floor meets the wall) stand
+        only things of the kinds that belong there: out of doors only things of the
+        sky. Judged by the foot: a tree's top may reach into the sky, its foot not."""
+        from content import level_art, places, themes
+        for r in rows:
+            lay = places.layout(themes.THEMES[r["level"]]["scene"])
+            kinds = places.belongs(themes.NAME.get(r["drawing"], ""))
+            if r["bottom"] < lay.line - 2 and not set(kinds) & set(lay.above):
+                self.fault(f"level {r['level']}: crowd {themes.NAME.get(r['drawing'])} stands at row "
+                           f"{r['bottom']}, above the scene's line {lay.line}")
+        for lv, spots in T.OBJECT_PLACES.items():
+            lay = places.layout(themes.THEMES[lv]["scene"])
+            for i, ((x, y), st) in enumerate(zip(spots, level_art.hidden_objects(lv)), start=1):
+                b = self.opaque_at(f"HbObject_Item{lv}_Number{i}.png", x, y).getbbox()
+                foot = b[3] - 400 if b else 768
+                kinds = places.belongs(themes.NAME[st])
+                if not kinds:
+                    self.fault(f"level {lv}: hidden {themes.NAME[st]} has no kind of place")
+                elif foot < lay.line - 2 and not set(kinds) & set(lay.above):
+                    self.fault(f"level {lv}: hidden {themes.NAME[st]} ({'/'.join(kinds)}) ends at row {foot}, "
+                               f"above the scene's line {lay.line} where only {'/'.join(lay.above)} belong")
+
+    def crowd_curve(self, rows):
+        """The crowd grows level by level as the curve table says: sparse at first,
+        steadily to the full crowd; each level's background holds its count."""
+        from content import level_art
+        curve = [level_art.CURVE[lv][0] for lv in sorted(level_art.CURVE)]
+        if curve[0] > FIRST_CROWDS or curve[-1] != level_art.FULL_CROWD:
+            self.fault(f"crowd curve: from {curve[0]} to {curve[-1]}, wants at most {FIRST_CROWDS} "
+                       f"first and {level_art.FULL_CROWD} last")
+        for a, b in zip(curve, curve[1:]):
+            if not 0 <= b - a <= MAX_CURVE_STEP:
+                self.fault(f"crowd curve: {a} then {b}, not a steady growth")
+        sides = [level_art.CURVE[lv][1] for lv in sorted(level_art.CURVE)]
+        if any(b > a for a, b in zip(sides, sides[1:])):
+            self.fault(f"crowd curve: the hidden things' least size grows again: {sides}")
+        laid = {}
+        for r in rows:
+            laid[r["level"]] = laid.get(r["level"], 0) + 1
+        for lv in T.OBJECT_PLACES:
+            if laid.get(lv, 0) != level_art.CURVE[lv][0]:
+                self.fault(f"level {lv}: {laid.get(lv, 0)} crowd drawings, the curve says {level_art.CURVE[lv][0]}")
+
+    def no_look_alikes(self, rows):
+        """No crowd drawing of a level is of the kind of one of its hidden things or
+        a look-alike of one (a glass beside the cup, a raspberry beside the strawberry)."""
+        from content import level_art, themes
+        hidden = {}
+        for lv in T.OBJECT_PLACES:
+            hidden[lv] = {}
+            for st in level_art.hidden_objects(lv):
+                for k in themes.look_alike_kinds(st):
+                    hidden[lv][k] = themes.NAME[st]
+        seen = set()
+        for r in rows:
+            lv, st = r["level"], r["drawing"]
+            if (lv, st) in seen:
+                continue
+            seen.add((lv, st))
+            for k in sorted(themes.look_alike_kinds(st) & set(hidden[lv])):
+                self.fault(f"level {lv}: crowd {themes.NAME.get(st)} ({st}) is a {k}, like the hidden {hidden[lv][k]}")
+
+    def variety(self, rows):
+        """No drawing appears in more than MAX_LEVELS_PER_DRAWING levels, counting a
+        file of the same bytes under another name as the same drawing."""
+        from content import level_art, sources, themes
+        levels = {}
+        for r in rows:
+            levels.setdefault(r["drawing"], set()).add(r["level"])
+        for lv in T.OBJECT_PLACES:
+            for st in level_art.hidden_objects(lv):
+                levels.setdefault(st, set()).add(lv)
+        same = {}
+        for st, lvs in levels.items():
+            path, _ = sources.drawing_path(st)
+            with open(path, "rb") as f:
+                key = hashlib.sha1(f.read()).hexdigest()
+            same.setdefault(key, [set(), []])
+            same[key][0] |= lvs
+            same[key][1].append(st)
+        for lvs, names in same.values():
+            if len(lvs) > MAX_LEVELS_PER_DRAWING:
+                self.fault(f"{' = '.join(names)} ({themes.NAME.get(names[0])}) appears in {len(lvs)} levels "
+                           f"({', '.join(map(str, sorted(lvs)))}), more than {MAX_LEVELS_PER_DRAWING}")
 
     def findable(self):
         """Every hidden object stands out from the scene under it (the contrast floor),
@@ -724,6 +875,12 @@ def main():
         c.book()
         c.scenes_differ()
         c.findable()
+        rows = c.placement_rows()
+        c.composed(rows)
+        c.above_the_line(rows)
+        c.crowd_curve(rows)
+        c.no_look_alikes(rows)
+        c.variety(rows)
         c.quad_tiles()
         c.sizes_agree()
         c.sources_listed()

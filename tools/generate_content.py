@@ -75,6 +75,29 @@ def write_sources(out):
         f.write("\n".join(lines) + "\n")
 
 
+PLACEMENT_COLUMNS = ["level", "drawing", "word", "place", "kind", "foot_x", "foot_y",
+                     "left", "top", "right", "bottom"]
+
+
+def placements_path(res):
+    """Where the placement record of a res/ folder lies: beside it, since the game
+    does not load it."""
+    res = os.path.abspath(res)
+    return os.path.join(os.path.dirname(res), os.path.basename(res) + "-placements.tsv")
+
+
+def write_placements(path, rows):
+    """The crowd's placement record: for every crowd drawing of every level, the
+    scene place it was laid in (its number in the scene's layout and its kind), its
+    foot and its opaque box in picture pixels (y down). The checks read it."""
+    lines = ["\t".join(PLACEMENT_COLUMNS)]
+    for r in rows:
+        lines.append("\t".join(str(v) for v in (r["level"], r["drawing"], r["word"], r["place"], r["kind"],
+                                                 *r["foot"], *r["box"])))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def generate(out, sheets, jobs):
     from content import (album_art, contact_sheets, guide_art, languages, level_art, particles, puzzle_art,
                          sounds, stamps, ui_art)
@@ -99,7 +122,7 @@ def generate(out, sheets, jobs):
             corner = pool.map_async(languages.make_corner_art, [(tmp, res)])
             pool.map(stamps.render_to_cache, stamp_jobs(cache))
             ui = pool.map_async(ui_art.make_ui, [(res,)])
-            pool.map(level_art.make_level, [(lv, res) for lv in range(1, 31)])
+            made = pool.map(level_art.make_level, [(lv, res) for lv in range(1, 31)])
             pool.map(puzzle_art.make_puzzle, [(p, res) for p in range(1, 31)])
             album = pool.map_async(album_art.make_album, [(res, tmp)])
             pool.apply(particles.make_particles, ((res,),))
@@ -113,6 +136,8 @@ def generate(out, sheets, jobs):
             shutil.copyfile(sources.GAME_FONT, os.path.join(res, "Marker Felt.ttf"))
             write_credits(res)
             write_sources(res)
+            record = os.path.join(work, "placements.tsv")
+            write_placements(record, [row for _, rows in made for row in rows])
             if sheets:
                 sheet_dir = os.path.join(work, "sheets")
                 os.makedirs(sheet_dir)
@@ -123,6 +148,7 @@ def generate(out, sheets, jobs):
         if os.path.exists(out):
             shutil.rmtree(out)
         os.rename(res, out)
+        os.replace(record, placements_path(out))
         if sheets:
             sheets = os.path.abspath(sheets)
             if os.path.exists(sheets):

@@ -13,7 +13,7 @@ import random
 from PIL import Image, ImageChops, ImageFilter
 
 from . import draw as d
-from . import stamps
+from . import places, stamps, themes
 from .scenes import BAND, draw_scene  # noqa: F401  (draw_scene is used by the puzzles)
 from .tables import OBJECT_COUNTS, OBJECT_PLACES
 from .themes import THEMES, WORLD_CM, drawn_side, kind
@@ -32,7 +32,22 @@ MIN_DRAWN = 40    # a hidden object is never drawn smaller than this on its long
 WORLD_ORDER = 4   # a thing this many times larger in the world is never drawn smaller
 
 FRIEZE_MIDDLE = 39   # picture row of the middle of the top bar's window
-CROWD_COUNT = 56
+# The difficulty curve: for each level, how many drawings crowd its background and
+# the least a hidden thing's longer side is drawn (px). The first levels are sparse
+# with large things to find; the crowd grows steadily to the full one.
+CURVE = {
+    1: (20, 88), 2: (21, 87), 3: (23, 86), 4: (24, 85), 5: (26, 84), 6: (27, 83),
+    7: (29, 82), 8: (30, 81), 9: (32, 80), 10: (33, 79), 11: (35, 78), 12: (36, 77),
+    13: (38, 76), 14: (39, 75), 15: (41, 74), 16: (42, 73), 17: (44, 72), 18: (45, 71),
+    19: (47, 70), 20: (48, 69), 21: (50, 68), 22: (51, 68), 23: (53, 68), 24: (54, 68),
+    25: (56, 68), 26: (56, 68), 27: (56, 68), 28: (56, 68), 29: (56, 68), 30: (56, 68),
+}
+FULL_CROWD = 56
+TRIES_EACH = 60           # tries per drawing to find it a free spot of its kind
+# Of a crowd drawing's pixels that may lie over the crowd laid before it: little in
+# the sparse first levels, more as the crowd fills the scene.
+LEAST_OVERLAP, MOST_OVERLAP = 0.2, 0.55
+PLAY_FLOOR = 700          # picture row the crowd's feet stay above (the score panel below)
 CONTRAST_MARGIN = 12
 DARK_EDGE = (70, 60, 90)
 CROWD_GAP = 4        # px the crowd keeps off every hidden object
@@ -44,12 +59,18 @@ def hidden_objects(level):
 
 
 def distractor_pool(level):
-    """Drawings that may crowd a level's background: its theme's crowd, none of the
-    kind of one of its hidden objects, so that "find the sheep" has one sheep."""
-    hidden = {kind(s) for s in hidden_objects(level)}
+    """Drawings that may crowd a level's background: its theme's crowd that has a
+    place of its kind in the level's scene, none of the kind of one of its hidden
+    objects nor a look-alike of one, so that "find the sheep" has one sheep."""
+    hidden = set()
+    for s in hidden_objects(level):
+        hidden |= themes.look_alike_kinds(s)
+    scene = THEMES[level]["scene"]
     out = []
     for p in THEMES[level]["extras"]:
-        if kind(p) not in hidden and p not in out:
+        if themes.look_alike_kinds(p) & hidden or p in out:
+            continue
+        if places.places_for(scene, places.belongs(themes.NAME[p])):
             out.append(p)
     return out
 
@@ -147,7 +168,16 @@ def hidden_side(stamp):
     longer for a thin thing (a spoon, an ice lolly) so that it is not a mere line."""
     img = stamps.load(stamp)
     aspect = max(img.size) / max(1, min(img.size))
-    return min(116, int(drawn_side(stamp) * min(1.1, max(1.0, 1 + 0.05 * (aspect - 1.5)))))
+    side = max(drawn_side(stamp), smallest_hidden_side(stamp))
+    return min(116, int(side * min(1.1, max(1.0, 1 + 0.05 * (aspect - 1.5)))))
+
+
+def smallest_hidden_side(stamp):
+    """The least a hidden thing is drawn in its level, by the difficulty curve."""
+    for lv, t in THEMES.items():
+        if stamp in t["objects"]:
+            return CURVE[lv][1]
+    return 0
 
 
 def hidden_pictures(level):
@@ -216,16 +246,6 @@ def panel_picture(stamp, sharp=False):
     return out
 
 
-def crowd_places(rng):
-    """Jittered grid over the play field (picture pixels), clear of the calm strip
-    at the bottom and of the top band."""
-    cols, rows = 12, 8
-    cells = [(c, r) for r in range(rows) for c in range(cols)]
-    rng.shuffle(cells)
-    return [(40 + c * (944 / (cols - 1)) + rng.uniform(-24, 24),
-             BAND + 46 + r * (530 / (rows - 1)) + rng.uniform(-16, 16)) for c, r in cells]
-
-
 def frieze(img, level, scale=1):
     """The band under the top bar's window: the level's name between a row of small
     drawings from its crowd, on a ribbon in the scene's colours. `scale` is the
@@ -275,10 +295,15 @@ def crowd_sticker(stamp, side, flipped, turn, scale=1):
 
 def crowd_plan(level, rng, masks):
     """Where the crowd lies: (drawing, long side, flipped, turn, x, y) for each of its
-    drawings, never under a hidden object (`masks`, the objects' opaque pixels). A
-    hidden thing larger in the world that had to be drawn smaller than its size takes
-    the smaller things of the crowd down with it in proportion, so a frog stays smaller
-    than the bear however small the bear had to be drawn."""
+    drawings in drawing order, and the placement record (one row a drawing: where
+    its foot and box are and in which of the scene's places). Each drawing goes to a
+    place of its kind, its foot on the place's line or band, smaller further up a
+    band; never under a hidden object (`masks`, the objects' opaque pixels), and
+    overlapping the crowd laid before it by little. A hidden thing larger in the
+    world that had to be drawn smaller than its size takes the smaller things of the
+    crowd down with it in proportion, so a frog stays smaller than the bear however
+    small the bear had to be drawn."""
+    scene = THEMES[level]["scene"]
     keep_clear = Image.new("L", (W, H), 0)
     shrunk = []   # (size in the world, drawn length / its length by the world's scale)
     for src, m, place in zip(hidden_objects(level), masks, OBJECT_PLACES[level]):
@@ -289,22 +314,87 @@ def crowd_plan(level, rng, masks):
         if k < SHRUNK and not box_hugs_room(box, *place):
             shrunk.append((WORLD_CM[src], k))
     keep_clear = keep_clear.filter(ImageFilter.MaxFilter(2 * CROWD_GAP + 1))
+    laid = Image.new("L", (W, H), 0)
     pool = distractor_pool(level)
     rng.shuffle(pool)
-    plan = []
-    for x, y in crowd_places(rng):
-        if len(plan) >= CROWD_COUNT or not pool:
-            break
-        st = pool[len(plan) % len(pool)]
-        side = int(drawn_side(st) * rng.uniform(0.85, 1.0))
-        side = min([side] + [int(side * k) for cm, k in shrunk if cm > WORLD_CM[st]])
-        flipped = rng.random() < 0.5
-        turn = rng.uniform(-14, 14)
-        img = crowd_sticker(st, side, flipped, turn)
-        if count(ImageChops.multiply(opaque_mask(img, x, H - y), keep_clear)):
+    want = crowd_count(level)
+    overlap = LEAST_OVERLAP + (MOST_OVERLAP - LEAST_OVERLAP) * (want - CURVE[1][0]) / (FULL_CROWD - CURVE[1][0])
+    plan, record = [], []
+    tries = 0
+    while len(plan) < want and pool and tries < want * TRIES_EACH:
+        st = pool[(len(plan) + tries) % len(pool)]   # a drawing that does not fit gives way
+        tries += 1
+        spot = crowd_spot(st, scene, rng, shrunk)
+        if spot is None:
+            continue
+        img, side, flipped, turn, cx, cy, foot, box, k = spot
+        m = opaque_mask(img, cx, H - cy)
+        if count(ImageChops.multiply(m, keep_clear)):
             continue   # the crowd never lies under a hidden object
-        plan.append((st, side, flipped, turn, x, y))
-    return plan
+        if count(ImageChops.multiply(m, laid)) > overlap * count(m):
+            continue
+        laid = ImageChops.lighter(laid, m)
+        plan.append((st, side, flipped, turn, cx, cy))
+        record.append(dict(level=level, drawing=st, word=themes.NAME[st], place=k,
+                           kind=places.layout(scene).places[k].kind, foot=foot, box=box))
+    # things further off first, so the nearer ones stand in front of them
+    order = sorted(range(len(plan)), key=lambda i: (record[i]["kind"] != places.SKY, record[i]["foot"][1]))
+    return [plan[i] for i in order], [record[i] for i in order]
+
+
+def crowd_spot(st, scene, rng, shrunk):
+    """One try at a spot for drawing `st` in one of its scene's places: the sticker,
+    its long side, flip and turn, its centre (picture pixels), foot, opaque box and
+    place number; None when the try does not fit."""
+    lay = places.layout(scene)
+    choices = [k for k, p in enumerate(lay.places) if p.kind in places.belongs(themes.NAME[st])]
+    if not choices:
+        return None
+    k = rng.choice(choices)
+    place = lay.places[k]
+    base = drawn_side(st) * rng.uniform(0.85, 1.0)
+    base = min([base] + [base * f for cm, f in shrunk if cm > WORLD_CM[st]])
+    flipped = rng.random() < 0.5
+    floating = isinstance(place, places.Area)
+    turn = rng.uniform(-8, 8) if floating and place.kind in (places.SKY, places.WATER) else 0.0
+    if isinstance(place, places.Band):
+        fx, fy = rng.uniform(place.x0 + 20, place.x1 - 20), rng.uniform(place.y0, place.y1)
+        side = max(24, int(base * place.scale_at(fy)))
+    elif isinstance(place, places.Line):
+        fx, fy = rng.uniform(place.x0, place.x1), place.y
+        side = max(24, int(base))
+    else:
+        side = max(24, int(min(base, 0.9 * (place.y1 - place.y0), 0.9 * (place.x1 - place.x0))))
+    img = crowd_sticker(st, side, flipped, turn)
+    a = img.getchannel("A").point(lambda v: 255 if v > 32 else 0).getbbox()
+    if not a:
+        return None
+    w, h = img.size
+    if floating:
+        if w > place.x1 - place.x0 or h > place.y1 - place.y0:
+            return None
+        cx = rng.uniform(place.x0 + w / 2, place.x1 - w / 2)
+        cy = rng.uniform(place.y0 + h / 2, place.y1 - h / 2)
+        left, top = cx - w / 2, cy - h / 2
+        foot = (round(cx), round(top + a[3]))
+    else:
+        if isinstance(place, places.Line):
+            lo, hi = place.x0 + (a[2] - a[0]) / 2, place.x1 - (a[2] - a[0]) / 2
+            if lo > hi:
+                return None
+            fx = min(max(fx, lo), hi)
+        left = round(fx - (a[0] + a[2]) / 2)
+        top = round(fy - a[3])
+        cx, cy = left + w / 2, top + h / 2
+        foot = (round(fx), round(fy))
+    box = (round(left + a[0]), round(top + a[1]), round(left + a[2]), round(top + a[3]))
+    if box[1] < BAND or box[0] < 0 or box[2] > W or box[3] > PLAY_FLOOR:
+        return None
+    return img, side, flipped, turn, cx, cy, foot, box, k
+
+
+def crowd_count(level):
+    return CURVE[level][0]
 
 
 def background(level, plan, scale=1):
@@ -334,7 +424,7 @@ def make_level(args):
     os.makedirs(sharp_dir, exist_ok=True)
     rng = random.Random(2000 + level)
     pictures, masks, sides = hidden_pictures(level)
-    plan = crowd_plan(level, rng, masks)
+    plan, record = crowd_plan(level, rng, masks)
     bg = background(level, plan)
     name = f"Hb_Background{level}.png"
     png = d.quantised_png(bg)
@@ -357,4 +447,4 @@ def make_level(args):
         name = f"HbPanel_Item{level}_Number{i}.png"
         d.save_quantised(panel_picture(stamp), os.path.join(out_dir, name))
         d.save_quantised(panel_picture(stamp, sharp=True), os.path.join(sharp_dir, name))
-    return level
+    return level, record

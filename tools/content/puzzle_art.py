@@ -58,7 +58,7 @@ SCENE_PICKS = {
     17: [0, 6, 1, 5, 2],      # breakfast: pancakes, orange juice, croissant, mug, egg
     18: [3, 2, 0, 1, 4],      # forest: bear, deer, owl, squirrel, mushroom
     19: [0, 1, 8, 4, 5],      # sports: football, racket, trophy, helmet, trainers
-    20: [0, 7, 4, 6, 2],      # home: washing machine, laptop, clock, TV, vacuum cleaner
+    20: [4, 7, 0, 6, 2],      # home: washing machine, laptop, clock, TV, vacuum cleaner
     21: [2, 0, 1, 4, 3],      # harbour: lighthouse, sailing boat, boat, seagull, anchor
     22: [4, 3, 0, 1, 6],      # sweet shop: cake, ice cream, ice lolly, lollipop, cookie
     23: [3, 2, 0, 1, 4],      # classroom: globe, book, pencil, scissors, paints
@@ -353,10 +353,10 @@ def window_scene(level, scale=1, plan=None):
 # scaled up to fill a tile.
 QUAD_PICKS = {
     25: [0, 5, 2, 1],     # stage: guitar, harp, drums, violin
-    26: [0, 1, 5, 3],     # pets: cat, dog, sofa, tortoise
+    26: [0, 8, 5, 3],     # pets: cat, dog, sofa, tortoise
     27: [0, 8, 1, 2],     # beach: umbrella, ice lolly, beach ball, surfboard
     28: [0, 3, 4, 8],     # building site: dump truck, forklift, hard hat, paint roller
-    29: [0, 3, 4, 1],     # Christmas: tree, Father Christmas, reindeer, present
+    29: [6, 3, 4, 1],     # Christmas: tree, Father Christmas, reindeer, present
     30: [0, 2, 1, 4],     # weather: sun, rainbow, rain cloud, umbrella
 }
 PANE_MARGIN = 0.12        # of a pane's side kept clear round its thing

@@ -9,6 +9,7 @@ import math
 import cairo
 
 from . import draw as d
+from . import places
 
 W, H = d.CANVAS_W, d.CANVAS_H
 BAND = 90          # rows under the top bar
@@ -231,427 +232,492 @@ def stars(ctx, rng, n, y1=H, a=0.9):
 
 
 # --- the thirty scenes -------------------------------------------------------
+# Each draws its places where places.LAYOUTS declares them: the horizon or the
+# floor's edge on the layout's line, shelves on their rows.
+
+def line_of(name):
+    return places.LAYOUTS[name].line
+
+
+def ground_rows(ctx, y0, y1, colour, a=0.12, n=7):
+    """Soft rows across the ground, closer together further off."""
+    for k in range(n):
+        t = (k + 1) / (n + 1)
+        y = y0 + (y1 - y0) * t * t
+        ctx.rectangle(0, y, W, 2 + 6 * t)
+    rgba(ctx, colour, a)
+    ctx.fill()
+
 
 def farmyard(ctx, rng):
-    sky(ctx, "#8fd3ff", "#e6f7ff")
-    sun(ctx, 900, 150, 50)
-    cloud(ctx, 200, 170)
-    cloud(ctx, 560, 140, 0.8)
-    hills(ctx, 400, "#a6dc7e", 30)
-    # the red barn
-    fill_rect(ctx, 620, 250, 260, 200, "#c8322d")
-    ctx.move_to(600, 255); ctx.line_to(750, 160); ctx.line_to(900, 255); ctx.close_path()
+    h = line_of("farmyard")
+    sky(ctx, "#8fd3ff", "#e6f7ff", h + 10)
+    sun(ctx, 900, 130, 26)
+    cloud(ctx, 200, 130, 0.6)
+    cloud(ctx, 560, 120, 0.5)
+    hills(ctx, h - 8, "#a6dc7e", 14, 120)
+    # the red barn far off on the horizon
+    fill_rect(ctx, 660, h - 70, 150, 76, "#c8322d")
+    ctx.move_to(648, h - 68); ctx.line_to(735, h - 118); ctx.line_to(822, h - 68); ctx.close_path()
     rgba(ctx, "#8e1f1c"); ctx.fill()
-    fill_rect(ctx, 710, 330, 80, 120, "#ffffff")
-    ctx.move_to(710, 330); ctx.line_to(790, 450); ctx.move_to(790, 330); ctx.line_to(710, 450)
-    rgba(ctx, "#c8322d"); ctx.set_line_width(8); ctx.stroke()
-    grad_rect(ctx, 0, 450, W, H - 450, "#9bd46a", "#5e9e3c")
-    fence(ctx, 390, "#ffffff", 70, 46, 0, 590)
-    ellipse(ctx, 300, 640, 220, 50); rgba(ctx, "#b98a50"); ctx.fill()   # a muddy yard
-    tufts(ctx, rng, 470, 760)
+    fill_rect(ctx, 712, h - 40, 46, 46, "#ffffff")
+    grad_rect(ctx, 0, h, W, H - h, "#a6da70", "#5e9e3c")
+    fence(ctx, h - 30, "#ffffff", 36, 28, 0, 560)
+    ellipse(ctx, 520, 560, 260, 70); rgba(ctx, "#c29a62"); ctx.fill()   # a muddy yard
+    ctx.move_to(380, h); ctx.curve_to(420, 400, 300, 560, 180, H)     # a track to the barn
+    ctx.line_to(330, H); ctx.curve_to(440, 560, 470, 400, 420, h); ctx.close_path()
+    rgba(ctx, "#d9bf8a"); ctx.fill()
+    ground_rows(ctx, h, H, "#2f6b22")
+    tufts(ctx, rng, h + 20, 760)
 
 
 def market(ctx, rng):
-    sky(ctx, "#ffe3b3", "#fff7e6", 420)
+    h = line_of("market")
+    sky(ctx, "#ffe3b3", "#fff7e6", 160)
     for k in range(0, W, 64):     # striped awning
-        fill_rect(ctx, k, 90, 32, 110, "#e84a5f")
-        fill_rect(ctx, k + 32, 90, 32, 110, "#ffffff")
+        fill_rect(ctx, k, 150, 32, 60, "#e84a5f")
+        fill_rect(ctx, k + 32, 150, 32, 60, "#ffffff")
     for k in range(0, W, 64):
-        ctx.arc(k + 32, 200, 32, 0, math.pi)
+        ctx.arc(k + 32, 210, 32, 0, math.pi)
         rgba(ctx, "#e84a5f" if (k // 64) % 2 == 0 else "#ffffff"); ctx.fill()
-    grad_rect(ctx, 0, 420, W, H - 420, "#c98d52", "#8e5a2c")   # the stall's boards
-    for y in (470, 560, 650):
-        fill_rect(ctx, 0, y, W, 8, "#6b3f1c", 0.5)
-    for x in (60, 330, 600, 870):   # crates
-        fill_rect(ctx, x, 300, 120, 100, "#d9a35c")
-        fill_rect(ctx, x, 330, 120, 10, "#a8703a")
-        fill_rect(ctx, x, 365, 120, 10, "#a8703a")
+    fill_rect(ctx, 0, 150, W, 6, "#8e5a2c", 0.6)
+    grad_rect(ctx, 0, h, W, H - h, "#e0b27a", "#9a6634")   # the stall's long table
+    for y in (330, 440, 570):
+        fill_rect(ctx, 0, y, W, 6, "#6b3f1c", 0.35)
+    fill_rect(ctx, 0, h, W, 10, "#6b3f1c", 0.6)
 
 
 def garden(ctx, rng):
-    sky(ctx, "#a3dcff", "#effaff")
-    sun(ctx, 140, 150, 45, "#ffe066")
-    cloud(ctx, 720, 160)
-    hills(ctx, 380, "#bfe59f", 25, 120)
-    fence(ctx, 330, "#f2e2c4", 80, 40)
-    grad_rect(ctx, 0, 420, W, H - 420, "#8fd16c", "#4f9a3c")
-    ctx.move_to(420, H); ctx.curve_to(480, 600, 560, 520, 520, 420)    # a path
-    ctx.line_to(600, 420); ctx.curve_to(660, 520, 600, 620, 640, H); ctx.close_path()
+    h = line_of("garden")
+    sky(ctx, "#a3dcff", "#effaff", h + 10)
+    sun(ctx, 140, 130, 24, "#ffe066")
+    cloud(ctx, 720, 130, 0.5)
+    fence(ctx, h - 34, "#f2e2c4", 40, 26)
+    grad_rect(ctx, 0, h, W, H - h, "#8fd16c", "#4f9a3c")
+    ctx.move_to(430, H); ctx.curve_to(470, 500, 520, 330, 500, h)    # a path to the gate
+    ctx.line_to(540, h); ctx.curve_to(580, 330, 600, 520, 640, H); ctx.close_path()
     rgba(ctx, "#e9d3a6"); ctx.fill()
-    for x in range(0, W, 22):   # a flower bed along the fence
-        ctx.arc(x + rng.uniform(-4, 4), 430 + rng.uniform(-6, 6), 6, 0, 2 * math.pi)
-        rgba(ctx, rng.choice(["#ff6fa5", "#ffd93b", "#ffffff", "#b58cff"])); ctx.fill()
-    tufts(ctx, rng, 440, 760, n=100)
+    for y0, y1 in ((h + 4, h + 30),):    # a flower bed along the fence
+        for x in range(0, W, 18):
+            ctx.arc(x + rng.uniform(-4, 4), rng.uniform(y0, y1), 5, 0, 2 * math.pi)
+            rgba(ctx, rng.choice(["#ff6fa5", "#ffd93b", "#ffffff", "#b58cff"])); ctx.fill()
+    for x0, y0 in ((60, 420), (700, 430)):   # two vegetable beds
+        ctx.rectangle(x0, y0, 240, 110); rgba(ctx, "#8a5a30", 0.55); ctx.fill()
+    tufts(ctx, rng, h + 30, 760, n=100)
 
 
 def kitchen(ctx, rng):
-    wall_and_floor(ctx, "#fff1d6", "#ffe2b0", "#d9b48a", "#a8825a", 470)
-    tiles(ctx, 250, 460, "#c99a5a", 0.35, 38)
+    h = line_of("kitchen")
+    wall_and_floor(ctx, "#fff1d6", "#ffe2b0", "#d9b48a", "#a8825a", h + 30)
+    tiles(ctx, 320, h, "#c99a5a", 0.35, 38)
     for y in (150, 300):
         shelf(ctx, 40, y, 380)
         shelf(ctx, 600, y, 380)
-    window(ctx, 430, 110, 160, 130)
-    fill_rect(ctx, 0, 440, W, 30, "#7b5b3a")          # worktop
-    tiles(ctx, 470, H, "#7a5230", 0.25, 64)
+    window(ctx, 440, 110, 140, 120)
+    fill_rect(ctx, 0, h, W, 30, "#7b5b3a")          # worktop
+    fill_rect(ctx, 0, h + 30, W, 4, "#000000", 0.2)
+    tiles(ctx, h + 34, H, "#7a5230", 0.25, 64)
 
 
 def street(ctx, rng):
-    sky(ctx, "#8cc9f5", "#e3f4ff")
-    cloud(ctx, 300, 150)
-    cloud(ctx, 820, 130, 0.8)
+    h = line_of("street")
+    sky(ctx, "#8cc9f5", "#e3f4ff", h + 10)
+    cloud(ctx, 300, 120, 0.5)
     cols = ["#f4a261", "#e9c46a", "#8ecae6", "#f28482", "#b5e48c"]
-    for k, x in enumerate(range(-20, W, 150)):
-        h = 180 + (k * 37) % 90
-        house(ctx, x, 400 - h, 130, h, cols[k % len(cols)], "#7a3b2e")
-    fill_rect(ctx, 0, 400, W, 40, "#cfcfcf")            # pavement
-    grad_rect(ctx, 0, 440, W, H - 440, "#6b6b6b", "#4f4f4f")   # road
-    for x in range(0, W, 120):
-        fill_rect(ctx, x + 20, 600, 70, 12, "#ffffff", 0.9)
-    fill_rect(ctx, 0, 440, W, 6, "#ffffff", 0.8)
+    for k, x in enumerate(range(-20, W, 90)):        # the far side of town
+        hh = 40 + (k * 23) % 30
+        house(ctx, x, h - hh, 74, hh, cols[k % len(cols)], "#7a3b2e")
+    grad_rect(ctx, 0, h, W, H - h, "#d8d8d8", "#bcbcbc")   # pavements
+    for y0, y1 in ((h + 60, h + 150), (h + 270, h + 400)):   # two roads
+        grad_rect(ctx, 0, y0, W, y1 - y0, "#6b6b6b", "#555555")
+        for x in range(0, W, 120):
+            fill_rect(ctx, x + 20, (y0 + y1) / 2 - 4, 70, 8, "#ffffff", 0.9)
+    for x in range(40, W, 160):    # a zebra crossing
+        pass
+    for k in range(6):
+        fill_rect(ctx, 470, h + 280 + k * 22, 80, 12, "#ffffff", 0.85)
 
 
 def seabed(ctx, rng):
+    h = line_of("seabed")
     sky(ctx, "#3bb0e0", "#0b4f86")
     for _ in range(10):   # light rays
         x = rng.uniform(0, W)
-        ctx.move_to(x, 0); ctx.line_to(x + 60, 0); ctx.line_to(x - 120, 640); ctx.line_to(x - 200, 640)
+        ctx.move_to(x, 0); ctx.line_to(x + 60, 0); ctx.line_to(x - 120, h); ctx.line_to(x - 200, h)
         ctx.close_path(); ctx.set_source_rgba(1, 1, 1, 0.06); ctx.fill()
-    hills(ctx, 650, "#e8d49a", 20, 90)
-    for x in (80, 330, 700, 930):      # rocks
-        ellipse(ctx, x, 650, 90, 50); rgba(ctx, "#7c7f8a"); ctx.fill()
+    hills(ctx, h, "#e8d49a", 10, 90)
+    ground_rows(ctx, h, H, "#a88a4a", 0.2, 4)
+    for x in (80, 930):      # rocks at the sides
+        ellipse(ctx, x, h + 10, 90, 50); rgba(ctx, "#7c7f8a"); ctx.fill()
     for i in range(14):   # seaweed
         x = 30 + i * 72 + rng.uniform(-20, 20)
-        ctx.move_to(x, 700)
-        for k in range(6):
-            ctx.line_to(x + (14 if k % 2 else -14), 660 - k * rng.uniform(35, 55))
+        ctx.move_to(x, h + 20)
+        for k in range(5):
+            ctx.line_to(x + (14 if k % 2 else -14), h - k * rng.uniform(30, 45))
         ctx.set_source_rgba(0.15, 0.6, 0.3, 0.75); ctx.set_line_width(10); ctx.stroke()
     for _ in range(60):   # bubbles
-        x, y, r = rng.uniform(0, W), rng.uniform(90, 640), rng.uniform(3, 9)
+        x, y, r = rng.uniform(0, W), rng.uniform(90, h), rng.uniform(3, 9)
         ctx.arc(x, y, r, 0, 2 * math.pi); ctx.set_source_rgba(1, 1, 1, 0.35)
         ctx.set_line_width(1.5); ctx.stroke()
 
 
 def allotment(ctx, rng):
-    sky(ctx, "#b8e2ff", "#f2fbff")
-    sun(ctx, 860, 140, 46)
-    hills(ctx, 330, "#9fd27a", 20, 200)
-    fill_rect(ctx, 60, 220, 150, 120, "#7fa3c8")   # a shed
-    ctx.move_to(45, 225); ctx.line_to(135, 170); ctx.line_to(225, 225); ctx.close_path()
+    h = line_of("allotment")
+    sky(ctx, "#b8e2ff", "#f2fbff", h + 10)
+    sun(ctx, 860, 125, 24)
+    hills(ctx, h - 6, "#9fd27a", 10, 200)
+    fill_rect(ctx, 60, h - 60, 90, 62, "#7fa3c8")   # a shed far off
+    ctx.move_to(50, h - 58); ctx.line_to(105, h - 90); ctx.line_to(160, h - 58); ctx.close_path()
     rgba(ctx, "#4d6a8a"); ctx.fill()
-    grad_rect(ctx, 0, 340, W, H - 340, "#9a6a3e", "#6e4624")
-    for k, y in enumerate(range(380, H, 70)):   # rows of soil with green shoots
-        fill_rect(ctx, 0, y, W, 26, "#5a3618", 0.6)
+    grad_rect(ctx, 0, h, W, H - h, "#9a6a3e", "#6e4624")
+    y, k = h + 20, 0
+    while y < H:   # rows of soil with green shoots, wider nearer
+        gap = 24 + (y - h) * 0.14
+        fill_rect(ctx, 0, y, W, gap * 0.35, "#5a3618", 0.6)
         for x in range(10 + (k % 2) * 20, W, 40):
-            ctx.move_to(x, y + 4); ctx.line_to(x - 6, y - 12)
-            ctx.move_to(x, y + 4); ctx.line_to(x + 6, y - 12)
+            ctx.move_to(x, y + 4); ctx.line_to(x - 6, y - 10)
+            ctx.move_to(x, y + 4); ctx.line_to(x + 6, y - 10)
         rgba(ctx, "#5fbf4a"); ctx.set_line_width(3); ctx.stroke()
+        y += gap
+        k += 1
 
 
 def savanna(ctx, rng):
-    sky(ctx, "#ffcf8a", "#fff0d0")
-    sun(ctx, 760, 170, 70, "#ff9e3b")
-    hills(ctx, 420, "#e6c06a", 18, 220)
-    for x, s in ((160, 1.2), (560, 0.9), (900, 1.1)):   # flat-topped trees
-        fill_rect(ctx, x - 6 * s, 320 * 1.0, 12 * s, 110, "#7a5230")
-        ellipse(ctx, x, 320, 90 * s, 22 * s); rgba(ctx, "#6b8e23"); ctx.fill()
-    grad_rect(ctx, 0, 440, W, H - 440, "#dcb45a", "#b0852f")
-    tufts(ctx, rng, 450, 760, "#7a5a20", 0.3)
+    h = line_of("savanna")
+    sky(ctx, "#ffcf8a", "#fff0d0", h + 10)
+    sun(ctx, 760, 150, 40, "#ff9e3b")
+    hills(ctx, h - 4, "#e6c06a", 8, 220)
+    for x, s in ((160, 0.6), (560, 0.45), (900, 0.55)):   # flat-topped trees far off
+        fill_rect(ctx, x - 6 * s, h - 110 * s, 12 * s, 110 * s, "#7a5230")
+        ellipse(ctx, x, h - 110 * s, 90 * s, 22 * s); rgba(ctx, "#6b8e23"); ctx.fill()
+    grad_rect(ctx, 0, h, W, H - h, "#e2bd62", "#b0852f")
+    ellipse(ctx, 780, 420, 160, 40); rgba(ctx, "#6fb6d8"); ctx.fill()     # a water hole
+    ground_rows(ctx, h, H, "#7a5a20", 0.1)
+    tufts(ctx, rng, h + 10, 760, "#7a5a20", 0.3)
 
 
 def park(ctx, rng):
-    sky(ctx, "#86c5f0", "#e0f3ff")
-    cloud(ctx, 180, 140)
-    cloud(ctx, 650, 170, 0.7)
+    h = line_of("park")
+    sky(ctx, "#86c5f0", "#e0f3ff", h + 10)
+    cloud(ctx, 180, 130, 0.6)
     for x in (60, 260, 780, 980):
-        tree(ctx, x, 420, 1.1, "#4aa04a")
-    grad_rect(ctx, 0, 420, W, H - 420, "#86d06a", "#4c9a3c")
-    ellipse(ctx, 560, 560, 260, 80); rgba(ctx, "#5fb3e6"); ctx.fill()   # the pond
-    ellipse(ctx, 560, 560, 260, 80); rgba(ctx, "#ffffff", 0.6); ctx.set_line_width(5); ctx.stroke()
-    ctx.move_to(0, 700); ctx.curve_to(300, 620, 700, 760, W, 680)        # a path
+        tree(ctx, x, h + 4, 0.6, "#4aa04a")
+    grad_rect(ctx, 0, h, W, H - h, "#86d06a", "#4c9a3c")
+    ellipse(ctx, 560, 470, 240, 70); rgba(ctx, "#5fb3e6"); ctx.fill()   # the pond
+    ellipse(ctx, 560, 470, 240, 70); rgba(ctx, "#ffffff", 0.6); ctx.set_line_width(5); ctx.stroke()
+    ctx.move_to(0, 640); ctx.curve_to(300, 580, 700, 700, W, 620)        # a path
     ctx.set_line_width(40); rgba(ctx, "#e9d3a6"); ctx.stroke()
-    fill_rect(ctx, 120, 470, 130, 14, "#8a5a30")                          # a bench
-    fill_rect(ctx, 120, 440, 130, 10, "#8a5a30")
-    tufts(ctx, rng, 430, 760, n=90)
+    ctx.move_to(0, h + 60); ctx.curve_to(300, h + 30, 700, h + 90, W, h + 40)
+    ctx.set_line_width(18); ctx.stroke()
+    tufts(ctx, rng, h + 10, 760, n=90)
 
 
 def space(ctx, rng):
+    h = line_of("space")
     sky(ctx, "#0b0f33", "#2a1d5c")
-    stars(ctx, rng, 260)
+    stars(ctx, rng, 260, h)
     for _ in range(5):
-        x, y, r = rng.uniform(0, W), rng.uniform(120, 650), rng.uniform(80, 180)
+        x, y, r = rng.uniform(0, W), rng.uniform(120, h), rng.uniform(80, 180)
         g = cairo.RadialGradient(x, y, 0, x, y, r)
         g.add_color_stop_rgba(0, 0.6, 0.4, 0.9, 0.25)
         g.add_color_stop_rgba(1, 0.6, 0.4, 0.9, 0)
         ctx.set_source(g); ctx.arc(x, y, r, 0, 2 * math.pi); ctx.fill()
-    ellipse(ctx, 512, 900, 700, 240); rgba(ctx, "#9b93b8"); ctx.fill()   # a grey moon below
-    for x, y, r in ((200, 700, 30), (640, 690, 22), (860, 730, 36)):
+    ellipse(ctx, 512, h + 900, 1300, 900); rgba(ctx, "#9b93b8"); ctx.fill()   # the moon's ground
+    for x, y, r in ((200, h + 120, 50), (640, h + 80, 34), (860, h + 180, 60), (420, h + 220, 40)):
         ellipse(ctx, x, y, r, r * 0.4); rgba(ctx, "#7d7599"); ctx.fill()
 
 
 def meadow(ctx, rng):
-    sky(ctx, "#9ad9ff", "#f0fbff")
-    sun(ctx, 880, 130, 44)
-    hills(ctx, 300, "#c3e8a0", 30, 140, 1.0)
-    grad_rect(ctx, 0, 330, W, H - 330, "#a8dd76", "#62a744")
-    for _ in range(320):     # long grass and tiny flowers
-        x, y = rng.uniform(0, W), rng.uniform(340, 765)
-        ctx.move_to(x, y); ctx.curve_to(x + 4, y - 10, x - 3, y - 18, x + rng.uniform(-6, 6), y - 26)
-    rgba(ctx, "#3f7f2c", 0.35); ctx.set_line_width(2); ctx.stroke()
-    for _ in range(90):
-        ctx.arc(rng.uniform(0, W), rng.uniform(350, 765), 3, 0, 2 * math.pi)
-        rgba(ctx, rng.choice(["#ffffff", "#fff27a", "#ff9ecb"])); ctx.fill()
+    h = line_of("meadow")
+    sky(ctx, "#ffd9a8", "#fff3dc", h + 10)          # an evening sky
+    sun(ctx, 880, 150, 30, "#ff8a3b")
+    hills(ctx, h - 6, "#b9c96a", 18, 90, 1.0)
+    grad_rect(ctx, 0, h, W, H - h, "#c9d66a", "#7f9a32")     # long summer grass
+    ctx.move_to(0, 430); ctx.curve_to(300, 380, 600, 520, W, 450)   # a stream
+    ctx.line_to(W, 490); ctx.curve_to(600, 560, 300, 420, 0, 470); ctx.close_path()
+    rgba(ctx, "#74b9e0"); ctx.fill()
+    for _ in range(420):
+        x, y = rng.uniform(0, W), rng.uniform(h + 10, 765)
+        ctx.move_to(x, y); ctx.curve_to(x + 4, y - 10, x - 3, y - 18, x + rng.uniform(-6, 6), y - 30)
+    rgba(ctx, "#4f6b1c", 0.4); ctx.set_line_width(2); ctx.stroke()
 
 
 def toyroom(ctx, rng):
-    wall_and_floor(ctx, "#cfe8fb", "#b9dcf6", "#f2b880", "#d48f55", 480)
-    stripes(ctx, 0, 470, "#ffffff", 0.3, 60, 24)
+    h = line_of("toyroom")
+    wall_and_floor(ctx, "#cfe8fb", "#b9dcf6", "#f2b880", "#d48f55", h)
+    stripes(ctx, 0, h - 10, "#ffffff", 0.3, 60, 24)
     shelf(ctx, 60, 220, 300, "#e07a5f")
     shelf(ctx, 660, 180, 300, "#81b29a")
-    window(ctx, 420, 120, 180, 150, "#ffe8a3")
-    rug(ctx, 512, 640, 380, 100, "#f6bd60", "#ffffff")
-    boards(ctx, 480)
+    window(ctx, 420, 110, 180, 140, "#ffe8a3")
+    rug(ctx, 512, 560, 400, 120, "#f6bd60", "#ffffff")
+    boards(ctx, h)
 
 
 def snow(ctx, rng):
-    sky(ctx, "#a7c7e7", "#eef6ff")
+    h = line_of("snow")
+    sky(ctx, "#a7c7e7", "#eef6ff", h + 10)
     for x in (100, 380, 700, 960):
-        fir(ctx, x, 380, 1.2, "#2f6d4f")
-        ctx.move_to(x - 40, 330); ctx.line_to(x, 300); ctx.line_to(x + 40, 330)
-        rgba(ctx, "#ffffff", 0.9); ctx.set_line_width(8); ctx.stroke()
-    hills(ctx, 400, "#f4f8ff", 30, 160)
-    grad_rect(ctx, 0, 440, W, H - 440, "#f4f8ff", "#cddbee")
+        fir(ctx, x, h, 0.6, "#2f6d4f")
+    hills(ctx, h, "#f4f8ff", 10, 160)
+    grad_rect(ctx, 0, h + 4, W, H - h, "#f4f8ff", "#cddbee")
+    ellipse(ctx, 300, 520, 200, 50); rgba(ctx, "#b9d7f2"); ctx.fill()   # a frozen pond
     for _ in range(160):     # falling snow
         ctx.arc(rng.uniform(0, W), rng.uniform(BAND, H), rng.uniform(1.5, 4), 0, 2 * math.pi)
         ctx.set_source_rgba(1, 1, 1, 0.85); ctx.fill()
 
 
 def party(ctx, rng):
-    wall_and_floor(ctx, "#ffd6e8", "#ffc2dc", "#b98a5e", "#8c6440", 500)
-    dots(ctx, 100, 490, "#ffffff", 0.45, 52, 7)
+    h = line_of("party")
+    wall_and_floor(ctx, "#ffd6e8", "#ffc2dc", "#b98a5e", "#8c6440", h + 60)
+    dots(ctx, 100, h + 50, "#ffffff", 0.45, 52, 7)
     bunting(ctx, 110, ["#e63946", "#f4a261", "#2a9d8f", "#ffd93b", "#7b2cbf"])
     fill_rect(ctx, 200, 420, 620, 80, "#ffffff")              # a party table
     fill_rect(ctx, 200, 420, 620, 16, "#f28482")
-    boards(ctx, 500)
+    shelf(ctx, 30, 300, 270, "#ffffff")
+    shelf(ctx, 724, 300, 276, "#ffffff")
+    boards(ctx, h + 60)
 
 
 def bedroom(ctx, rng):
-    wall_and_floor(ctx, "#e8e0ff", "#d6cbfa", "#c49a6c", "#9c7448", 490)
-    stripes(ctx, 0, 480, "#ffffff", 0.25, 40, 10)
-    fill_rect(ctx, 40, 160, 260, 320, "#b07d4f")         # a wardrobe
-    fill_rect(ctx, 168, 170, 4, 300, "#6b4423")
+    h = line_of("bedroom")
+    wall_and_floor(ctx, "#e8e0ff", "#d6cbfa", "#c49a6c", "#9c7448", h + 50)
+    stripes(ctx, 0, h + 40, "#ffffff", 0.25, 40, 10)
+    fill_rect(ctx, 40, 160, 260, h + 50 - 160, "#b07d4f")         # a wardrobe
+    fill_rect(ctx, 168, 170, 4, h + 30 - 170, "#6b4423")
     for x in (150, 190):
         ctx.arc(x, 330, 6, 0, 2 * math.pi); rgba(ctx, "#ffd166"); ctx.fill()
     fill_rect(ctx, 640, 360, 340, 120, "#ffffff")        # a bed
     fill_rect(ctx, 640, 330, 80, 60, "#ffafcc")
     fill_rect(ctx, 640, 420, 340, 60, "#a2d2ff")
     window(ctx, 380, 120, 170, 150, "#1d3557")
-    rug(ctx, 500, 640, 300, 80, "#cdb4db")
+    rug(ctx, 500, 620, 300, 80, "#cdb4db")
 
 
 def village(ctx, rng):
-    sky(ctx, "#b5e2ff", "#f5fbff")
-    cloud(ctx, 260, 130)
-    cloud(ctx, 760, 160, 0.9)
-    hills(ctx, 340, "#9ccf7a", 50, 130, 2.0)
-    hills(ctx, 400, "#b7e08f", 30, 200, 0.5)
-    for x in range(30, W, 120):                                  # hedges along the lane
-        ellipse(ctx, x, 420, 60, 22); rgba(ctx, "#6fae4f"); ctx.fill()
-    grad_rect(ctx, 0, 430, W, H - 430, "#d8cbb0", "#b3a283")   # cobbles
-    for y in range(440, H, 26):
-        for x in range(((y // 26) % 2) * 20, W, 40):
-            ellipse(ctx, x, y, 17, 10)
+    h = line_of("village")
+    sky(ctx, "#b5e2ff", "#f5fbff", h + 10)
+    cloud(ctx, 260, 125, 0.6)
+    hills(ctx, h - 10, "#9ccf7a", 22, 130, 2.0)
+    grad_rect(ctx, 0, h, W, H - h, "#b7e08f", "#7fb85a")
+    ctx.move_to(0, 470); ctx.curve_to(300, 420, 700, 520, W, 450)      # a cobbled lane
+    ctx.line_to(W, 560); ctx.curve_to(700, 630, 300, 530, 0, 590); ctx.close_path()
+    rgba(ctx, "#d8cbb0"); ctx.fill()
+    for y in range(460, 600, 22):
+        for x in range(((y // 22) % 2) * 20, W, 40):
+            ellipse(ctx, x, y + 40 * math.sin(x / 300), 15, 8)
             ctx.new_sub_path()
     rgba(ctx, "#ffffff", 0.18); ctx.fill()
+    ground_rows(ctx, h, H, "#3d6b2a", 0.08)
 
 
 def breakfast(ctx, rng):
-    wall_and_floor(ctx, "#fff8e1", "#ffecb3", "#a1887f", "#795548", 430)
-    window(ctx, 380, 110, 260, 180, "#b3e5fc")
-    for x in (0, 660):    # curtains
-        fill_rect(ctx, x + (300 if x else 330), 100, 40, 220, "#ef5350")
-    fill_rect(ctx, 0, 430, W, H - 430, "#ffffff")          # tablecloth
+    h = line_of("breakfast")
+    wall_and_floor(ctx, "#fff8e1", "#ffecb3", "#a1887f", "#795548", h)
+    window(ctx, 380, 100, 260, 170, "#b3e5fc")
+    for x in (330, 660):    # curtains
+        fill_rect(ctx, x, 96, 40, 190, "#ef5350")
+    fill_rect(ctx, 0, h, W, H - h, "#ffffff")          # tablecloth
     for x in range(0, W, 48):
-        fill_rect(ctx, x, 430, 24, H - 430, "#e53935", 0.35)
-    for y in range(430, H, 48):
+        fill_rect(ctx, x, h, 24, H - h, "#e53935", 0.35)
+    for y in range(int(h), H, 48):
         fill_rect(ctx, 0, y, W, 24, "#e53935", 0.35)
 
 
 def forest(ctx, rng):
-    sky(ctx, "#bfe8d8", "#e8f7ef")
-    for k in range(14):
-        x = k * 78 + rng.uniform(-20, 20)
-        fir(ctx, x, 440, rng.uniform(1.1, 1.6), rng.choice(["#2e6b3f", "#3d7d4a", "#245a35"]))
-    for x in (120, 520, 880):    # big trunks in front
-        fill_rect(ctx, x, BAND, 46, 520, "#6d4c2f")
-        fill_rect(ctx, x + 8, BAND, 8, 520, "#000000", 0.12)
-    grad_rect(ctx, 0, 440, W, H - 440, "#6f9e4a", "#3f6b2c")
+    h = line_of("forest")
+    sky(ctx, "#bfe8d8", "#e8f7ef", h + 10)
+    for k in range(16):
+        x = k * 68 + rng.uniform(-20, 20)
+        fir(ctx, x, h + 4, rng.uniform(0.6, 0.9), rng.choice(["#2e6b3f", "#3d7d4a", "#245a35"]))
+    grad_rect(ctx, 0, h, W, H - h, "#6f9e4a", "#3f6b2c")
+    ctx.move_to(440, h); ctx.curve_to(420, 400, 600, 500, 520, H)      # a path through the wood
+    ctx.line_to(640, H); ctx.curve_to(700, 500, 480, 400, 470, h); ctx.close_path()
+    rgba(ctx, "#a88a5a", 0.7); ctx.fill()
     for _ in range(80):   # fallen leaves
-        ellipse(ctx, rng.uniform(0, W), rng.uniform(450, 765), 6, 3)
+        ellipse(ctx, rng.uniform(0, W), rng.uniform(h + 10, 765), 6, 3)
         rgba(ctx, rng.choice(["#d98c2b", "#c0392b", "#e3b23c"]), 0.8); ctx.fill()
 
 
 def sports(ctx, rng):
-    sky(ctx, "#7fc8ff", "#dff2ff", 300)
-    for k in range(4):    # the stand
-        fill_rect(ctx, 0, 150 + k * 40, W, 36, ["#e63946", "#f1faee", "#457b9d", "#f1faee"][k])
-    grad_rect(ctx, 0, 310, W, H - 310, "#5cb85c", "#3e8e3e")
+    h = line_of("sports")
+    sky(ctx, "#7fc8ff", "#dff2ff", h)
+    for k in range(3):    # the stand
+        fill_rect(ctx, 0, 120 + k * 30, W, 28, ["#e63946", "#f1faee", "#457b9d"][k])
+    grad_rect(ctx, 0, h, W, H - h, "#5cb85c", "#3e8e3e")
     for x in range(0, W, 128):
-        fill_rect(ctx, x, 310, 64, H - 310, "#ffffff", 0.06)
+        fill_rect(ctx, x, h, 64, H - h, "#ffffff", 0.06)
     ctx.set_line_width(6); rgba(ctx, "#ffffff", 0.85)
-    ctx.move_to(512, 310); ctx.line_to(512, H); ctx.stroke()
-    ctx.arc(512, 560, 110, 0, 2 * math.pi); ctx.stroke()
-    ctx.rectangle(-10, 420, 150, 260); ctx.stroke()
-    ctx.rectangle(884, 420, 150, 260); ctx.stroke()
+    ctx.move_to(512, h); ctx.line_to(512, H); ctx.stroke()
+    ctx.arc(512, 500, 110, 0, 2 * math.pi); ctx.stroke()
+    ctx.rectangle(-10, 360, 150, 260); ctx.stroke()
+    ctx.rectangle(884, 360, 150, 260); ctx.stroke()
 
 
 def livingroom(ctx, rng):
-    wall_and_floor(ctx, "#e0f2e9", "#c7e6d5", "#d7b899", "#b08d6e", 480)
-    dots(ctx, 90, 470, "#8fbfa8", 0.35, 60, 8)
-    fill_rect(ctx, 380, 200, 260, 280, "#b56b45")      # a fireplace
-    fill_rect(ctx, 430, 300, 160, 180, "#3b2a20")
+    h = line_of("livingroom")
+    wall_and_floor(ctx, "#e0f2e9", "#c7e6d5", "#d7b899", "#b08d6e", h)
+    dots(ctx, 90, h - 10, "#8fbfa8", 0.35, 60, 8)
+    fill_rect(ctx, 380, 200, 260, h - 200, "#b56b45")      # a fireplace
+    fill_rect(ctx, 430, 260, 160, h - 260, "#3b2a20")
     fill_rect(ctx, 360, 190, 300, 24, "#8d4f31")
     for x, y in ((120, 170), (800, 160)):               # pictures on the wall
         fill_rect(ctx, x, y, 120, 90, "#ffffff")
         fill_rect(ctx, x + 10, y + 10, 100, 70, "#a8dadc")
-    tiles(ctx, 480, H, "#8a6a4c", 0.25, 80)
+    shelf(ctx, 20, 300, 320)
+    shelf(ctx, 680, 300, 330)
+    rug(ctx, 512, 560, 380, 110, "#e9c46a")
+    tiles(ctx, h, H, "#8a6a4c", 0.25, 80)
 
 
 def harbour(ctx, rng):
-    sky(ctx, "#7fc4f2", "#e3f4ff")
-    cloud(ctx, 220, 150)
-    cloud(ctx, 700, 120, 0.8)
-    grad_rect(ctx, 0, 330, W, H - 330, "#4aa3d8", "#1f6fa8")     # the sea
-    for y in range(350, H, 34):
+    h = line_of("harbour")
+    sky(ctx, "#7fc4f2", "#e3f4ff", h + 10)
+    cloud(ctx, 220, 125, 0.5)
+    grad_rect(ctx, 0, h, W, H - h, "#4aa3d8", "#1f6fa8")     # the sea
+    for y in range(int(h) + 20, H, 34):
         for x in range(int((y * 7) % 60), W, 90):
             ctx.arc(x, y, 14, math.pi * 1.1, math.pi * 1.9)
             ctx.new_sub_path()
     rgba(ctx, "#ffffff", 0.35); ctx.set_line_width(3); ctx.stroke()
-    ctx.move_to(0, 600); ctx.curve_to(200, 560, 380, 640, 520, H)   # a sandy shore
-    ctx.line_to(0, H); ctx.close_path()
-    rgba(ctx, "#f2d9a0"); ctx.fill()
-    fill_rect(ctx, 700, 280, 330, 60, "#d9c9a8")              # the far shore
-    for k, x in enumerate(range(710, W, 60)):
-        house(ctx, x, 250, 40, 34, ["#ffffff", "#ffd6a5"][k % 2], "#3d5a80")
+    fill_rect(ctx, 0, 570, W, H - 570, "#c9b48a")                # the quay
+    fill_rect(ctx, 0, 570, W, 10, "#8a7a5a")
+    fill_rect(ctx, 600, h - 6, 430, 14, "#d9c9a8")              # the far shore
+    for k, x in enumerate(range(610, W, 50)):
+        house(ctx, x, h - 26, 32, 24, ["#ffffff", "#ffd6a5"][k % 2], "#3d5a80")
 
 
 def sweetshop(ctx, rng):
-    wall_and_floor(ctx, "#ffe0f0", "#ffd1e8", "#fff1f7", "#f5c6dc", 470)
-    stripes(ctx, 0, 460, "#ff8fab", 0.35, 56, 28)
+    h = line_of("sweetshop")
+    wall_and_floor(ctx, "#ffe0f0", "#ffd1e8", "#fff1f7", "#f5c6dc", h)
+    stripes(ctx, 0, h - 10, "#ff8fab", 0.35, 56, 28)
     for y in (140, 280):
         shelf(ctx, 60, y, 900, "#ffffff")
-        for x in range(90, 960, 110):    # jars on the shelves
-            fill_rect(ctx, x, y - 70, 60, 70, "#ffffff", 0.6)
-            fill_rect(ctx, x + 6, y - 50, 48, 46, rng.choice(["#ff6fa5", "#ffd93b", "#7bdff2", "#b2f7ef"]), 0.7)
     fill_rect(ctx, 0, 450, W, 40, "#c9184a")                  # the counter
-    tiles(ctx, 490, H, "#ff8fab", 0.3, 64)
+    tiles(ctx, h + 20, H, "#ff8fab", 0.3, 64)
 
 
 def classroom(ctx, rng):
-    wall_and_floor(ctx, "#fdf0d5", "#f8e1b0", "#c4a07a", "#98764f", 480)
+    h = line_of("classroom")
+    wall_and_floor(ctx, "#fdf0d5", "#f8e1b0", "#c4a07a", "#98764f", h)
     fill_rect(ctx, 260, 120, 500, 260, "#8d6e4f")              # the blackboard
     fill_rect(ctx, 275, 135, 470, 230, "#2f5d50")
+    shelf(ctx, 270, 390, 480, "#8d6e4f")                         # its chalk ledge
     ctx.set_line_width(4); rgba(ctx, "#ffffff", 0.8)
     ctx.move_to(310, 200); ctx.line_to(360, 200); ctx.move_to(335, 175); ctx.line_to(335, 225)
     ctx.stroke()
     ctx.arc(460, 250, 40, 0, 2 * math.pi); ctx.stroke()
     ctx.rectangle(560, 210, 90, 90); ctx.stroke()
-    for k, x in enumerate(range(40, 240, 40)):                 # letters on the wall
-        fill_rect(ctx, x, 130, 32, 32, ["#e63946", "#f4a261", "#2a9d8f", "#457b9d", "#ffd93b"][k])
-    boards(ctx, 480, "#000000", 0.1, 70, 0)
+    for x0 in (10, 784):                                          # low cupboards
+        fill_rect(ctx, x0, 300, 230, h - 300, "#b5835a")
+        fill_rect(ctx, x0 + 114, 310, 3, h - 310, "#7a5230")
+    boards(ctx, h, "#000000", 0.1, 70, 0)
+    for x0 in (120, 600):                                         # two desks
+        fill_rect(ctx, x0, 570, 300, 16, "#d4a373")
+        fill_rect(ctx, x0 + 10, 586, 14, 100, "#8d6e4f")
+        fill_rect(ctx, x0 + 276, 586, 14, 100, "#8d6e4f")
 
 
 def picnic(ctx, rng):
-    sky(ctx, "#9fdcff", "#eefaff")
-    sun(ctx, 130, 140, 48)
-    tree(ctx, 880, 440, 2.2, "#58a848")
-    hills(ctx, 380, "#b8e59a", 25, 180)
-    grad_rect(ctx, 0, 420, W, H - 420, "#8fd16c", "#4f9a3c")
-    ctx.save(); ctx.translate(470, 600); ctx.scale(1, 0.45); ctx.rotate(0.2)   # the blanket
-    ctx.rectangle(-330, -330, 660, 660); ctx.restore()
-    rgba(ctx, "#ffffff"); ctx.fill()
-    for k in range(-6, 7):
-        ctx.save(); ctx.translate(470, 600); ctx.scale(1, 0.45); ctx.rotate(0.2)
-        ctx.rectangle(k * 50, -330, 25, 660); ctx.rectangle(-330, k * 50, 660, 25); ctx.restore()
-    rgba(ctx, "#4361ee", 0.35); ctx.fill()
-    tufts(ctx, rng, 430, 760, n=80)
+    h = line_of("picnic")
+    sky(ctx, "#9fdcff", "#eefaff", h + 10)
+    sun(ctx, 130, 130, 26)
+    hills(ctx, h - 6, "#b8e59a", 12, 180)
+    grad_rect(ctx, 0, h, W, H - h, "#8fd16c", "#4f9a3c")
+    ctx.move_to(200, 470); ctx.line_to(740, 470); ctx.line_to(800, 700); ctx.line_to(140, 700)   # the blanket
+    ctx.close_path(); rgba(ctx, "#ffffff"); ctx.fill()
+    for k in range(12):
+        t = k / 12
+        ctx.move_to(200 + 540 * t, 470); ctx.line_to(200 + 540 * t + 14, 470)
+        ctx.line_to(140 + 660 * t + 18, 700); ctx.line_to(140 + 660 * t, 700); ctx.close_path()
+    for k in range(8):
+        y = 470 + 230 * k / 8
+        ctx.rectangle(0, y, W, 10 + k)
+    rgba(ctx, "#4361ee", 0.2); ctx.fill()
+    tufts(ctx, rng, h + 10, 760, n=80)
 
 
 def stage(ctx, rng):
-    sky(ctx, "#3a0ca3", "#7209b7")
+    h = line_of("stage")
+    sky(ctx, "#3a0ca3", "#7209b7", h)
     for x in range(0, W, 40):      # curtains
-        grad_rect(ctx, x, 0, 20, 560, "#c9184a", "#800f2f")
-        grad_rect(ctx, x + 20, 0, 20, 560, "#a4133c", "#590d22")
-    fill_rect(ctx, 200, 0, 624, 560, "#240046", 0.75)          # the open middle
-    for x in (300, 512, 724):      # spotlights
-        ctx.move_to(x - 30, BAND); ctx.line_to(x + 30, BAND); ctx.line_to(x + 150, 560)
-        ctx.line_to(x - 150, 560); ctx.close_path(); ctx.set_source_rgba(1, 1, 0.8, 0.12); ctx.fill()
-    grad_rect(ctx, 0, 560, W, H - 560, "#b5651d", "#7f4310")    # the stage floor
-    boards(ctx, 560, "#000000", 0.2, 80, 0)
+        grad_rect(ctx, x, 0, 20, h, "#c9184a", "#800f2f")
+        grad_rect(ctx, x + 20, 0, 20, h, "#a4133c", "#590d22")
+    fill_rect(ctx, 200, 0, 624, h, "#240046", 0.75)          # the open middle
+    grad_rect(ctx, 0, h, W, H - h, "#b5651d", "#7f4310")    # the stage floor
+    for x in (300, 512, 724):      # spotlights on the floor
+        ellipse(ctx, x, h + 200, 140, 50); ctx.set_source_rgba(1, 1, 0.8, 0.14); ctx.fill()
+    boards(ctx, h, "#000000", 0.2, 80, 0)
 
 
 def pets(ctx, rng):
-    wall_and_floor(ctx, "#fff3e0", "#ffe0b2", "#8d6e63", "#5d4037", 470)
-    stripes(ctx, 0, 460, "#ffcc80", 0.35, 70, 35)
-    window(ctx, 640, 110, 220, 180, "#c8e6ff")
-    fill_rect(ctx, 80, 300, 60, 170, "#a1887f")               # a bookcase
-    fill_rect(ctx, 60, 140, 240, 330, "#8d6e63")
-    for y in (180, 260, 340, 420):
+    h = line_of("pets")
+    wall_and_floor(ctx, "#fff3e0", "#ffe0b2", "#8d6e63", "#5d4037", h)
+    stripes(ctx, 0, h - 10, "#ffcc80", 0.35, 70, 35)
+    window(ctx, 660, 110, 200, 160, "#c8e6ff")
+    fill_rect(ctx, 60, 120, 240, h - 120, "#8d6e63")      # a bookcase
+    for y in (180, 260):
         shelf(ctx, 70, y, 220, "#6d4c41")
-    rug(ctx, 560, 630, 360, 95, "#80cbc4", "#ffffff")
+    rug(ctx, 560, 560, 380, 110, "#80cbc4", "#ffffff")
 
 
 def beach(ctx, rng):
-    sky(ctx, "#6ecbff", "#dff6ff")
-    cloud(ctx, 300, 140, 0.9)
-    cloud(ctx, 820, 170, 0.7)
-    grad_rect(ctx, 0, 300, W, 160, "#2ec4f1", "#1b98d0")        # the sea
-    for y in range(320, 450, 30):
+    h = line_of("beach")
+    sky(ctx, "#6ecbff", "#dff6ff", 260)
+    cloud(ctx, 300, 130, 0.6)
+    grad_rect(ctx, 0, 246, W, h - 240, "#2ec4f1", "#1b98d0")        # the sea
+    for y in range(262, int(h), 22):
         ctx.move_to(0, y)
         for x in range(0, W + 40, 40):
-            ctx.line_to(x, y + 6 * math.sin(x / 30 + y))
+            ctx.line_to(x, y + 4 * math.sin(x / 30 + y))
         rgba(ctx, "#ffffff", 0.35); ctx.set_line_width(3); ctx.stroke()
-    ctx.move_to(0, 460)
+    ctx.move_to(0, h)
     for x in range(0, W + 40, 40):
-        ctx.line_to(x, 450 + 12 * math.sin(x / 80))
+        ctx.line_to(x, h - 6 + 6 * math.sin(x / 80))
     ctx.line_to(W, H); ctx.line_to(0, H); ctx.close_path()
-    d.vgrad(ctx, 440, H, d.rgb("#ffe8a8"), d.rgb("#f2c879")); ctx.fill()
+    d.vgrad(ctx, h, H, d.rgb("#ffe8a8"), d.rgb("#f2c879")); ctx.fill()
     for _ in range(200):
-        ctx.arc(rng.uniform(0, W), rng.uniform(470, 765), 1.5, 0, 2 * math.pi)
+        ctx.arc(rng.uniform(0, W), rng.uniform(h + 10, 765), 1.5, 0, 2 * math.pi)
         rgba(ctx, "#c9a45a", 0.5); ctx.fill()
 
 
 def site(ctx, rng):
-    sky(ctx, "#a9d3f0", "#f0f4f0")
-    cloud(ctx, 600, 140, 0.9)
-    ctx.set_line_width(8); rgba(ctx, "#f4a300")               # a crane
-    ctx.move_to(820, 450); ctx.line_to(820, 110); ctx.line_to(320, 110); ctx.stroke()
-    ctx.move_to(420, 110); ctx.line_to(420, 240); ctx.set_line_width(3); ctx.stroke()
-    for k in range(4):                                          # scaffolding
-        ctx.rectangle(60, 170 + k * 70, 280, 70)
-    ctx.set_line_width(5); rgba(ctx, "#9e9e9e"); ctx.stroke()
-    grad_rect(ctx, 0, 450, W, H - 450, "#d9a864", "#9c6f35")
-    for x in range(0, W, 60):                                   # a striped barrier
-        fill_rect(ctx, x, 430, 30, 20, "#e63946")
-        fill_rect(ctx, x + 30, 430, 30, 20, "#ffffff")
-    for x, y in ((200, 650), (620, 700), (880, 620)):
-        ellipse(ctx, x, y, 110, 40); rgba(ctx, "#b8864a"); ctx.fill()
+    h = line_of("site")
+    sky(ctx, "#a9d3f0", "#f0f4f0", h + 10)
+    ctx.set_line_width(6); rgba(ctx, "#f4a300")               # a crane far off
+    ctx.move_to(820, h); ctx.line_to(820, 100); ctx.line_to(560, 100); ctx.stroke()
+    for k in range(2):                                          # scaffolding far off
+        ctx.rectangle(60, h - 60 + k * 30, 200, 30)
+    ctx.set_line_width(4); rgba(ctx, "#9e9e9e"); ctx.stroke()
+    grad_rect(ctx, 0, h, W, H - h, "#d9a864", "#9c6f35")
+    for x in range(0, W, 40):                                   # a striped barrier
+        fill_rect(ctx, x, h - 10, 20, 12, "#e63946")
+        fill_rect(ctx, x + 20, h - 10, 20, 12, "#ffffff")
+    for x, y in ((200, 600), (620, 650), (880, 420), (300, 330)):
+        ellipse(ctx, x, y, 110, 36); rgba(ctx, "#b8864a"); ctx.fill()
 
 
 def christmas(ctx, rng):
-    wall_and_floor(ctx, "#2d6a4f", "#1b4332", "#a4161a", "#660708", 480)
-    dots(ctx, 90, 470, "#ffffff", 0.18, 56, 6)
-    window(ctx, 640, 120, 240, 200, "#0b2545")
+    h = line_of("christmas")
+    wall_and_floor(ctx, "#2d6a4f", "#1b4332", "#a4161a", "#660708", h)
+    dots(ctx, 90, h - 10, "#ffffff", 0.18, 56, 6)
+    window(ctx, 660, 110, 220, 180, "#0b2545")
     for _ in range(40):
-        ctx.arc(rng.uniform(645, 875), rng.uniform(125, 315), 2.5, 0, 2 * math.pi)
+        ctx.arc(rng.uniform(665, 875), rng.uniform(115, 285), 2.5, 0, 2 * math.pi)
         rgba(ctx, "#ffffff"); ctx.fill()
-    fill_rect(ctx, 120, 220, 300, 260, "#bc6c25")               # a fireplace with a fire
-    fill_rect(ctx, 170, 320, 200, 160, "#3b2a20")
-    ellipse(ctx, 270, 450, 60, 40); rgba(ctx, "#ff9f1c"); ctx.fill()
+    fill_rect(ctx, 120, 220, 300, h - 220, "#bc6c25")               # a fireplace with a fire
+    fill_rect(ctx, 170, 260, 200, h - 260, "#3b2a20")
+    ellipse(ctx, 270, h - 20, 60, 30); rgba(ctx, "#ff9f1c"); ctx.fill()
+    shelf(ctx, 100, 214, 340, "#8d4f31")                              # the mantelpiece
+    shelf(ctx, 650, 300, 240, "#ffffff")                              # the window sill
+    fill_rect(ctx, 640, 450, 340, 16, "#8d4f31")                      # a side table
+    fill_rect(ctx, 660, 466, 14, 120, "#6b3a22")
+    fill_rect(ctx, 946, 466, 14, 120, "#6b3a22")
     bunting(ctx, 100, ["#ffd60a", "#ffffff", "#e63946"])
-    boards(ctx, 480, "#000000", 0.2)
+    boards(ctx, h, "#000000", 0.2)
 
 
 def weather_sky(ctx, rng):
+    h = line_of("sky")
     sky(ctx, "#5aa9e6", "#cfe9ff")
     d.vgrad(ctx, 0, H, d.rgb("#5aa9e6", 0), d.rgb("#ffffff", 0.2))
     for k in range(5):                                          # soft bands of light
@@ -659,8 +725,8 @@ def weather_sky(ctx, rng):
         ctx.set_source_rgba(1, 1, 1, 0.08); ctx.fill()
     for x, y, s in ((150, 200, 1.2), (480, 150, 0.9), (820, 230, 1.1), (300, 380, 0.8)):
         cloud(ctx, x, y, s, 0.7)
-    hills(ctx, 620, "#7cc860", 30, 150)
-    hills(ctx, 680, "#5fa84a", 25, 110, 1.3)
+    hills(ctx, h, "#7cc860", 20, 150)
+    hills(ctx, h + 50, "#5fa84a", 20, 110, 1.3)
 
 
 SCENES = {

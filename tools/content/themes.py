@@ -65,3 +65,57 @@ def drawn_side(src):
     f = (math.log(cm) - math.log(SMALLEST_CM)) / (math.log(LARGEST_CM) - math.log(SMALLEST_CM))
     f = min(1.0, max(0.0, f))
     return int(round(SMALLEST_PX + f * (LARGEST_PX - SMALLEST_PX)))
+
+
+# Kinds of look-alike: things a child takes for one another at a glance. No crowd
+# drawing of a level is of a kind of one of its hidden things, so "find the cup"
+# has one cup and no glass beside it.
+LOOK_ALIKES = {
+    "bottle": "bottle, baby bottle, milk, lemonade",
+    "carton": "orange juice, juice box, milk",
+    "cup": "cup, mug, glass, drink",
+    "can": "drink, can",
+    "sun": "sun, sun and cloud",
+    "cloud": "cloud, rain cloud, snow cloud, sun and cloud",
+    "balloon": "balloon, hot-air balloon",
+    "flower": "flower, flowers, rose, roses, blossom, white flower, daisy, daffodil, tulips, "
+              "water lily, sunflower, flower pot",
+    "dish": "satellite, satellite dish",
+    "berry": "strawberry, raspberry, blueberries, cherries",
+    "green fruit": "pear, lime, lime half",
+    "yellow fruit": "lemon, lime, lime half",
+    "orange": "orange, peach, peach half",
+    "red fruit": "apple, tomatoes",
+    "plum": "plum, plums",
+    "melon": "watermelon, melon",
+    "pencil": "pencil, note",
+    "bird": "bird, little bird, dove, pigeon",
+    "hat": "hat, cap, sun hat, party hat, magic hat, bobble hat, Santa hat, elf hat, hard hat",
+    "shoe": "shoe, boot, trainers, flip-flops, ice skate",
+    "ball": "ball, beach ball, football",
+    "fir tree": "Christmas tree, fir tree",
+    "house": "house, cottage, farm, hut, flats, shed, barn, school, town hall, fire station, fishing hut",
+    "car": "car, jeep",
+    "bag": "handbag, shopping bag",
+    "cake": "cake, birthday cake, cupcake, muffin, pudding",
+    "music": "music note, treble clef, bass clef",
+    "lamp": "lamp, light bulb, lantern",
+    "clock": "clock, stopwatch, alarm clock",
+    "brush": "toothbrush, brush, broom",
+    "chips": "crisps, fries",
+    "scissors": "scissors, shears, loppers",
+    "seal": "seal, walrus",
+    "present": "present, gift",
+    "star": "star, stars",
+    "rocket": "rocket",
+    "umbrella": "umbrella, beach umbrella",
+}
+_ALIKE = {}
+for _k, _words in LOOK_ALIKES.items():
+    for _w in _words.split(","):
+        _ALIKE.setdefault(_w.strip(), set()).add(_k)
+
+
+def look_alike_kinds(src):
+    """The kinds a drawing may be taken for: its own name and its look-alike kinds."""
+    return {kind(src)} | _ALIKE.get(kind(src), set())
