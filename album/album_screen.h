@@ -5,7 +5,9 @@
 // arrows and a sideways swipe turn the pages; a tap on a sticker wiggles it and says its
 // name, a tap on a silhouette gives a soft knock. The back key and the home button go
 // back to the menu. Nothing here is timed or scored, and nothing in it changes what the
-// store holds.
+// store holds. A page whose level has not arrived yet (a browser still fetching its
+// pictures) shows its empty spots and a ring of stars that fills, and fills in by
+// itself when the pictures are here.
 
 #include <array>
 #include <memory>
@@ -37,6 +39,8 @@ public:
     // The sticker or silhouette of thing (1..count) on the page shown; null otherwise.
     engine::Sprite* thingSprite(int thing) const;
     bool showsSticker(int thing) const;
+    // The ring of a page still waiting for its pictures; null once they are here.
+    engine::Node* arrivalRing() const { return arrivalRing_; }
     engine::Sprite* nextArrow() const { return nextArrow_; }
     engine::Sprite* prevArrow() const { return prevArrow_; }
     engine::Sprite* homeButton() const { return homeButton_; }
@@ -53,6 +57,7 @@ private:
     void tapThing(int thing);
     void leave();
     void pressButton(engine::Sprite* button);
+    void checkArrival();
 
     // Plain views of the node tree, which owns every node.
     engine::Sprite* background_ = nullptr;
@@ -63,6 +68,7 @@ private:
     engine::Sprite* nextArrow_ = nullptr;
     engine::Sprite* prevArrow_ = nullptr;
     engine::Sprite* homeButton_ = nullptr;
+    engine::Node* arrivalRing_ = nullptr;
     std::array<engine::Sprite*, album_layout::kMostThings + 1> spots_{};
     std::array<engine::Sprite*, album_layout::kMostThings + 1> things_{};
     std::array<bool, album_layout::kMostThings + 1> collected_{};

@@ -2,9 +2,9 @@
 // is shown as a locked one, with a ring of stars filling on its padlocks, and opens by
 // itself when its part of the content is all here.
 
+#include "app/arrival_ring.h"
 #include "app/globals.h"
 #include "engine/services.h"
-#include "levelmap/arrival_ring.h"
 #include "levelmap/level_screen.h"
 #include "levelmap/progress_marks.h"
 

@@ -15,6 +15,7 @@
 #include "app/album.h"
 #include "app/globals.h"
 #include "app/settings.h"
+#include "engine/content_arrival.h"
 #include "engine/headless/recording_audio_engine.h"
 #include "engine/services.h"
 #include "menu/main_screen.h"
@@ -211,6 +212,44 @@ TEST_F(AlbumTest, BackKeyAndHomeButtonGoBackToTheMenu) {
         eng().wait(1.0);
         EXPECT_EQ(scene(), "MainScreen") << byKey;
     }
+}
+
+// A browser may still be fetching a level's pictures: its page shows no placeholder,
+// only its spots and a ring of stars, and fills in by itself once they are here.
+class SlowLevelTwo : public engine::ContentArrival {
+public:
+    float arrived(int level) const override { return level == 2 ? part : 1.0f; }
+    float part = 0.5f;
+};
+
+TEST_F(AlbumTest, APageWhosePicturesAreStillComingWaitsWithoutAPlaceholder) {
+    SlowLevelTwo content;
+    engine::installContent(&content);
+    open(2, {{2, 0b11}});
+    ASSERT_NE(album->arrivalRing(), nullptr);
+    for (int i = 1; i <= 10; ++i) EXPECT_FALSE(album->thingSprite(i)->isVisible()) << i;
+    std::vector<const engine::Node*> todo{album};
+    while (!todo.empty()) {
+        const engine::Node* node = todo.back();
+        todo.pop_back();
+        // Nothing drawn comes from level 2's own package.
+        if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node); sprite && sprite->isVisible()) {
+            const std::string& p = sprite->picture();
+            EXPECT_TRUE(p.find("_Item2_") == std::string::npos && p != "Hb_Background2.png" && p != "Hb_Theme2.png")
+                << p;
+        }
+        for (const auto& child : node->children()) todo.push_back(child.get());
+    }
+    const std::size_t before = audioCallCount();
+    eng().tap(boxCentreOnCanvas(*album->thingSprite(1)));
+    EXPECT_EQ(audioCallCount(), before);  // nothing there to tap yet
+    content.part = 1.0f;
+    eng().wait(0.3);
+    EXPECT_EQ(album->arrivalRing(), nullptr);
+    EXPECT_TRUE(album->showsSticker(1));
+    EXPECT_TRUE(album->thingSprite(1)->isVisible());
+    EXPECT_FALSE(album->isScheduled("arrival"));
+    engine::installContent(nullptr);
 }
 
 TEST(AlbumMenu, TheBookButtonOpensTheAlbumAndTheOtherButtonsStayPut) {

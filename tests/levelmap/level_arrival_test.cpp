@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
+#include "app/arrival_ring.h"
 #include "engine/content_arrival.h"
-#include "levelmap/arrival_ring.h"
 #include "tests/levelmap/map_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "levelmap/arrival_ring.h"
+#include "app/arrival_ring.h"
 
 #include <algorithm>
 #include <cmath>
