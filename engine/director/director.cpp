@@ -182,7 +182,9 @@ void Director::draw(RenderSink& sink) const {
     const Affine identity;
     const bool firstHalf = isInFade() && inFirstHalf(fadeElapsed_, fadeDuration_);
     const Scene* shown = firstHalf ? outgoing_.get() : running_.get();
-    if (shown) drawTree(*shown, sink, identity, 1.0f);
+    // Under a fade at full darkness nothing of the scene can be seen.
+    const bool hidden = isInFade() && fadeDarkness() >= 1.0f;
+    if (shown && !hidden) drawTree(*shown, sink, identity, 1.0f);
     if (isInFade()) sink.drawBlackOverlay(fadeDarkness());
     for (const auto& o : overlays_) drawTree(*o, sink, identity, 1.0f);
 }

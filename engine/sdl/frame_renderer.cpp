@@ -55,6 +55,8 @@ void FrameRenderer::drawFrame(const Director& director) {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    outputW_ = w;
+    outputH_ = h;
     const Size canvas = director.windowSize();
     // Exact fit: each axis stretched on its own; the canvas's y goes up, the pixels' down.
     const float sx = static_cast<float>(w) / canvas.width;
@@ -120,7 +122,7 @@ void FrameRenderer::keepWithinBudget() {
     }
 }
 
-SDL_Texture* FrameRenderer::makeTexture(SDL_Surface* decoded, bool preScaled, float density) {
+SDL_Texture* FrameRenderer::makeTexture(SDL_Surface* decoded, bool preScaled, float density, PictureLook* look) {
     SDL_Surface* pixels = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!pixels) return nullptr;
     // A picture of density 2 drawn at output scale 2 already has a pixel per output pixel.
@@ -140,6 +142,7 @@ SDL_Texture* FrameRenderer::makeTexture(SDL_Surface* decoded, bool preScaled, fl
         }
         pixels = scaled;
     }
+    if (look) *look = lookOf(pixels);
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
     if (texture && SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
@@ -151,7 +154,7 @@ SDL_Texture* FrameRenderer::makeTexture(SDL_Surface* decoded, bool preScaled, fl
     return texture;
 }
 
-SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture, bool drawnAtOutputScale) {
+SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture, bool drawnAtOutputScale, PictureLook* look) {
     const bool preScaled = drawnAtOutputScale && !(preScaleX_ == 1.0f && preScaleY_ == 1.0f);
     // Kept by the file found, not by the name: a name can lead to another file once the
     // search paths change (a language folder in front of the common one). Paths never
@@ -160,15 +163,17 @@ SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture, bool draw
     const std::string key = preScaled ? '\n' + info.path : info.path;
     if (auto it = textures_.find(key); info.ok && it != textures_.end()) {
         it->second.lastFrame = frame_;
+        if (look) *look = it->second.look;
         return it->second.texture;
     }
+    PictureLook made;
     SDL_Texture* texture = nullptr;
     if (info.ok) {
         SDL_Surface* s = sdlDecoder().surface(info.path);
         // The size came from the file's header; the pixels may still turn out unreadable.
         if (!s) assets().reportBroken(picture, "cannot decode picture: " + info.path);
         if (s) {
-            texture = makeTexture(s, preScaled, info.density);
+            texture = makeTexture(s, preScaled, info.density, &made);
             if (texture) {
                 ++stats_.texturesCreated;
             } else {
@@ -182,8 +187,9 @@ SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture, bool draw
         int h = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
         const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
-        textures_[key] = PictureTexture{texture, bytes, frame_};
+        textures_[key] = PictureTexture{texture, bytes, frame_, made};
         textureBytes_ += bytes;
+        if (look) *look = made;
     }
     return texture;
 }
@@ -233,13 +239,20 @@ void FrameRenderer::drawPicture(const std::string& picture, Size size, const Aff
     // A node at scale 0 covers no pixel: its picture is neither decoded nor drawn (the
     // level map keeps most of its pictures that way).
     if (!(std::fabs(world.determinant()) > 0.0f)) return;
-    SDL_Texture* texture = placeholder ? nullptr : pictureTexture(picture, true);
+    PictureLook look;
+    SDL_Texture* texture = placeholder ? nullptr : pictureTexture(picture, true, &look);
     if (!texture) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         drawQuad(world, size, nullptr, SDL_Color{255, 0, 255, alpha}, false);
         return;
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (look.uniform) {
+        const std::optional<ShadeKind> shade = wholeOutputShade(world, size, texture);
+        if (shade && shadeWholeOutput(*shade, look.colour, alpha)) return;
+    }
+    // An opaque picture at full opacity gives the same pixels copied as blended.
+    const bool copied = look.opaque && alpha == 255 && std::fabs(world.b) == 0.0f && std::fabs(world.c) == 0.0f;
+    SDL_SetTextureBlendMode(texture, copied ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     drawQuad(world, size, texture, SDL_Color{255, 255, 255, alpha}, flipX);
 }
 
@@ -331,9 +344,73 @@ void FrameRenderer::drawParticles(const ParticleSystem& system, const Affine& wo
 void FrameRenderer::drawBlackOverlay(float opacity) {
     const Uint8 alpha = toByte(opacity);
     if (alpha == 0) return;
+    if (shadeWholeOutput(ShadeKind::Fill, SDL_Color{0, 0, 0, alpha}, 255)) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, alpha);
     SDL_RenderFillRect(renderer_, nullptr);
+}
+
+FrameRenderer::PictureLook FrameRenderer::lookOf(const SDL_Surface* argb) {
+    PictureLook look;
+    Uint32 pixel = 0;
+    look.uniform = isUniform(argb, &pixel);
+    if (look.uniform) {
+        look.colour = SDL_Color{static_cast<Uint8>((pixel >> 16) & 0xFFu), static_cast<Uint8>((pixel >> 8) & 0xFFu),
+                                static_cast<Uint8>(pixel & 0xFFu), static_cast<Uint8>(pixel >> 24)};
+        look.opaque = look.colour.a == 255;
+    } else {
+        look.opaque = isOpaque(argb);
+    }
+    return look;
+}
+
+SDL_Surface* FrameRenderer::shadeTarget() {
+    if (!software_) return nullptr;
+    SDL_Surface* target = target_;
+    if (!target) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        target = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    if (!target || target->w != outputW_ || target->h != outputH_ || SDL_MUSTLOCK(target) ||
+        target->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return nullptr;
+    return target;
+}
+
+bool FrameRenderer::shadeWholeOutput(ShadeKind kind, SDL_Color colour, Uint8 opacity) {
+    SDL_Surface* target = shadeTarget();
+    if (!target) return false;
+    const ChannelTables* tables = shades_.find(kind, colour, opacity);
+    if (!tables) return false;
+    // What was drawn so far must be in the pixels before they are shaded.
+    if (SDL_RenderFlush(renderer_) != 0) return false;
+    applyShade(target, *tables);
+    ++stats_.shadedInPlace;
+    return true;
+}
+
+std::optional<ShadeKind> FrameRenderer::wholeOutputShade(const Affine& world, Size size, SDL_Texture* texture) const {
+    const Affine m = toPixel_ * world;
+    if (m.b != 0.0f || m.c != 0.0f) return std::nullopt;
+    const Vec2 p0 = m.apply({0.0f, 0.0f});
+    const Vec2 p1 = m.apply({size.width, size.height});
+    const float left = std::min(p0.x, p1.x);
+    const float top = std::min(p0.y, p1.y);
+    const float right = std::max(p0.x, p1.x);
+    const float bottom = std::max(p0.y, p1.y);
+    const float w = static_cast<float>(outputW_);
+    const float h = static_cast<float>(outputH_);
+    if (left > 0.0f || top > 0.0f || right < w || bottom < h) return std::nullopt;
+    int tw = 0;
+    int th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    // Pixel for pixel, or scaled past the edges (SDL scales into a picture of its own
+    // first): a blend pixel for pixel either way.
+    if (right - left == static_cast<float>(tw) && bottom - top == static_cast<float>(th)) return ShadeKind::Picture;
+    if (left <= -1.0f || top <= -1.0f || right >= w + 1.0f || bottom >= h + 1.0f) return ShadeKind::Picture;
+    // Scaled onto exactly the output.
+    if (left == 0.0f && top == 0.0f && right == w && bottom == h) return ShadeKind::PictureScaled;
+    return std::nullopt;
 }
 
 }  // namespace engine::sdl

@@ -33,6 +33,7 @@ SoftwareFrame::SoftwareFrame(Size pixels) {
         return;
     }
     sink_ = std::make_unique<FrameRenderer>(renderer_);
+    sink_->setTargetSurface(surface_);
 }
 
 SoftwareFrame::~SoftwareFrame() {

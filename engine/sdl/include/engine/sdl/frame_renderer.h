@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "engine/director.h"
 #include "engine/math.h"
 #include "engine/render_sink.h"
+#include "engine/sdl/frame_shading.h"
 
 namespace engine::sdl {
 
@@ -50,6 +52,7 @@ public:
     struct Stats {
         int texturesCreated = 0;  // picture textures
         int labelRenders = 0;     // label texts rendered to a texture
+        int shadedInPlace = 0;    // fades and shades applied to the pixels directly
     };
     const Stats& stats() const { return stats_; }
     // Picture textures held now, and their bytes of pixels.
@@ -58,12 +61,24 @@ public:
     // Bytes of picture textures kept beyond those drawn in the last frame.
     void setTextureBudget(std::size_t bytes) { budget_ = bytes; }
     static constexpr std::size_t kDefaultTextureBudget = 64u << 20;
+    // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into:
+    // with it, fades and full-window shades darken the pixels in place. (A window's
+    // software renderer is found on its own.) Not owned.
+    void setTargetSurface(SDL_Surface* surface) { target_ = surface; }
 
 private:
+    // What a picture's pixels allow: an opaque one is copied instead of blended, a
+    // uniform one covering the whole output is a shade of the frame.
+    struct PictureLook {
+        bool opaque = false;
+        bool uniform = false;
+        SDL_Color colour{0, 0, 0, 0};  // of a uniform picture
+    };
     struct PictureTexture {
         SDL_Texture* texture = nullptr;
         std::size_t bytes = 0;
         std::uint64_t lastFrame = 0;
+        PictureLook look;
     };
     struct LabelTexture {
         SDL_Texture* texture = nullptr;  // null when the text could not be rendered
@@ -77,8 +92,17 @@ private:
 
     // The picture's texture (made on first use, pre-scaled to the output when asked and
     // the renderer draws in software); null when it cannot be made.
-    SDL_Texture* pictureTexture(const std::string& picture, bool drawnAtOutputScale);
-    SDL_Texture* makeTexture(SDL_Surface* decoded, bool preScaled, float density);
+    SDL_Texture* pictureTexture(const std::string& picture, bool drawnAtOutputScale, PictureLook* look = nullptr);
+    SDL_Texture* makeTexture(SDL_Surface* decoded, bool preScaled, float density, PictureLook* look = nullptr);
+    static PictureLook lookOf(const SDL_Surface* argb);
+    // The pixels a software renderer draws into (its queue run first); null otherwise.
+    SDL_Surface* shadeTarget();
+    // Shades every pixel of the output in place as SDL would; false when it cannot (the
+    // caller draws the usual way).
+    bool shadeWholeOutput(ShadeKind kind, SDL_Color colour, Uint8 opacity);
+    // How SDL would blend texture drawn as the w x h node rectangle under world, when
+    // that covers the whole output unturned and SDL's way is certain; else none.
+    std::optional<ShadeKind> wholeOutputShade(const Affine& world, Size size, SDL_Texture* texture) const;
     void dropTexturesNotDrawnSince(std::uint64_t frame);
     void keepWithinBudget();
     void trimAfterFrame(const Director& director);
@@ -91,6 +115,10 @@ private:
     bool software_ = false;   // the renderer blits in software: pre-scale pictures
     bool linear_ = false;     // pre-scale by bilinear filtering (else nearest pixel)
     Affine toPixel_;          // canvas -> output pixels
+    int outputW_ = 0;
+    int outputH_ = 0;
+    SDL_Surface* target_ = nullptr;
+    ShadeTables shades_;
     float preScaleX_ = 1.0f;  // output pixels per canvas point, when pre-scaling
     float preScaleY_ = 1.0f;
     std::unordered_map<std::string, PictureTexture> textures_;  // key: preScaled flag + name
