@@ -76,7 +76,7 @@ bool AlbumScreen::init() {
     doneStar_->setScale(SCALE_RATIO_X * kDoneStarScale, SCALE_RATIO_Y * kDoneStarScale);
     prevArrow_->setFlipX(true);
 
-    showPage(WhichLevel);
+    showPage(lastPlayedPage());
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "app/globals.h"
 #include "engine/services.h"
 
 namespace {
@@ -51,6 +52,13 @@ void collectSticker(int level, int thing) {
     engine::KeyValueStore& store = engine::store();
     store.setInteger(albumKey(level), static_cast<int>(bits));
     store.flush();
+}
+
+int lastPlayedPage() {
+    if (Score > 0 && isAlbumLevel(WhichLevel)) return WhichLevel;
+    for (int level = kAlbumLevels; level >= 1; --level)
+        if (collectedStickers(level) != 0) return level;
+    return 1;
 }
 
 void clearAlbum() {

@@ -19,5 +19,8 @@ int stickerCount(int level);
 bool albumPageFull(int level);
 // Adds thing to level's page and flushes the store; a thing already kept writes nothing.
 void collectSticker(int level, int thing);
+// The page to open the album on: the level played last in this process when a find
+// was made in it, else the highest page holding a sticker (a new launch), else page 1.
+int lastPlayedPage();
 // Empties every page (the grown-ups' reset); the caller flushes.
 void clearAlbum();

@@ -98,6 +98,28 @@ TEST(AlbumValues, CollectingAddsExactlyItsBitFlushesAndNeverWritesTwice) {
     EXPECT_EQ(engine::store().getInteger("Album5"), 1);
 }
 
+TEST(AlbumValues, TheAlbumOpensOnTheLevelPlayedLastOrOnTheHighestPageWithAStickerAfterALaunch) {
+    struct PageCase {
+        int score;
+        int whichLevel;
+        std::vector<int> pagesWithStickers;
+        int opens;
+    };
+    const PageCase cases[] = {
+        {0, 1, {}, 1},
+        {0, 1, {3, 9}, 9},   // a new launch
+        {2, 4, {3, 9}, 4},   // finds made in level 4 in this process
+        {2, 31, {3}, 3},     // a level out of range never opens a page
+    };
+    for (const PageCase& c : cases) {
+        GameHarness harness;
+        Score = c.score;
+        WhichLevel = c.whichLevel;
+        for (int page : c.pagesWithStickers) engine::store().setInteger(albumKey(page), 1);
+        EXPECT_EQ(lastPlayedPage(), c.opens) << c.score << " " << c.whichLevel;
+    }
+}
+
 TEST(AlbumLayout, EveryPageSpreadsItsThingsOnTheBoardWithoutTouching) {
     for (int count = 1; count <= album_layout::kMostThings; ++count) {
         for (int a = 1; a <= count; ++a) {
@@ -122,6 +144,7 @@ protected:
     void open(int level, std::vector<std::pair<int, int>> stored = {}) {
         harness = std::make_unique<GameHarness>();
         WhichLevel = level;
+        Score = 1;  // a find in this process: the album opens on WhichLevel
         for (const auto& [l, bits] : stored) engine::store().setInteger(albumKey(l), bits);
         harness->startWith(&AlbumScreen::createScene);
         album = harness->engine().layerAs<AlbumScreen>();
@@ -255,6 +278,7 @@ TEST_F(AlbumTest, APageWhosePicturesAreStillComingWaitsWithoutAPlaceholder) {
 TEST(AlbumMenu, TheBookButtonOpensTheAlbumAndTheOtherButtonsStayPut) {
     test_support::GameHarness harness;
     WhichLevel = 4;
+    Score = 3;
     harness.startWith(&MainScreen::createScene);
     auto* menu = harness.engine().layerAs<MainScreen>();
     ASSERT_NE(menu, nullptr);
