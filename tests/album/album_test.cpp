@@ -14,6 +14,7 @@
 #include "album/album_screen.h"
 #include "app/album.h"
 #include "app/globals.h"
+#include "app/language.h"
 #include "app/settings.h"
 #include "engine/content_arrival.h"
 #include "engine/headless/recording_audio_engine.h"
@@ -141,8 +142,8 @@ TEST(AlbumLayout, EveryPageSpreadsItsThingsOnTheBoardWithoutTouching) {
 
 class AlbumTest : public ::testing::Test {
 protected:
-    void open(int level, std::vector<std::pair<int, int>> stored = {}) {
-        harness = std::make_unique<GameHarness>();
+    void open(int level, std::vector<std::pair<int, int>> stored = {}, bool freshHarness = true) {
+        if (freshHarness) harness = std::make_unique<GameHarness>();
         WhichLevel = level;
         Score = 1;  // a find in this process: the album opens on WhichLevel
         for (const auto& [l, bits] : stored) engine::store().setInteger(albumKey(l), bits);
@@ -185,6 +186,20 @@ TEST_F(AlbumTest, AStickerWigglesAndSaysItsNameASilhouetteKnocksAndNothingIsStor
     eng().wait(1.0);
     EXPECT_EQ(album->thingSprite(2)->rotation(), 0.0f);
     EXPECT_TRUE(storeWrites(eng().trace()).empty());
+}
+
+TEST_F(AlbumTest, TheNameIsSaidInTheLanguageShown) {
+    for (const auto& [language, path] : {std::pair{Language_English, "HbName_Item2_Number2.mp3"},
+                                         std::pair{Language_French, "fr/HbName_Item2_Number2.mp3"}}) {
+        harness = std::make_unique<GameHarness>();
+        engine::store().setInteger(kLanguageSetting.key, language);
+        applyLanguage();
+        open(2, {{2, 0b10}}, false);
+        tapThing(2);
+        const auto sounds = eng().trace().ofKind("sound");
+        ASSERT_FALSE(sounds.empty());
+        EXPECT_EQ(sounds.back().text("path"), path);
+    }
 }
 
 TEST_F(AlbumTest, WithNamesOffAStickerOnlyWiggles) {
