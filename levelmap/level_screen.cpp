@@ -13,12 +13,8 @@
 
 namespace {
 
-// Design positions of the three level slots shared by every page.
-constexpr engine::Vec2 kSlotPosition[LevelScreen::kLevelsPerPage] = {
-    {295.0f, 509.5f},
-    {741.0f, 516.5f},
-    {524.5f, 174.0f},
-};
+// Design positions of the level slots shared by every page.
+constexpr const auto& kSlotPosition = layout::kLevelSlots;
 
 std::string numbered(const char* pattern, int n) {
     char name[64];
@@ -110,19 +106,19 @@ bool LevelScreen::init() {
     auto prev = engine::Sprite::create("LevelNext.png");
     auto home = engine::Sprite::create("Hb_Home.png");
     if (!next || !prev || !home) return false;
-    next->setPosition(rx * 943.5f, ry * 404.5f);
+    next->setPosition(rx * layout::kMapNextAt.x, ry * layout::kMapNextAt.y);
     next->setScaleX(rx);
     next->setScaleY(ry);
     nextArrow = mapLayer->add(std::move(next));
 
-    prev->setPosition(rx * 96.5f, ry * 398.0f);
+    prev->setPosition(rx * layout::kMapPrevAt.x, ry * layout::kMapPrevAt.y);
     prev->setScaleX(rx);
     prev->setScaleY(ry);
     prevArrow = mapLayer->add(std::move(prev));
     prevArrow->setOpacity(kInactiveOpacity);
     prevArrow->setFlipX(true);
 
-    home->setPosition(rx * 68.5f, ry * 606.5f);
+    home->setPosition(rx * layout::kMapHomeAt.x, ry * layout::kMapHomeAt.y);
     home->setScaleX(rx);
     home->setScaleY(ry);
     homeButton = add(std::move(home));
@@ -161,7 +157,9 @@ void LevelScreen::callMapLevel(int page) {
     }
     if (page < 1 || page > kPageCount) return;
 
-    for (int i = kLevelsPerPage * page - 2; i <= kLevelsPerPage * page; ++i) {
+    // The last page may hold fewer levels than it has slots.
+    const int last = std::min(kLevelsPerPage * page, kLevelCount);
+    for (int i = kLevelsPerPage * (page - 1) + 1; i <= last; ++i) {
         levelButton[i]->setScale(SCALE_RATIO_X, SCALE_RATIO_Y);
         // Locks of open levels stay invisible whatever their scale.
         levelLock[i]->setScale(1.0f);

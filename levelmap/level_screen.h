@@ -1,5 +1,5 @@
 #pragma once
-// The level map: 30 levels on 10 pages of 3. Two views in one scene, switched by the
+// The level map: the levels of the layout tables, three to a page. Two views in one scene, switched by the
 // scales of two full-window layers: the page view (mapLayer at 1, one page picture
 // and the two arrows) and the level view (levelLayer at 1, the page's three level
 // buttons, each open or under a lock). Which levels are open follows the stored
@@ -9,10 +9,12 @@
 // fetching them) stays under its lock and veil with a ring of stars that fills, and
 // opens by itself once they are in.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "app/layout_tables.h"
 #include "engine/input.h"
 #include "engine/layer.h"
 #include "engine/math.h"
@@ -22,9 +24,9 @@
 
 class LevelScreen : public engine::Layer {
 public:
-    static constexpr int kLevelCount = 30;
-    static constexpr int kPageCount = 10;
-    static constexpr int kLevelsPerPage = 3;
+    static constexpr int kLevelCount = layout::kLevelCount;
+    static constexpr int kPageCount = layout::kPageCount;
+    static constexpr int kLevelsPerPage = layout::kLevelsPerPage;
     // Opacity of an open level or an active arrow, and of a locked level or an
     // inactive arrow. Taps act only on exactly kActiveOpacity.
     static constexpr std::uint8_t kActiveOpacity = 255;
@@ -44,7 +46,7 @@ public:
     // Chooses the first page from completedLevels, shows its picture at scale 1 and
     // sets the arrows. Runs once, at the end of init().
     void setMainLevel();
-    // Shows the three level buttons of page (1..10) and their locks; hides the rest.
+    // Shows the level buttons of page (1..kPageCount) and their locks; hides the rest.
     // Any other page hides everything.
     void callMapLevel(int page);
     // Asks for the "gameover" interstitial; runs once, 1.5 s after the scene starts.
@@ -60,7 +62,9 @@ public:
     // by the node tree; these are plain views of it.
     int completedLevels = 0;
     engine::Vec2 touchPosition;
-    std::array<engine::Vec2, 40> levelPosition{};
+    // Forty entries, as the game's documents give it; the entries past the last level
+    // stay (0, 0). More levels would make it longer.
+    std::array<engine::Vec2, std::max(40, kLevelCount + 1)> levelPosition{};
     engine::Layer* levelLayer = nullptr;
     engine::Layer* mapLayer = nullptr;
     engine::Sprite* backgroundSprite = nullptr;

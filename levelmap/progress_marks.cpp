@@ -1,10 +1,12 @@
 #include "levelmap/progress_marks.h"
 
+#include "app/layout_tables.h"
+
 namespace progress_marks {
 
 namespace {
 
-constexpr int kLevelsPerPage = 3;
+constexpr int kLevelsPerPage = layout::kLevelsPerPage;
 
 bool isDone(int level, int completed) { return level <= completed; }
 
@@ -30,6 +32,8 @@ engine::Sprite* addMark(engine::Sprite& parent, const char* file, const char* na
 void markPage(engine::Sprite& picture, int page, int completed) {
     for (int slot = 0; slot < kLevelsPerPage; ++slot) {
         const int level = kLevelsPerPage * (page - 1) + slot + 1;
+        // The last page may hold fewer levels than it has scenes.
+        if (level > layout::kLevelCount) break;
         const float x = kPageSceneCentres[slot][0];
         const float y = kPageSceneCentres[slot][1];
         if (isLocked(level, completed)) {

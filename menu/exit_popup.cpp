@@ -2,6 +2,7 @@
 // keep-playing, and the quit button that ends the app.
 
 #include "app/globals.h"
+#include "app/layout_tables.h"
 #include "app/scaling.h"
 #include "engine/action.h"
 #include "engine/director.h"
@@ -33,8 +34,8 @@ bool MainScreen::ExitPopup() {
     place(popupShade, "Ms_BlackBg.png", centre, true);
     place(popupBackground, "MainExitPopup.png", centre, true);
     // Touch boxes only: the buttons are drawn on the panel picture.
-    place(exitButton, "MainScreenExit.png", {rx * 426.0f, ry * 330.0f}, false);
-    place(keepPlayingButton, "MainScreenKeepPlay.png", {rx * 599.0f, ry * 330.0f}, false);
+    place(exitButton, "MainScreenExit.png", {rx * layout::kQuitExitAt.x, ry * layout::kQuitExitAt.y}, false);
+    place(keepPlayingButton, "MainScreenKeepPlay.png", {rx * layout::kQuitKeepAt.x, ry * layout::kQuitKeepAt.y}, false);
     if (!whole) return false;
 
     // Wide windows get a narrower panel.

@@ -4,6 +4,7 @@
 
 #include "app/ad_listener.h"
 #include "app/globals.h"
+#include "app/layout_tables.h"
 #include "app/parental_gate.h"
 #include "app/scaling.h"
 #include "app/scene_shell.h"
@@ -74,23 +75,23 @@ bool MainScreen::init() {
     };
 
     place(backgroundSprite, "MainBG.png", {window.width / 2, window.height / 2}, 1.0f, 1.0f);
-    place(character, "MainChar.png", {rx * 340.5f, ry * 383.0f}, rx, ry);
+    place(character, "MainChar.png", {rx * layout::kMenuCharAt.x, ry * layout::kMenuCharAt.y}, rx, ry);
 
-    place(playButton, "Hb_Play.png", {offWindow(rx, 767.0, w), ry * 255.0f}, rx, ry);
-    slideTo(playButton, {rx * 767.0f, ry * 255.0f});
+    place(playButton, "Hb_Play.png", {offWindow(rx, layout::kMenuPlayAt.x, w), ry * layout::kMenuPlayAt.y}, rx, ry);
+    slideTo(playButton, {rx * layout::kMenuPlayAt.x, ry * layout::kMenuPlayAt.y});
 
-    place(title, "MainTitle.png", {rx * 776.0f, offWindow(ry, 542.5, h)}, rx, ry);
-    slideTo(title, {rx * 776.0f, ry * 542.5f});
+    place(title, "MainTitle.png", {rx * layout::kMenuTitleAt.x, offWindow(ry, layout::kMenuTitleAt.y, h)}, rx, ry);
+    slideTo(title, {rx * layout::kMenuTitleAt.x, ry * layout::kMenuTitleAt.y});
 
-    place(shareButton, "Hb_Share.png", {rx * 568.5f, offWindow(ry, 163.5, -h)}, rx, ry);
-    slideTo(shareButton, {rx * 568.5f, ry * 163.5f});
+    place(shareButton, "Hb_Share.png", {rx * layout::kMenuShareAt.x, offWindow(ry, layout::kMenuShareAt.y, -h)}, rx, ry);
+    slideTo(shareButton, {rx * layout::kMenuShareAt.x, ry * layout::kMenuShareAt.y});
 
-    place(soundButton, isMusic ? "Hb_SoundOn.png" : "Hb_SoundOff.png", {rx * 771.5f, offWindow(ry, 71.0, -h)}, rx,
+    place(soundButton, isMusic ? "Hb_SoundOn.png" : "Hb_SoundOff.png", {rx * layout::kMenuSoundAt.x, offWindow(ry, layout::kMenuSoundAt.y, -h)}, rx,
           ry);
-    slideTo(soundButton, {rx * 771.5f, ry * 71.0f});
+    slideTo(soundButton, {rx * layout::kMenuSoundAt.x, ry * layout::kMenuSoundAt.y});
 
-    place(rateButton, "Hb_RateUs.png", {rx * 956.5f, offWindow(ry, 156.5, -h)}, rx, ry);
-    slideTo(rateButton, {rx * 956.5f, ry * 156.5f});
+    place(rateButton, "Hb_RateUs.png", {rx * layout::kMenuRateAt.x, offWindow(ry, layout::kMenuRateAt.y, -h)}, rx, ry);
+    slideTo(rateButton, {rx * layout::kMenuRateAt.x, ry * layout::kMenuRateAt.y});
 
     // The album's book, on the grass at the bottom left, clear of the owl and the
     // grown-ups' corner.

@@ -4,6 +4,7 @@
 
 #include "app/button_feedback.h"
 #include "app/design_canvas.h"
+#include "app/layout_tables.h"
 #include "app/scaling.h"
 #include "app/settings.h"
 #include "engine/action.h"
@@ -11,13 +12,8 @@
 
 namespace {
 
-constexpr std::array<engine::Vec2, ItemPanel::kShownSlots> kSlots = {{
-    {363.0f, 44.0f},
-    {446.0f, 39.5f},
-    {525.0f, 40.0f},
-    {612.5f, 39.5f},
-    {694.5f, 41.5f},
-}};
+constexpr const auto& kSlots = layout::kPanelSlots;
+static_assert(kSlots.size() == ItemPanel::kShownSlots);
 
 // A queued picture waits this long in its new slot before it grows in.
 constexpr float kRefillWaitSeconds = 1.0f;

@@ -1,10 +1,12 @@
 #include "play/play_area.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/button_feedback.h"
 #include "app/design_canvas.h"
 #include "app/globals.h"
+#include "app/layout_tables.h"
 #include "app/scaling.h"
 #include "app/scene_shell.h"
 #include "app/scene_router.h"
@@ -33,16 +35,7 @@ PlayArea::PlayArea() : touchPosition_(0.0f, 0.0f) {}
 PlayArea::~PlayArea() = default;
 
 int PlayArea::objectCountForLevel(int level) {
-    switch (level) {
-        case 13:
-        case 19:
-        case 26:
-            return 9;
-        case 18:
-            return 11;
-        default:
-            return 10;
-    }
+    return static_cast<int>(placementRow(std::clamp(level, 1, kLevelCount)).size());
 }
 
 bool PlayArea::addLabel(engine::Label*& member, const char* text, engine::Vec2 design) {
@@ -87,44 +80,44 @@ bool PlayArea::init() {
 
     auto scorePanel = engine::Sprite::create("Hb_ScorePanel.png");
     if (!scorePanel) return false;
-    scorePanel->setPosition(designPoint(512.0f, 47.5f));
+    scorePanel->setPosition(designPoint(layout::kScorePanelAt));
     setRatioScale(*scorePanel);
     scorePanelSprite_ = add(std::move(scorePanel));
 
     auto bottomPanel = engine::Sprite::create("Hb_BottomPanel.png");
     if (!bottomPanel) return false;
-    bottomPanel->setPosition(designPoint(518.0f, 721.5f));
+    bottomPanel->setPosition(designPoint(layout::kTopBarAt));
     setRatioScale(*bottomPanel);
     bottomPanelSprite_ = add(std::move(bottomPanel));
 
     createPanel();
     createObject();
 
-    if (!addLabel(scoreLabel_, "00", {255.0f, 30.5f})) return false;
+    if (!addLabel(scoreLabel_, "00", layout::kScoreAt)) return false;
     scoreLabel_->setText(decimalText(Score));
     engine::Label* minutes = nullptr;
     engine::Label* colon = nullptr;
     engine::Label* seconds = nullptr;
-    if (!addLabel(minutes, "1", {142.5f, 29.0f})) return false;
-    if (!addLabel(colon, ":", {154.0f, 31.5f})) return false;
-    if (!addLabel(seconds, "59", {169.5f, 30.0f})) return false;
+    if (!addLabel(minutes, "1", layout::kMinutesAt)) return false;
+    if (!addLabel(colon, ":", layout::kColonAt)) return false;
+    if (!addLabel(seconds, "59", layout::kSecondsAt)) return false;
     countdown_.showOn(*minutes, *colon, *seconds);
 
     auto pause = engine::Sprite::create("Hb_Pause.png");
     if (!pause) return false;
-    pause->setPosition(designPoint(939.0f, 41.0f));
+    pause->setPosition(designPoint(layout::kPauseAt));
     setRatioScale(*pause);
     pauseButton_ = add(std::move(pause));
 
     engine::Label* hintsLeft = nullptr;
-    if (!addLabel(hintsLeft, "5", {804.5f, 29.5f})) return false;
+    if (!addLabel(hintsLeft, "5", layout::kHintCountAt)) return false;
     hints_.showCountOn(*hintsLeft);
 
     if (!popups_.create(*this, centre)) return false;
 
     auto hint = engine::Sprite::create("hintdummy.png");
     if (!hint) return false;
-    hint->setPosition(designPoint(810.0f, 43.5f));
+    hint->setPosition(designPoint(layout::kHintAt));
     hint->setScaleX(SCALE_RATIO_X);
     hint->setScaleY(SCALE_RATIO_Y);
     engine::Sprite* hintButton = add(std::move(hint));

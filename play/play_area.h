@@ -61,7 +61,8 @@ public:
     void onTouchCancelled(const engine::Touch& touch) override;
     void onKeyReleased(engine::KeyCode key) override;
 
-    // Number of hidden objects of a level (9, 10 or 11).
+    // Number of hidden objects of a level (its row of the layout tables; a level outside
+    // them counts as the nearest one).
     static int objectCountForLevel(int level);
 
     // Set-up pieces, in the order init() calls them.

@@ -2,6 +2,7 @@
 
 #include "app/button_feedback.h"
 #include "app/design_canvas.h"
+#include "app/layout_tables.h"
 #include "app/scaling.h"
 #include "engine/action.h"
 #include "play/voice_line.h"
@@ -31,13 +32,13 @@ bool PlayPopups::create(engine::Node& layer, engine::Vec2 centre) {
     background_ = popupSprite("Hb_PopupBG.png", centre);
     glow_ = popupSprite("Hb_PlayGlow.png", designPoint(kCompletePlayAt));
     if (glow_) glow_->setVisible(false);
-    banner_ = popupSprite("Hb_PopupReady.png", designPoint(522.0f, 471.0f));
+    banner_ = popupSprite("Hb_PopupReady.png", designPoint(layout::kPopupBannerAt));
     if (banner_) banner_->setVisible(false);
     stars_ = popupSprite("Hb_PopupStars.png", designPoint(kBannerStarsAt));
     if (stars_) stars_->setVisible(false);
-    replay_ = popupSprite("Hb_Replay.png", designPoint(326.5f, 270.5f));
-    menu_ = popupSprite("Hb_MEnu.png", designPoint(694.5f, 271.5f));
-    play_ = popupSprite("Hb_Play.png", designPoint(505.5f, 406.5f));
+    replay_ = popupSprite("Hb_Replay.png", designPoint(layout::kPopupReplayAt));
+    menu_ = popupSprite("Hb_MEnu.png", designPoint(layout::kPopupMenuAt));
+    play_ = popupSprite("Hb_Play.png", designPoint(layout::kPopupPlayAt));
     return shade_ && background_ && glow_ && banner_ && stars_ && replay_ && menu_ && play_;
 }
 
@@ -58,11 +59,11 @@ void PlayPopups::open(int kind) {
         levelComplete_ = true;
         banner_->setVisible(true);
         banner_->setPicture("Hb_PopupReady.png");
-        banner_->setPosition(designPoint(518.0f, 406.5f));
+        banner_->setPosition(designPoint(layout::kCompleteBannerAt));
         replay_->setVisible(false);
         play_->setPosition(designPoint(kCompletePlayAt));
         setRatioScale(*play_, 0.5f);
-        menu_->setPosition(designPoint(314.0f, 257.0f));
+        menu_->setPosition(designPoint(layout::kCompleteMenuAt));
         showWayForward();
     }
 }

@@ -4,6 +4,7 @@
 // and closes by scaling the whole layer about the window centre.
 
 #include "app/button_feedback.h"
+#include "app/layout_tables.h"
 #include "engine/layer.h"
 #include "engine/math.h"
 #include "engine/node.h"
@@ -25,7 +26,7 @@ public:
     static constexpr float kStarsPopSeconds = 0.5f;
     // Design places of the level-complete Play (and the glow under it) and of the
     // stars above the banner.
-    static constexpr engine::Vec2 kCompletePlayAt{698.5f, 258.0f};
+    static constexpr engine::Vec2 kCompletePlayAt = layout::kCompletePlayAt;
     static constexpr engine::Vec2 kBannerStarsAt{518.0f, 530.0f};
 
     enum Kind { Kind_Pause = 1, Kind_TimeUp = 2, Kind_LevelComplete = 3 };

@@ -8,6 +8,7 @@
 
 #include "app/design_canvas.h"
 #include "app/globals.h"
+#include "app/layout_tables.h"
 #include "app/scaling.h"
 #include "app/scene_shell.h"
 #include "engine/director.h"
@@ -61,12 +62,12 @@ bool PuzzleView::buildPopup() {
     const engine::Vec2 centre{win.width / 2.0f, win.height / 2.0f};
     popupShade = addRatioSprite(*popupLayer, "Ms_BlackBg.png", centre);
     popupBackground = addRatioSprite(*popupLayer, "Hb_PopupBG.png", centre);
-    popupBanner = addRatioSprite(*popupLayer, "Hb_PopupCompete.png", designPoint(522.0f, 471.0f));
-    menuGlow = addRatioSprite(*popupLayer, "Hb_PlayGlow.png", designPoint(694.5f, 271.5f));
+    popupBanner = addRatioSprite(*popupLayer, "Hb_PopupCompete.png", designPoint(layout::kPuzzleBannerAt));
+    menuGlow = addRatioSprite(*popupLayer, "Hb_PlayGlow.png", designPoint(layout::kPuzzleMenuAt));
     if (menuGlow) menuGlow->setVisible(false);
-    menuButton = addRatioSprite(*popupLayer, "Hb_MEnu.png", designPoint(694.5f, 271.5f));
-    replayButton = addRatioSprite(*popupLayer, "Hb_Replay.png", designPoint(522.5f, 271.5f));
-    homeButton = addRatioSprite(*popupLayer, "Hb_Home.png", designPoint(350.5f, 271.5f));
+    menuButton = addRatioSprite(*popupLayer, "Hb_MEnu.png", designPoint(layout::kPuzzleMenuAt));
+    replayButton = addRatioSprite(*popupLayer, "Hb_Replay.png", designPoint(layout::kPuzzleReplayAt));
+    homeButton = addRatioSprite(*popupLayer, "Hb_Home.png", designPoint(layout::kPuzzleHomeAt));
     return popupShade && popupBackground && popupBanner && menuGlow && menuButton && replayButton && homeButton;
 }
 

@@ -1,5 +1,26 @@
 """Fixed screen layout the game uses: where each picture is drawn on the 1024 x 768
-design canvas (origin bottom left, y up). The art is sized to fit these places."""
+design canvas (origin bottom left, y up). The art is sized to fit these places.
+
+These tables are the one source of the layout: tools/layout_header.py writes them
+into the C++ header the game is built with (app/layout_tables.h)."""
+
+from .book import BOOK
+
+# The levels, numbered from 1 as the book has them; every level table below has a row
+# for each, and each level has a jigsaw of the same number.
+LEVEL_COUNT = len(BOOK)
+LEVELS = range(1, LEVEL_COUNT + 1)
+# The level map shows its levels three to a page.
+LEVELS_PER_PAGE = 3
+PAGE_COUNT = (LEVEL_COUNT + LEVELS_PER_PAGE - 1) // LEVELS_PER_PAGE
+PAGES = range(1, PAGE_COUNT + 1)
+# Jigsaws from this one on are a 2 x 2 picture of four pieces; the earlier ones have five.
+FIRST_FOUR_PIECE_PUZZLE = 25
+
+
+def four_pieces(puzzle):
+    return puzzle >= FIRST_FOUR_PIECE_PUZZLE
+
 
 # Hidden objects per level: centre of each object, objects 1..n.
 OBJECT_PLACES = {
@@ -76,7 +97,7 @@ WAIT_QUAD = [(122.5, 596), (909.5, 262), (907, 572), (101.5, 285.5)]
 
 
 def wait_places(puzzle):
-    if puzzle >= 25:
+    if four_pieces(puzzle):
         return WAIT_QUAD
     return WAIT_EVEN if puzzle % 2 == 0 else WAIT_ODD
 
