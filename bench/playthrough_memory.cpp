@@ -25,6 +25,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/layout_tables.h"
 #include "bench/bench_window.h"
 #include "bench/busy_screens.h"
 #include "bench/player.h"
@@ -52,7 +53,7 @@ double statusMegabytes(const char* key) {
 
 int main(int argc, char** argv) {
     bool inWindow = false;
-    int levels = 30;
+    int levels = layout::kLevelCount;
     engine::Size size{1024, 768};
     std::string shots;
     std::string scriptOut;
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (levels < 1 || levels > 30) levels = 30;
+    if (levels < 1 || levels > layout::kLevelCount) levels = layout::kLevelCount;
     std::filesystem::path scratch;
     if (!inWindow && shots.empty()) {
         scratch = std::filesystem::temp_directory_path() / ("ho-playthrough-" + std::to_string(getpid()));

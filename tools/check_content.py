@@ -223,10 +223,10 @@ class Checker:
         for lv, t in themes.THEMES.items():
             for src in t["objects"] + t["extras"]:
                 used.setdefault(src, f"level {lv}")
-        for p in range(1, 25):
+        for p in (p for p in T.LEVELS if not T.four_pieces(p)):
             for src in puzzle_art.scene_things(p):
                 used.setdefault(src, f"puzzle {p}")
-        for p in range(25, 31):
+        for p in (p for p in T.LEVELS if T.four_pieces(p)):
             for srcs in puzzle_art.quad_drawings(p):
                 for src in srcs:
                     used.setdefault(src, f"puzzle {p}")
@@ -466,7 +466,7 @@ class Checker:
         """Puzzles 25..30: each tile holds whole things only, so near its outline a
         tile shows nothing but the scene behind all four."""
         from content import puzzle_art
-        for p in range(25, 31):
+        for p in (p for p in T.LEVELS if T.four_pieces(p)):
             bare, shapes = puzzle_art.quad_scene(p, subjects=False)
             for i, (hx, hy) in enumerate(T.PIECE_HOMES[p], start=1):
                 n = f"Puzzle{p}Part{i}.png"
@@ -569,7 +569,7 @@ class Checker:
             self.fault("hint.plist: its rings grow past 300 px, far from the object")
 
     def backgrounds(self):
-        for n in [f"Hb_Background{lv}.png" for lv in range(1, 31)] + FULL_SCREEN:
+        for n in [f"Hb_Background{lv}.png" for lv in T.LEVELS] + FULL_SCREEN:
             if self.size(n) != (1024, 768):
                 self.fault(f"{n}: {self.size(n)}, must be 1024x768")
 
@@ -577,14 +577,14 @@ class Checker:
         for p, homes in T.PIECE_HOMES.items():
             for i in range(1, len(homes) + 1):
                 names = [f"Puzzle{p}Part{i}.png", f"PuzzleItem{p}Part{i}.png"]
-                if p >= 25:
+                if T.four_pieces(p):
                     names.append(f"Puzzle{p}Shadow{i}.png")
                 for n in names:
                     if self.size(n)[0] > 240:
                         self.fault(f"{n}: {self.size(n)[0]} wide, at most 240")
                 if self.size(names[0]) != self.size(names[1]):
                     self.fault(f"{names[1]}: not the size of {names[0]}")
-                if p >= 25 and self.size(names[2]) != self.size(names[0]):
+                if T.four_pieces(p) and self.size(names[2]) != self.size(names[0]):
                     self.fault(f"{names[2]}: not the size of {names[0]}")
 
     def opaque_at(self, name, x, y):
@@ -640,7 +640,7 @@ class Checker:
             if None in boxes:
                 self.fault(f"puzzle {p}: a piece has no opaque pixels")
                 continue
-            if p <= 24:
+            if not T.four_pieces(p):
                 for i, ((hx, hy), b) in enumerate(zip(homes, boxes), start=1):
                     cx, cy = (b[0] + b[2]) / 2 - 400, 768 - ((b[1] + b[3]) / 2 - 400)
                     if abs(cx - hx) > MAX_PIECE_OFF_CENTRE or abs(cy - hy) > MAX_PIECE_OFF_CENTRE:
@@ -735,7 +735,7 @@ class Checker:
                                     ("Hb_Home.png", *T.PUZZLE_HOME_AT, 1)])
         self.apart("play strip", [("Hb_Pause.png", *T.PAUSE_AT, 1), ("hintdummy.png", *T.HINT_AT, 1)] +
                    [(f"HbPanel_Item1_Number{i + 1}.png", x, y, 1) for i, (x, y) in enumerate(T.PANEL_SLOTS)])
-        for p in range(1, 11):
+        for p in T.PAGES:
             self.apart(f"map page {p}", [(f"Level_Select{p}.png", 512, 384, 1),
                                          ("LevelNext.png", *T.MAP_NEXT_AT, 1), ("LevelNext.png", *T.MAP_PREV_AT, 1),
                                          ("Hb_Home.png", *T.MAP_HOME_AT, 1)])

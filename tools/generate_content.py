@@ -32,13 +32,14 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from content import sources  # noqa: E402
+from content.tables import LEVELS, four_pieces  # noqa: E402
 from content.sources import MissingSource  # noqa: E402
 
 
 def stamp_jobs(cache):
     from content import puzzle_art, stamps, themes
     small = sorted({n for t in themes.THEMES.values() for n in t["objects"] + t["extras"]})
-    big = sorted({n for p in range(25, 31) for srcs in puzzle_art.quad_drawings(p) for n in srcs})
+    big = sorted({n for p in LEVELS if four_pieces(p) for srcs in puzzle_art.quad_drawings(p) for n in srcs})
     return [(n, stamps.CACHE_SIDE, cache) for n in small] + [(n, stamps.BIG_SIDE, cache) for n in big]
 
 
@@ -122,8 +123,8 @@ def generate(out, sheets, jobs):
             corner = pool.map_async(languages.make_corner_art, [(tmp, res)])
             pool.map(stamps.render_to_cache, stamp_jobs(cache))
             ui = pool.map_async(ui_art.make_ui, [(res,)])
-            made = pool.map(level_art.make_level, [(lv, res) for lv in range(1, 31)])
-            pool.map(puzzle_art.make_puzzle, [(p, res) for p in range(1, 31)])
+            made = pool.map(level_art.make_level, [(lv, res) for lv in LEVELS])
+            pool.map(puzzle_art.make_puzzle, [(p, res) for p in LEVELS])
             album = pool.map_async(album_art.make_album, [(res, tmp)])
             pool.apply(particles.make_particles, ((res,),))
             pool.apply(guide_art.make_guide_pictures, ((res, ui_art.PAGE_COLOURS),))
@@ -141,7 +142,7 @@ def generate(out, sheets, jobs):
             if sheets:
                 sheet_dir = os.path.join(work, "sheets")
                 os.makedirs(sheet_dir)
-                tasks = [("level", lv, res, sheet_dir) for lv in range(1, 31)] + \
+                tasks = [("level", lv, res, sheet_dir) for lv in LEVELS] + \
                         [(k, 0, res, sheet_dir) for k in ("puzzles", "menus", "map")]
                 pool.map(contact_sheets.make_sheet, tasks)
         # into place: the old set goes only once the new one is complete

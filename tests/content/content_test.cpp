@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/layout_tables.h"
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/particle_system.h"
@@ -299,8 +300,8 @@ TEST_F(ContentTest, LoosePiecesStayOnScreenAndApartAtTheirWaitingPlaces) {
         std::vector<Point> places;
     };
     std::vector<int> odd, even, quad;
-    for (int p = 1; p <= 24; ++p) (p % 2 ? odd : even).push_back(p);
-    for (int p = 25; p <= 30; ++p) quad.push_back(p);
+    for (int p = 1; p <= layout::kLevelCount; ++p)
+        (layout::kPieceHomes[static_cast<std::size_t>(p - 1)].count == 4 ? quad : p % 2 ? odd : even).push_back(p);
     const WaitingSet sets[] = {
         {"odd puzzles 1..23", odd, {{121, 553.5f}, {113, 243.5f}, {910.5f, 611}, {917.5f, 387.5f}, {908, 189}}},
         {"even puzzles 2..24", even, {{118.5f, 596.5f}, {103.5f, 396}, {905.5f, 588}, {113.5f, 208.5f}, {915.5f, 289.5f}}},

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/layout_tables.h"
 #include "engine/sdl/sdl_decoder.h"
 #include "engine/sdl/software_render.h"
 #include "engine/services.h"
@@ -109,7 +110,7 @@ TEST_F(WayfindingArtTest, MapPagesPrintTheirLevelsScenesWhereTheMarksLie) {
     EXPECT_EQ(veil.h, static_cast<int>(kPageSceneHeight));
     // A little inset, clear of the rounded corners and the ink line.
     constexpr float kInset = 10.0f;
-    for (int page = 1; page <= 10; ++page) {
+    for (int page = 1; page <= layout::kPageCount; ++page) {
         const Pixels pic = picture("Level_Select" + std::to_string(page) + ".png");
         ASSERT_TRUE(pic);
         for (int slot = 0; slot < 3; ++slot) {
@@ -130,7 +131,7 @@ TEST_F(WayfindingArtTest, MapPagesPrintTheirLevelsScenesWhereTheMarksLie) {
 }
 
 TEST_F(WayfindingArtTest, LevelButtonsShowTheirLevelsScene) {
-    for (int level = 1; level <= 30; ++level) {
+    for (int level = 1; level <= layout::kLevelCount; ++level) {
         const Pixels button = picture("LevelSub" + std::to_string(level) + ".png");
         const Pixels scene = picture("Hb_Background" + std::to_string(level) + ".png");
         ASSERT_TRUE(button && scene);

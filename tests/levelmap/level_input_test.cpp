@@ -15,15 +15,15 @@ using test_support::sceneNames;
 
 TEST_F(MapTest, NextArrowWalksToTheLastPageAndPrevArrowBackToTheFirst) {
     open(0);
-    for (int page = 2; page <= 10; ++page) {
+    for (int page = 2; page <= LevelScreen::kPageCount; ++page) {
         SCOPED_TRACE("forward to page " + std::to_string(page));
         tap(map->nextArrow);
         EXPECT_EQ(whichMapSelect, page);
         EXPECT_TRUE(inPageView());
         EXPECT_TRUE(locked());
-        EXPECT_EQ(map->nextArrow->opacity(), page == 10 ? 150 : 255);
+        EXPECT_EQ(map->nextArrow->opacity(), page == LevelScreen::kPageCount ? 150 : 255);
         EXPECT_EQ(map->prevArrow->opacity(), 255);
-        for (int p = 1; p <= 10; ++p) {
+        for (int p = 1; p <= LevelScreen::kPageCount; ++p) {
             if (p != page) {
                 EXPECT_EQ(map->mapPicture[p]->scale(), 0.0f) << p;
             }

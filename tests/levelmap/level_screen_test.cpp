@@ -45,7 +45,7 @@ TEST_P(UnlockRule, OpensLevelsUpToTheNextAndShowsItsPage) {
     for (int p = 1; p <= LevelScreen::kPageCount; ++p)
         EXPECT_EQ(map->mapPicture[p]->scale(), p == c.page ? 1.0f : 0.0f) << "page " << p;
     EXPECT_EQ(map->prevArrow->opacity(), c.page == 1 ? 150 : 255);
-    EXPECT_EQ(map->nextArrow->opacity(), c.page == 10 ? 150 : 255);
+    EXPECT_EQ(map->nextArrow->opacity(), c.page == LevelScreen::kPageCount ? 150 : 255);
     EXPECT_TRUE(inPageView());
 }
 
@@ -62,7 +62,7 @@ TEST_F(MapTest, BuildsTheSceneAsLaidOut) {
     EXPECT_EQ(map->levelPosition[29], engine::Vec2(741.0f, 516.5f));
     EXPECT_EQ(map->levelPosition[30], engine::Vec2(524.5f, 174.0f));
     EXPECT_EQ(map->levelPosition[31], engine::Vec2(0, 0));
-    for (int i = 1; i <= 30; ++i) EXPECT_EQ(map->levelButton[i]->position(), map->levelPosition[i]);
+    for (int i = 1; i <= LevelScreen::kLevelCount; ++i) EXPECT_EQ(map->levelButton[i]->position(), map->levelPosition[i]);
     EXPECT_EQ(map->levelButton[12]->picture(), "LevelSub12.png");
     EXPECT_EQ(map->mapPicture[7]->picture(), "Level_Select7.png");
 
@@ -100,7 +100,7 @@ TEST_P(LevelViewOfPage, ShowsExactlyThatPagesButtonsAndTheLocksOfLockedOnes) {
     const PageCase c = GetParam();
     open(c.stored);
     map->callMapLevel(c.page);
-    for (int i = 1; i <= 30; ++i) {
+    for (int i = 1; i <= LevelScreen::kLevelCount; ++i) {
         SCOPED_TRACE("level " + std::to_string(i));
         const bool onPage = i > 3 * c.page - 3 && i <= 3 * c.page;
         EXPECT_EQ(map->levelButton[i]->scaleX(), onPage ? 1.0f : 0.0f);
@@ -119,7 +119,7 @@ TEST_F(MapTest, PageOutsideTheMapShowsNoLevel) {
     for (int page : {0, 11, -1, INT_MAX, INT_MIN}) {
         map->callMapLevel(3);
         map->callMapLevel(page);
-        for (int i = 1; i <= 30; ++i) {
+        for (int i = 1; i <= LevelScreen::kLevelCount; ++i) {
             EXPECT_EQ(map->levelButton[i]->scaleX(), 0.0f) << "page " << page << " level " << i;
             EXPECT_EQ(map->levelLock[i]->scale(), 0.0f);
         }

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "app/layout_tables.h"
 #include "game/game_app.h"
 #include "play_fixture.h"
 
@@ -19,7 +20,7 @@ protected:
         PlayArea* p = current();
         ASSERT_NE(p, nullptr);
         EXPECT_GE(WhichLevel, 1);
-        EXPECT_LE(WhichLevel, 30);
+        EXPECT_LE(WhichLevel, layout::kLevelCount);
         EXPECT_GE(p->hints().count(), 0);
         EXPECT_LE(p->hints().count(), 2);
         EXPECT_EQ(p->hints().counter()->text(), std::to_string(p->hints().count()));

@@ -15,7 +15,7 @@ using play_test::PlayFixture;
 class LevelSetupTest : public PlayFixture {};
 
 TEST_F(LevelSetupTest, EveryLevelHasItsObjectCountAndOneSpriteAndPanelPicturePerObject) {
-    for (int level = 1; level <= 30; ++level) {
+    for (int level = 1; level <= kLevelCount; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         startLevel(level);
         const int expected = (level == 13 || level == 19 || level == 26) ? 9 : (level == 18 ? 11 : 10);

@@ -24,7 +24,7 @@ protected:
     // the scene sees the window's own pixel size and the ratios follow it.
     Run runAllLevels(engine::Size window, bool withCanvas) {
         Run run;
-        for (int level = 1; level <= 30; ++level) {
+        for (int level = 1; level <= kLevelCount; ++level) {
             harness_ = std::make_unique<test_support::GameHarness>(test_support::HarnessOptions{.windowPixels = window});
             WhichLevel = level;
             if (withCanvas) {

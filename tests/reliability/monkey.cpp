@@ -10,6 +10,7 @@
 #include "album/album_screen.h"
 #include "app/album.h"
 #include "app/globals.h"
+#include "app/layout_tables.h"
 #include "engine/director.h"
 #include "engine/headless/headless_engine.h"
 #include "engine/layer.h"
@@ -32,8 +33,8 @@ using engine::Vec2;
 using engine::headless::HeadlessEngine;
 
 constexpr const char* kFindSound = "ObjectTap.mp3";
-constexpr int kHighestLevel = 30;
-constexpr int kPageCount = 10;
+constexpr int kHighestLevel = layout::kLevelCount;
+constexpr int kPageCount = layout::kPageCount;
 constexpr int kFingers = 4;
 // Far more than any screen keeps running at once: more means something piles up.
 constexpr int kMaxPendingCallsAndActions = 2000;

@@ -84,7 +84,7 @@ def puzzle_screen(res, p, scattered=False):
     homes = T.PIECE_HOMES[p]
     waits = T.wait_places(p)
     for i, (x, y) in enumerate(homes, start=1):
-        if p >= 25:
+        if T.four_pieces(p):
             s.put(f"Puzzle{p}Shadow{i}.png", x, y)
         if scattered:
             s.put(f"PuzzleItem{p}Part{i}.png", *waits[i - 1])
@@ -98,7 +98,7 @@ def puzzle_sheet(res, path):
     25 with their pieces waiting in the columns."""
     tw, th = W // 3, H // 3
     sheet = Image.new("RGBA", (tw * 6, th * 6), (40, 40, 40, 255))
-    for p in range(1, 31):
+    for p in T.LEVELS:
         im = puzzle_screen(res, p).resize((tw, th), Image.LANCZOS)
         ImageDraw.Draw(im).text((8, 4), str(p), fill="black", font=ImageFont.truetype(GAME_FONT, 22))
         sheet.alpha_composite(im, (((p - 1) % 6) * tw, ((p - 1) // 6) * th))
@@ -190,7 +190,7 @@ def map_sheet(res, path):
     s.put("Hb_Home.png", *T.MAP_HOME_AT)
     shots.append(s.img)
     b = Image.new("RGBA", (W, H), (60, 60, 60, 255))
-    for lv in range(1, 31):
+    for lv in T.LEVELS:
         p = Image.open(os.path.join(res, f"LevelSub{lv}.png")).convert("RGBA")
         p = p.resize((150, 150), Image.LANCZOS)
         b.alpha_composite(p, (12 + ((lv - 1) % 6) * 168, 12 + ((lv - 1) // 6) * 150))

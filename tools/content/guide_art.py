@@ -16,6 +16,7 @@ import cairo
 from PIL import Image, ImageFilter
 
 from . import draw as d
+from .tables import LEVELS, PAGES
 
 # Page pictures and their scenes, in picture pixels (y down). The three scenes sit as
 # the level view's three buttons do: two side by side above, one centred below.
@@ -368,11 +369,11 @@ def make_guide_pictures(args):
     `page_colour(page)` gives a page's colour."""
     res, page_colours = args
     for scale in (1, 2):
-        scenes = {lv: _finished_background(res, lv, scale) for lv in range(1, 31)}
-        for lv in range(1, 31):
+        scenes = {lv: _finished_background(res, lv, scale) for lv in LEVELS}
+        for lv in LEVELS:
             _save_at(scale, level_button(lv, scenes[lv], page_colours[(lv - 1) // 3], scale),
                      res, f"LevelSub{lv}.png")
-        for p in range(1, 11):
+        for p in PAGES:
             _save_at(scale, map_page(p, [scenes[3 * p - 2 + k] for k in range(3)], page_colours[p - 1], scale),
                      res, f"Level_Select{p}.png")
     for name, draw, save in SHARP_PICTURES:

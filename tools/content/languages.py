@@ -21,6 +21,7 @@ import os
 import subprocess
 
 from . import translations
+from .tables import LEVELS
 
 LANGS = ("en",) + translations.LANGUAGES
 ESPEAK_VOICES = {"fr": "fr-fr+f3", "de": "de+f3", "es": "es+f3", "pt": "pt+f3"}
@@ -181,7 +182,7 @@ def make_pictures(args):
         ui_art.save_picture(draw(1), os.path.join(folder, name))
         d.save_sharp(draw(2), folder, name)
 
-    for level in range(1, 31):
+    for level in LEVELS:
         put(f"Hb_Theme{level}.png", lambda k, lv=level: theme_plate(lv, lang, res, scale=k))
     if lang == "en":
         return

@@ -15,7 +15,7 @@ from PIL import Image, ImageChops, ImageFilter
 from . import draw as d
 from . import places, stamps, themes
 from .scenes import BAND, draw_scene  # noqa: F401  (draw_scene is used by the puzzles)
-from .tables import OBJECT_COUNTS, OBJECT_PLACES
+from .tables import LEVELS, OBJECT_COUNTS, OBJECT_PLACES, PAGES
 from .themes import THEMES, WORLD_CM, drawn_side, kind
 from .visibility import CONTRAST_FLOOR, contrast
 
@@ -409,8 +409,8 @@ def background(level, plan, scale=1):
 def sharp_names():
     """The level pictures with a double-density copy: every background, hidden object
     and panel picture, and the map's page pictures and level buttons made from them."""
-    names = [f"Hb_Background{lv}.png" for lv in range(1, 31)]
-    names += [f"LevelSub{lv}.png" for lv in range(1, 31)] + [f"Level_Select{p}.png" for p in range(1, 11)]
+    names = [f"Hb_Background{lv}.png" for lv in LEVELS]
+    names += [f"LevelSub{lv}.png" for lv in LEVELS] + [f"Level_Select{p}.png" for p in PAGES]
     for lv, places in OBJECT_PLACES.items():
         for i in range(1, len(places) + 1):
             names += [f"HbObject_Item{lv}_Number{i}.png", f"HbPanel_Item{lv}_Number{i}.png"]

@@ -5,7 +5,7 @@ import os
 from . import draw as d
 from . import sources
 from .puzzle_art import quad_drawings, scene_things
-from .tables import OBJECT_COUNTS, PIECE_HOMES
+from .tables import LEVELS, OBJECT_COUNTS, PIECE_HOMES, four_pieces
 from .themes import THEMES
 from .level_art import distractor_pool
 
@@ -31,7 +31,7 @@ def rows(res):
     art or sound, one row per file and package, in file order."""
     t = {}
     font = ("fonts-comic-neue", sources.TEXT_FONT)
-    for lv in range(1, 31):
+    for lv in LEVELS:
         bg = f"Hb_Background{lv}.png"
         for src in distractor_pool(lv):
             _add(t, bg, *drawing(src))
@@ -48,14 +48,14 @@ def rows(res):
                 _add(t, made, *drawing(src))
             _add(t, made, *font)
     for p, homes in PIECE_HOMES.items():
-        srcs = scene_things(p) if p <= 24 else None
+        srcs = scene_things(p) if not four_pieces(p) else None
         for i in range(1, len(homes) + 1):
             # piece i of a five-piece puzzle shows the things of pieces 1..i
             used = srcs[:i] if srcs else quad_drawings(p)[i - 1]
             for n in (f"Puzzle{p}Part{i}.png", f"PuzzleItem{p}Part{i}.png"):
                 for src in used:
                     _add(t, n, *drawing(src))
-    for n in LETTERED + [f"Hb_Theme{lv}.png" for lv in range(1, 31)]:
+    for n in LETTERED + [f"Hb_Theme{lv}.png" for lv in LEVELS]:
         _add(t, n, *font)
     _add(t, "Marker Felt.ttf", "fonts-comfortaa", sources.GAME_FONT)
     _add(t, "BackgroundSound.mp3", "fluid-soundfont-gm", sources.SOUNDFONT)

@@ -27,7 +27,7 @@ from . import draw as d
 from . import stamps
 from .level_art import scene_for
 from . import puzzle_layout as L
-from .tables import PIECE_HOMES
+from .tables import PIECE_HOMES, four_pieces
 from .themes import NAME, THEMES
 
 MIN_LONG_SIDE = 90      # a child must be able to grab every piece
@@ -440,7 +440,7 @@ def sharp_names():
         out.append(f"Puzzle{p}Guide.png")
         for i in range(1, len(homes) + 1):
             out += [f"Puzzle{p}Part{i}.png", f"PuzzleItem{p}Part{i}.png"]
-            if p >= 25:
+            if four_pieces(p):
                 out.append(f"Puzzle{p}Shadow{i}.png")
     return out
 
@@ -485,7 +485,7 @@ def make_puzzle(args):
     each with its double-density copy."""
     level, out = args
     homes = PIECE_HOMES[level]
-    quad = level >= 25
+    quad = four_pieces(level)
     if quad:
         canvases, shapes = quad_scene(level)
         sharp, sharp_shapes = quad_scene(level, scale=2)

@@ -10,7 +10,7 @@ pieces, the frame, the checks) gets the same answer.
 
 import functools
 
-from .tables import PIECE_HOMES, wait_places
+from .tables import PIECE_HOMES, four_pieces, wait_places
 
 WINDOW_W, WINDOW_H = 1024, 768
 WINDOW_MARGIN = 6        # a loose piece keeps this far from the window's edges
@@ -114,5 +114,5 @@ def quad_tiles(puzzle):
 def picture_bounds():
     """Box around every puzzle's picture: what the frame must hold. The windows
     of puzzles 1..24 may use all of AREA."""
-    rs = [AREA] + [r for p in PIECE_HOMES if p >= 25 for r in quad_tiles(p)]
+    rs = [AREA] + [r for p in PIECE_HOMES if four_pieces(p) for r in quad_tiles(p)]
     return (min(r[0] for r in rs), min(r[1] for r in rs), max(r[2] for r in rs), max(r[3] for r in rs))

@@ -9,7 +9,7 @@ from PIL import Image
 
 from . import draw as d
 from . import guide_art
-from .tables import QUIT_EXIT_AT, QUIT_KEEP_AT, PANEL_SLOTS, HINT_AT, HINT_COUNT_AT
+from .tables import LEVELS, QUIT_EXIT_AT, QUIT_KEEP_AT, PANEL_SLOTS, HINT_AT, HINT_COUNT_AT
 
 GAME_NAME = "Peek & Find"
 
@@ -503,7 +503,7 @@ def sharp_names():
             "LevelNext.png", "LevelBG.png", "HouseAd_home.png", "HouseAd_gameover.png", "HouseAd_Close.png",
             "Gate_Panel.png", "Gate_Button.png", "Gate_Close.png", "Pv_Background.png", "Pv_Frame.png"] + \
         [name for name, _, _ in guide_art.SHARP_PICTURES] + list(particles.TEXTURES) + \
-        [f"Hb_Theme{level}.png" for level in range(1, 31)]
+        [f"Hb_Theme{level}.png" for level in LEVELS]
 
 
 def make_ui(args):
