@@ -4,6 +4,7 @@
 
 #include "app/arrival_ring.h"
 #include "app/globals.h"
+#include "app/progress.h"
 #include "engine/services.h"
 #include "levelmap/level_screen.h"
 #include "levelmap/progress_marks.h"
@@ -21,8 +22,9 @@ void LevelScreen::waitForArrivals() {
     using namespace progress_marks;
     bool waiting = false;
     for (int i = 1; i <= kLevelCount; ++i) {
-        if (levelButton[i]->opacity() != kActiveOpacity || hasArrived(i)) continue;
+        if (!progress::isOpen(i, completedLevels) || hasArrived(i)) continue;
         waiting = true;
+        arriving[i] = true;
         levelButton[i]->setOpacity(kInactiveOpacity);
         engine::Sprite* lock = levelLock[i];
         lock->setVisible(true);
@@ -46,7 +48,7 @@ void LevelScreen::waitForArrivals() {
 void LevelScreen::checkArrivals() {
     bool waiting = false;
     for (int i = 1; i <= kLevelCount; ++i) {
-        if (!buttonRing[i] && !pageVeil[i]) continue;
+        if (!arriving[i]) continue;
         const float arrived = engine::content().arrived(i);
         if (arrived < 1.0f) {
             waiting = true;
@@ -55,6 +57,7 @@ void LevelScreen::checkArrivals() {
                 arrival_ring::show(*pageVeil[i]->children().front(), arrived);
             continue;
         }
+        arriving[i] = false;
         levelButton[i]->setOpacity(kActiveOpacity);
         levelLock[i]->stopAllActions();
         levelLock[i]->setRotation(0.0f);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "app/progress.h"
 #include "app/scaling.h"
 #include "app/scene_router.h"
 #include "engine/action.h"
@@ -51,12 +52,13 @@ void LevelScreen::turnToPage(int page) {
 }
 
 void LevelScreen::handlePageViewTap(engine::Vec2 mapPoint) {
-    // The opacities keep whichMapSelect within 1..10; the range checks only guard
-    // against a page set from outside this scene.
-    if (hits(nextArrow, mapPoint) && nextArrow->opacity() == kActiveOpacity && !isInputLocked()) {
-        if (whichMapSelect >= 1 && whichMapSelect < kPageCount) turnToPage(whichMapSelect + 1);
-    } else if (hits(prevArrow, mapPoint) && prevArrow->opacity() == kActiveOpacity && !isInputLocked()) {
-        if (whichMapSelect > 1 && whichMapSelect <= kPageCount) turnToPage(whichMapSelect - 1);
+    // An arrow acts while there is a page its way (its opacity shows the same).
+    const bool hasNext = whichMapSelect >= 1 && whichMapSelect < kPageCount;
+    const bool hasPrev = whichMapSelect > 1 && whichMapSelect <= kPageCount;
+    if (hits(nextArrow, mapPoint) && hasNext && !isInputLocked()) {
+        turnToPage(whichMapSelect + 1);
+    } else if (hits(prevArrow, mapPoint) && hasPrev && !isInputLocked()) {
+        turnToPage(whichMapSelect - 1);
     }
 
     // Tested whether or not an arrow acted, and without the lock: right after a page
@@ -73,10 +75,9 @@ void LevelScreen::handlePageViewTap(engine::Vec2 mapPoint) {
 
 void LevelScreen::handleLevelViewTap(engine::Vec2 levelPoint) {
     for (int i = 1; i <= kLevelCount; ++i) {
-        if (hits(levelButton[i], levelPoint) && levelButton[i]->opacity() != kActiveOpacity && !isInputLocked())
-            refuseLockedLevel(i);
-        if (hits(levelButton[i], levelPoint) && levelButton[i]->opacity() == kActiveOpacity &&
-            !isInputLocked()) {
+        const bool open = progress::isOpen(i, completedLevels) && !arriving[i];
+        if (hits(levelButton[i], levelPoint) && !open && !isInputLocked()) refuseLockedLevel(i);
+        if (hits(levelButton[i], levelPoint) && open && !isInputLocked()) {
             // Set before the play scene is built: its set-up reads it.
             WhichLevel = i;
             startInputLock();

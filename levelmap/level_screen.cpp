@@ -5,6 +5,7 @@
 
 #include "app/ad_listener.h"
 #include "app/globals.h"
+#include "app/progress.h"
 #include "app/scaling.h"
 #include "app/scene_shell.h"
 #include "engine/director.h"
@@ -82,9 +83,9 @@ bool LevelScreen::init() {
     levelButton[1]->setOpacity(kActiveOpacity);
     levelLock[1]->setVisible(false);
 
-    const int stored = engine::store().getInteger(kCompleteLevelKey);
+    const int stored = progress::completedLevels();
     for (int i = 1; i <= kLevelCount; ++i) {
-        if (i <= static_cast<long long>(stored) + 1) {
+        if (progress::isOpen(i, stored)) {
             levelButton[i]->setOpacity(kActiveOpacity);
             levelLock[i]->setScale(0.0f);
             levelLock[i]->setVisible(false);
@@ -131,7 +132,7 @@ bool LevelScreen::init() {
         sparkles->stop();
     }
 
-    completedLevels = engine::store().getInteger(kCompleteLevelKey);
+    completedLevels = progress::completedLevels();
     setMainLevel();
     waitForArrivals();
 

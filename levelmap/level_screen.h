@@ -3,11 +3,11 @@
 // scales of two full-window layers: the page view (mapLayer at 1, one page picture
 // and the two arrows) and the level view (levelLayer at 1, the page's three level
 // buttons, each open or under a lock). Which levels are open follows the stored
-// "CompleteLevel"; the scene opens on the page that holds the next level to play.
-// A tap on a locked level plays a soft sound and wiggles its lock. A level that is
-// open but whose pictures have not arrived yet (engine::content(), a browser still
-// fetching them) stays under its lock and veil with a ring of stars that fills, and
-// opens by itself once they are in.
+// "CompleteLevel" (app/progress.h); the scene opens on the page that holds the next
+// level to play. A tap on a locked level plays a soft sound and wiggles its lock. A
+// level that is open but whose pictures have not arrived yet (engine::content(), a
+// browser still fetching them) stays under its lock and veil with a ring of stars that
+// fills, and opens by itself once they are in.
 
 #include <algorithm>
 #include <array>
@@ -28,7 +28,8 @@ public:
     static constexpr int kPageCount = layout::kPageCount;
     static constexpr int kLevelsPerPage = layout::kLevelsPerPage;
     // Opacity of an open level or an active arrow, and of a locked level or an
-    // inactive arrow. Taps act only on exactly kActiveOpacity.
+    // inactive arrow. What the map draws only: a tap asks app/progress.h whether its
+    // level is open, and an arrow whether there is a page its way.
     static constexpr std::uint8_t kActiveOpacity = 255;
     static constexpr std::uint8_t kInactiveOpacity = 150;
     static constexpr const char* kLockedSound = "Level_Locked.mp3";
@@ -79,6 +80,8 @@ public:
     // the veil (with its ring) on the page picture; null once the level has arrived.
     std::array<engine::Node*, kLevelCount + 1> buttonRing{};
     std::array<engine::Node*, kLevelCount + 1> pageVeil{};
+    // True for an open level still waiting for its pictures (it takes no taps).
+    std::array<bool, kLevelCount + 1> arriving{};
 
 private:
     // While backgroundSprite runs an action, arrow, level and home taps are ignored.

@@ -1,6 +1,7 @@
 #include "levelmap/progress_marks.h"
 
 #include "app/layout_tables.h"
+#include "app/progress.h"
 
 namespace progress_marks {
 
@@ -8,11 +9,9 @@ namespace {
 
 constexpr int kLevelsPerPage = layout::kLevelsPerPage;
 
-bool isDone(int level, int completed) { return level <= completed; }
+bool isDone(int level, int completed) { return progress::isDone(level, completed); }
 
-bool isLocked(int level, int completed) {
-    return level > 1 && static_cast<long long>(level) > static_cast<long long>(completed) + 1;
-}
+bool isLocked(int level, int completed) { return !progress::isOpen(level, completed); }
 
 // Picture pixels (y down) to the sprite's own space (origin bottom left, y up).
 engine::Vec2 local(const engine::Sprite& sprite, float x, float yDown) {

@@ -13,6 +13,7 @@
 
 #include "app/button_feedback.h"
 #include "app/globals.h"
+#include "app/progress.h"
 #include "app/scaling.h"
 #include "app/scene_router.h"
 #include "engine/action.h"
@@ -126,9 +127,7 @@ void PuzzleView::parkDragSprite() {
 
 void PuzzleView::OpenPopup() {
     // Replaying an earlier level must not lock the levels after the best one reached.
-    engine::KeyValueStore& store = engine::store();
-    store.setInteger(kCompleteLevelKey, std::max(store.getInteger(kCompleteLevelKey), WhichLevel));
-    store.flush();
+    progress::recordFinished(WhichLevel);
 
     using namespace engine::actions;
     popupLayer->runAction(sequenceOf(easeBackOut(scaleTo(kPopupSeconds, 1.0f))));

@@ -6,6 +6,7 @@
 #include "app/album.h"
 #include "app/globals.h"
 #include "app/language.h"
+#include "app/progress.h"
 #include "app/scene_router.h"
 #include "app/settings.h"
 #include "app/texts.h"
@@ -317,7 +318,7 @@ bool SettingsScreen::onTouchBegan(const engine::Touch& touch) {
             return true;
         };
         if (tappedHere(confirmYesButton)) {
-            engine::store().setInteger(kCompleteLevelKey, 0);
+            progress::forgetAll();
             clearAlbum();
             engine::store().flush();
             confirmLayer->setScale(0.0f);
