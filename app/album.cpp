@@ -1,6 +1,7 @@
 #include "app/album.h"
 
 #include <bit>
+#include <cstddef>
 
 #include "app/globals.h"
 #include "engine/services.h"
@@ -17,16 +18,7 @@ std::string albumKey(int level) { return "Album" + std::to_string(level); }
 
 int albumThingCount(int level) {
     if (!isAlbumLevel(level)) return 0;
-    switch (level) {
-        case 13:
-        case 19:
-        case 26:
-            return 9;
-        case 18:
-            return 11;
-        default:
-            return 10;
-    }
+    return layout::kObjectPlaces[static_cast<std::size_t>(level - 1)].count;
 }
 
 unsigned collectedStickers(int level) {

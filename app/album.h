@@ -5,7 +5,9 @@
 
 #include <string>
 
-inline constexpr int kAlbumLevels = 30;
+#include "app/layout_tables.h"
+
+inline constexpr int kAlbumLevels = layout::kLevelCount;
 
 // "Album<level>".
 std::string albumKey(int level);
