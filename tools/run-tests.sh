@@ -12,7 +12,9 @@
 #                                                   each target for `seconds` (default: 20)
 #   tools/run-tests.sh --web [dir [native]]         the web build (default: build-web) played in
 #                                                   headless Chromium against the headless runner
-#                                                   of the normal build `native` (default: build)
+#                                                   of the normal build `native` (default: build),
+#                                                   then a family's visits over a slow link (a
+#                                                   second build in dir-again must match the first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -75,8 +77,11 @@ web() {
   local build="${1:-build-web}" native="${2:-build}"
   [ -x "$native/hidden-objects" ] || normal "$native"
   HO_NATIVE_BUILD="$native" bash tools/build-web.sh "$build"
+  # The same sources built again elsewhere must give the same files and version.
+  HO_NATIVE_BUILD="$native" bash tools/build-web.sh "$build-again"
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   node tests/web/play_in_browser.mjs --web "$build/dist" --exe "$native/hidden-objects"
+  node tests/web/family_visits.mjs --web "$build/dist" --rebuilt "$build-again/dist"
 }
 
 case "${1:-}" in

@@ -17,6 +17,7 @@
 #include "engine/sdl/mixer_audio_engine.h"
 #include "engine/sdl/software_render.h"
 #include "engine/services.h"
+#include "engine/sprite.h"
 #include "game/game_app.h"
 #include "host/window_loop.h"
 #include "web/synced_store.h"
@@ -152,13 +153,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ho_redraw() {
     if (game && game->loop) game->loop->draw();
 }
 
-// The running scene's name and the progress, for the page and its tests.
+namespace {
+
+// Sprites under node whose picture was not there (drawn as placeholders).
+int placeholdersUnder(const engine::Node& node) {
+    int n = 0;
+    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&node); sprite && sprite->isPlaceholder()) ++n;
+    for (const auto& child : node.children()) n += placeholdersUnder(*child);
+    return n;
+}
+
+}  // namespace
+
+// The running scene's name, its placeholders and the progress, for the page and its tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ho_state() {
     static std::string text;
     std::string scene;
     if (const engine::Scene* s = engine::director().runningScene(); s && !s->children().empty())
         scene = s->children().front()->name();
-    text = "{\"scene\":\"" + scene + "\",\"CompleteLevel\":" +
+    const engine::Scene* running = engine::director().runningScene();
+    text = "{\"scene\":\"" + scene + "\",\"placeholders\":" + std::to_string(running ? placeholdersUnder(*running) : 0) +
+           ",\"CompleteLevel\":" +
            std::to_string(engine::store().getInteger("CompleteLevel")) +
            ",\"saved\":" + std::to_string(game && game->store ? game->store->syncsDone() : 0) +
            ",\"steps\":" + std::to_string(game ? game->steps : 0) +

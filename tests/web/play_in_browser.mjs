@@ -9,18 +9,17 @@
 //   --keep  keep the pictures and the runner's traces in DIR
 // CHROMIUM names the browser (default: chromium on PATH).
 
-import { execFileSync, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { PNG } from "pngjs";
-import puppeteer from "puppeteer-core";
+import { BrowserPlayer, check, frames, launchBrowser, readScript, results } from "./browser_kit.mjs";
 import { serveDist } from "./served.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "../..");
-const DESIGN = { width: 1024, height: 768 };
 // Mean difference per colour channel (0..255) allowed between the browser's picture and
 // the runner's. The two draw the same frame through different renderers (WebGL or the
 // browser's canvas against the runner's software renderer), so edges and filtering
@@ -41,85 +40,6 @@ function parseArgs(argv) {
     options[key] = path.resolve(argv[i + 1]);
   }
   return options;
-}
-
-// ---- results ----
-let passed = 0;
-let failed = 0;
-function check(ok, what, detail = "") {
-  if (ok) passed++;
-  else failed++;
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ` (${detail})` : ""}`);
-  return ok;
-}
-
-// ---- scripts: the runner's language, the subset this test uses ----
-function readScript(file) {
-  return fs.readFileSync(file, "utf8").split("\n").map((l) => l.replace(/#.*/, "").trim()).filter(Boolean)
-    .map((l) => l.split(/\s+/));
-}
-
-const frames = (seconds) => Math.round(Number(seconds) * 60);
-
-class BrowserPlayer {
-  constructor(page, shotsDir) {
-    this.page = page;
-    this.shotsDir = shotsDir;
-  }
-  pixel(x, y) {
-    return { x: (Number(x) * this.size.width) / DESIGN.width, y: ((DESIGN.height - Number(y)) * this.size.height) / DESIGN.height };
-  }
-  advance(n) {
-    return this.page.evaluate((k) => Module._ho_advance(k), n);
-  }
-  async start() {
-    await this.page.waitForFunction(() => window.hoPage && window.hoPage.firstFrame !== undefined, { timeout: 60000 });
-    this.size = await this.page.evaluate(() => ({ width: Module.canvas.clientWidth, height: Module.canvas.clientHeight }));
-    await this.page.click("#start");
-    await this.page.waitForFunction(() => window.hoPage.begun === true);
-  }
-  async run(script) {
-    const mouse = this.page.mouse;
-    const touch = this.page.touchscreen;
-    for (const [command, ...a] of script) {
-      if (command === "wait") await this.advance(frames(a[0]));
-      else if (command === "frames") await this.advance(Number(a[0]));
-      else if (command === "tap") {
-        // Taps come as touches, drags from the mouse: both paths reach the game.
-        const p = this.pixel(a[0], a[1]);
-        await touch.touchStart(p.x, p.y);
-        await this.advance(1);
-        await touch.touchEnd();
-      } else if (command === "drag") {
-        const from = this.pixel(a[0], a[1]);
-        const to = this.pixel(a[2], a[3]);
-        const n = Math.max(1, frames(a[4]));
-        await mouse.move(from.x, from.y);
-        await mouse.down();
-        for (let i = 1; i <= n; i++) {
-          await this.advance(1);
-          await mouse.move(from.x + ((to.x - from.x) * i) / n, from.y + ((to.y - from.y) * i) / n);
-        }
-        await this.advance(1);
-        await mouse.up();
-      } else if (command === "key" && a[0] === "back") {
-        await this.page.keyboard.press("Escape");
-      } else if (command === "shot") {
-        // The canvas is read in the same task that draws it: a WebGL canvas may be
-        // cleared once the browser has shown it.
-        const url = await this.page.evaluate(() => {
-          Module._ho_redraw();
-          return Module.canvas.toDataURL("image/png");
-        });
-        fs.writeFileSync(path.join(this.shotsDir, `${a[0]}.png`), Buffer.from(url.split(",")[1], "base64"));
-      } else {
-        throw new Error(`the browser player has no command '${command}'`);
-      }
-    }
-  }
-  state() {
-    return this.page.evaluate(() => JSON.parse(UTF8ToString(Module._ho_state())));
-  }
 }
 
 function meanChannelDifference(fileA, fileB) {
@@ -151,18 +71,6 @@ function runHeadless(exe, scriptFile, dataDir, shotsDir) {
   check(r.status === 0, `the headless runner plays ${path.basename(scriptFile)}`, r.status === 0 ? "" : r.stderr.trim());
 }
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-    } catch {
-      // not this one
-    }
-  }
-  usage("no chromium on PATH (set CHROMIUM)");
-}
-
 async function main() {
   const options = parseArgs(process.argv.slice(2));
   if (!fs.existsSync(path.join(options.web, "index.html"))) usage(`no built page in ${options.web} (bash tools/build-web.sh)`);
@@ -178,11 +86,7 @@ async function main() {
 
   const server = await serveDist(options.web);
   const url = `${server.url}?step&seed=1`;
-  const args = ["--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
-                "--disable-quic", "--autoplay-policy=no-user-gesture-required", "--enable-unsafe-swiftshader"];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium will not start as root otherwise
-  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: dirs.profile,
-                                           defaultViewport: { width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true } });
+  const browser = await launchBrowser(dirs.profile);
   const errors = [];
   try {
     const page = await browser.newPage();
@@ -250,8 +154,8 @@ async function main() {
     await server.stop();
     if (!options.keep) fs.rmSync(work, { recursive: true, force: true });
   }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
+  console.log(`${results.passed} passed, ${results.failed} failed`);
+  process.exit(results.failed === 0 ? 0 : 1);
 }
 
 main();

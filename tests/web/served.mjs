@@ -7,8 +7,8 @@ import { fileURLToPath } from "node:url";
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
-export function serveDist(dist, { throttle = "", stale = false } = {}) {
-  const args = [path.join(repo, "tools/serve_web.py"), dist, "--port", "0"];
+export function serveDist(dist, { throttle = "", stale = false, port = 0 } = {}) {
+  const args = [path.join(repo, "tools/serve_web.py"), dist, "--port", String(port)];
   if (throttle) args.push("--throttle", throttle);
   if (stale) args.push("--stale");
   const child = spawn("python3", args, { stdio: ["ignore", "pipe", "pipe"] });
@@ -22,6 +22,7 @@ export function serveDist(dist, { throttle = "", stale = false } = {}) {
       if (m) {
         const port = m[2];
         resolve({
+          port: Number(port),
           url: `http://127.0.0.1:${port}/`,
           stop: () => new Promise((done) => {
             if (child.exitCode !== null) return done();

@@ -205,7 +205,7 @@
       console.log("levels not loaded yet: " + failed.map((l) => l.level).join(" ") + "; trying again later");
       await new Promise((resolve) => {
         window.addEventListener("online", resolve, { once: true });
-        setTimeout(resolve, 30000);
+        setTimeout(resolve, 20000);
       });
       pending.splice(0, pending.length, ...failed);
     }
@@ -220,6 +220,8 @@
         page.updateReady = true;
         page.waitingWorker = registration.waiting;
         console.log("a new version is ready; it starts at the next return to the menu");
+        // Still on the cover: nothing is lost by switching now.
+        if (!page.begun) switchToNewVersion();
       }
     };
     registration.addEventListener("updatefound", () => {
@@ -241,7 +243,8 @@
     }
   }
 
-  // Twice a second: a return to the menu with a new version waiting switches to it;
+  // Twice a second: a return to the menu (from the map, a level or the corner, not the
+  // splash) with a new version waiting switches to it;
   // the first finished level asks the browser to keep the game's storage for good.
   function watchGame() {
     let lastScene = "";
@@ -252,7 +255,8 @@
         page.persistAsked = true;
         navigator.storage.persist().then((granted) => (page.persisted = granted), () => {});
       }
-      if (page.updateReady && state.scene === "MainScreen" && lastScene !== "MainScreen" && lastScene !== "") {
+      const returned = lastScene !== "" && lastScene !== "SplashScreen" && lastScene !== "MainScreen";
+      if (page.updateReady && state.scene === "MainScreen" && returned) {
         switchToNewVersion();
       }
       lastScene = state.scene;
@@ -294,6 +298,10 @@
       try {
         const registration = await navigator.serviceWorker.register("sw.js");
         watchForUpdates(registration);
+        if (navigator.serviceWorker.controller) registration.update().catch(() => {});
+        // The worker keeps the start first (so a short visit already plays offline);
+        // the levels follow, though not forever after a worker that cannot install.
+        await Promise.race([navigator.serviceWorker.ready, new Promise((r) => setTimeout(r, 15000))]);
       } catch (e) {
         console.warn("offline play unavailable: " + e);
       }
