@@ -46,6 +46,11 @@ constexpr std::array<Row, static_cast<std::size_t>(Text::Text_Count)> kTexts{{
     {"Link copied \u2014 paste it to share!", "Lien copi\u00e9\u00a0: collez-le pour le partager\u00a0!",
      "Link kopiert \u2014 zum Teilen einf\u00fcgen!", "\u00a1Enlace copiado! P\u00e9galo para compartir.",
      "Link copiato: incollalo per condividere!", "Link copiado: cole-o para partilhar!"},
+    {"The game is already open in another window", "Le jeu est d\u00e9j\u00e0 ouvert dans une autre fen\u00eatre",
+     "Das Spiel ist schon in einem anderen Fenster offen", "El juego ya est\u00e1 abierto en otra ventana",
+     "Il gioco \u00e8 gi\u00e0 aperto in un'altra finestra", "O jogo j\u00e1 est\u00e1 aberto noutra janela"},
+    {"Progress is not being kept", "La progression n'est pas enregistr\u00e9e", "Der Fortschritt wird nicht gespeichert",
+     "El progreso no se est\u00e1 guardando", "I progressi non vengono salvati", "O progresso n\u00e3o est\u00e1 a ser guardado"},
 }};
 
 // Digit words 0..9 per language.

@@ -32,6 +32,8 @@ enum class Text {
     Text_Version,  // %1
     Text_Licences,
     Text_LinkCopied,
+    Text_OpenElsewhere,
+    Text_ProgressNotKept,
     Text_Count  // not a text
 };
 

@@ -17,6 +17,7 @@
 #include "app/globals.h"
 #include "app/language.h"
 #include "app/settings.h"
+#include "app/texts.h"
 #include "desktop/data_paths.h"
 #include "desktop/desktop_bridge.h"
 #include "desktop/house_ads.h"
@@ -128,6 +129,10 @@ int runHeadless(const DesktopOptions& options, const std::string& assetsRoot, co
     h.decoder = &engine::sdl::decoder();
     h.renderShot = engine::sdl::keptFrameShots();
     engine::headless::HeadlessEngine engine(h);
+    if (engine.storeState() == engine::StoreState::StoreState_OpenElsewhere)
+        return fail(2, "the data directory " + engine::shownText(dataDir, 400) +
+                           " is open in another copy of the game; a headless run needs it to itself "
+                           "(without --data-dir the store is kept in memory)");
     lifecycle.attach(&app, &engine);
     // Read once the engine's log goes into the trace, so host.conf's errors are there.
     bridge.setSettings(loadBridgeSettings(dataDir, BridgeSettings{options.shareUrl, options.rateUrl}));
@@ -182,8 +187,11 @@ int runWindowed(const DesktopOptions& options, const std::string& assetsRoot, co
         recordingStart.houseAds = houseAds != nullptr;
         recordingStart.storeValues = store.values();
     }
+    // A second window on the same data folder plays on and says, calmly, why nothing it
+    // does is kept.
+    const std::string launchNotice = store.openElsewhere() ? text(Text::Text_OpenElsewhere) : std::string();
     const int status = runInWindow(resolved, app, houseAds ? houseAds : &noAds, &bridge,
-                                   recorder.isOpen() ? &recorder : nullptr, recordingStart);
+                                   recorder.isOpen() ? &recorder : nullptr, recordingStart, launchNotice);
     // The scenes go while the store they may use is still there.
     engine::director().reset();
     engine::installStore(nullptr);
@@ -211,11 +219,6 @@ int main(int argc, char** argv) {
         options.assets, exeDir, installedDataDir(exeDir, HO_DATA_DIR_FROM_BIN, HO_INSTALL_DATA_DIR));
     if (!assets.ok) return fail(1, assets.error);
 
-    const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-    if (dataDir.empty()) return fail(1, "cannot find a data directory (no HOME); name one with --data-dir DIR");
-    // The store makes the data directory; one it cannot make is one error line, and the
-    // game plays on without saving.
-
     // Made before the game's application object, which stays the instance the engine
     // knows (the one constructed last).
     TracedLifecycle lifecycle;
@@ -229,8 +232,14 @@ int main(int argc, char** argv) {
         houseAds = std::make_unique<HouseAdPlugin>(options.headless ? static_cast<engine::Application*>(&lifecycle)
                                                                     : &app);
 
+    // Headless, the player's own progress is never touched unless --data-dir names it.
     if (options.headless)
-        return runHeadless(options, assets.root, dataDir, app, lifecycle, houseAds.get(), bridge);
+        return runHeadless(options, assets.root, options.dataDir, app, lifecycle, houseAds.get(), bridge);
+
+    const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    if (dataDir.empty()) return fail(1, "cannot find a data directory (no HOME); name one with --data-dir DIR");
+    // The store makes the data directory; one it cannot make is one error line, and the
+    // game plays on without saving.
 
     bridge.setSettings(loadBridgeSettings(dataDir, BridgeSettings{options.shareUrl, options.rateUrl}));
     return runWindowed(options, assets.root, dataDir, app, houseAds.get(), bridge);

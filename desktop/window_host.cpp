@@ -13,6 +13,7 @@
 #include "engine/sdl/software_render.h"
 #include "engine/sdl/window_renderer.h"
 #include "engine/services.h"
+#include "host/notice_overlay.h"
 #include "host/window_loop.h"
 
 namespace {
@@ -60,7 +61,8 @@ void runPaced(WindowLoop& loop, bool vsync) {
 }  // namespace
 
 int runInWindow(const DesktopOptions& options, engine::Application& app, engine::AdPlugin* ads,
-                engine::HostBridge* bridge, SessionRecorder* recorder, RecordingStart recordingStart) {
+                engine::HostBridge* bridge, SessionRecorder* recorder, RecordingStart recordingStart,
+                const std::string& launchNotice) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Finger events are handled as touches; no mouse events are made up from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -129,6 +131,8 @@ int runInWindow(const DesktopOptions& options, engine::Application& app, engine:
             loop.record(recorder);
         }
         app.onLaunchFinished();
+        if (auto notice = launchNotice.empty() ? nullptr : NoticeOverlay::create(launchNotice))
+            engine::director().pushOverlay(std::move(notice));
         runPaced(loop, made.vsync);
         if (recorder) recorder->finish();
         // The scenes go while the services they may call on the way out still exist,

@@ -8,6 +8,7 @@
 #include "app/progress.h"
 #include "app/scaling.h"
 #include "app/scene_shell.h"
+#include "app/store_notice.h"
 #include "engine/director.h"
 #include "engine/services.h"
 #include "levelmap/progress_marks.h"
@@ -123,6 +124,8 @@ bool LevelScreen::init() {
     home->setScaleX(rx);
     home->setScaleY(ry);
     homeButton = add(std::move(home));
+    // Along the bottom edge, clear of the book and the rings.
+    if (auto notice = makeStoreNotice({rx * 512.0f, ry * 34.0f})) add(std::move(notice), 5);
 
     if (auto particles = engine::ParticleSystem::create("sparkles.plist")) {
         particles->setScaleX(rx);

@@ -9,6 +9,7 @@
 #include "app/progress.h"
 #include "app/scene_router.h"
 #include "app/settings.h"
+#include "app/store_notice.h"
 #include "app/texts.h"
 #include "engine/action.h"
 #include "engine/director.h"
@@ -192,6 +193,7 @@ bool SettingsScreen::init() {
 
     notice = addText(*this, text(Text::Text_ResetDone), {512, 190}, 26);
     if (notice) notice->setVisible(false);
+    if (auto notSaved = makeStoreNotice({512, 42})) add(std::move(notSaved), 1);
 
     for (const Button* b : {&countdownButton, &relaxedButton, &namesOnButton, &namesOffButton, &musicDownButton,
                             &musicUpButton, &effectsDownButton, &effectsUpButton, &languagePrevButton,

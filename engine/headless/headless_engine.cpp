@@ -240,6 +240,8 @@ void HeadlessEngine::foreground() {
 
 bool HeadlessEngine::storeSet(const std::string& key, int value) { return impl_->store.seed(key, value); }
 
+StoreState HeadlessEngine::storeState() { return impl_->store.state(); }
+
 Layer* HeadlessEngine::sceneLayer() const {
     const Scene* scene = director().runningScene();
     if (!scene || scene->children().empty()) return nullptr;

@@ -344,6 +344,32 @@ TEST_F(ExecutableTest, StoredProgressOutlivesTheRun) {
     EXPECT_EQ(states[0].get("CompleteLevel")->text, "7");
 }
 
+// Without --data-dir a headless run keeps its store in memory: replaying a script never
+// touches the player's own progress.
+TEST_F(ExecutableTest, WithoutADataDirectoryTheRunLeavesThePlayersProgressAlone) {
+    const fs::path home = tmp_.path() / "home";
+    const fs::path own = home / "xdg" / "hidden-objects";
+    fs::create_directories(own);
+    const std::string stored = "ho-store 1\nCompleteLevel 20\ncrc32 f4e26942\n";
+    std::ofstream(own / "store.dat", std::ios::binary) << stored;
+    const char* oldHome = std::getenv("HOME");
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedHome = oldHome ? oldHome : "", savedXdg = oldXdg ? oldXdg : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "xdg").c_str(), 1);
+    const fs::path file = tmp_.path() / "script.txt";
+    std::ofstream(file) << "store CompleteLevel 2\nframes 1\nstate\n";
+    const RunResult r = run({"--headless", "--script", file.string(), "--assets", assetsRoot()});
+    oldHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
+    oldXdg ? setenv("XDG_DATA_HOME", savedXdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ofKind(r.out, "state").at(0).get("CompleteLevel")->text, "2") << "the run has its own store";
+    EXPECT_EQ(test_support::readWholeFile(own / "store.dat"), stored) << "the player's file is untouched";
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(home)) ++files;
+    EXPECT_EQ(files, 3u) << "nothing new in the home folder";
+}
+
 TEST_F(ExecutableTest, ADataDirectoryThatCannotBeMadeIsOneLineAndTheGamePlaysOn) {
     // Below a regular file: no one, not even root, can make it.
     std::ofstream(tmp_.path() / "plain-file") << "x";

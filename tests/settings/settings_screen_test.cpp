@@ -15,6 +15,7 @@
 #include "app/parental_gate.h"
 #include "app/settings.h"
 #include "engine/director.h"
+#include "engine/file_store.h"
 #include "engine/services.h"
 #include "settings/settings_screen.h"
 #include "tests/levelmap/map_fixture.h"
@@ -126,6 +127,24 @@ protected:
     GameHarness harness;
     SettingsScreen* page = nullptr;
 };
+
+// Another copy of the game has the data folder: the grown-ups' page says progress is
+// not being kept.
+TEST(SettingsStoreNoticeTest, ThePageSaysWhenProgressIsNotKept) {
+    test_support::TempDir folder;
+    engine::FileStore otherCopy(folder.str());
+    test_support::HarnessOptions options;
+    options.dataDir = folder.str();
+    GameHarness harness(options);
+    harness.startWith(&SettingsScreen::createScene);
+    const SettingsScreen* page = harness->layerAs<SettingsScreen>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(GameHarness::findNamed(*page, "StoreNotice"), nullptr);
+
+    GameHarness saving;
+    saving.startWith(&SettingsScreen::createScene);
+    EXPECT_EQ(GameHarness::findNamed(*saving->layerAs<SettingsScreen>(), "StoreNotice"), nullptr);
+}
 
 struct ChoiceCase {
     const char* name;

@@ -1372,3 +1372,140 @@ TEST_F(StoreFaultTest, RandomSigkillsDuringFlushesNeverLoseTheValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Child: two copies of the game on one folder, each flushing its own key up by one,
+// and the level key too (kept as the larger), until killed. Messages as flushForever's.
+[[noreturn]] void flushKeyForever(const std::string& dir, const std::string& key, int fd) {
+    engine::log().setSink({});
+    FileStore store(dir);
+    std::int32_t value = store.getInteger(key);
+    for (int i = 0; i < 200000 && getppid() != 1; ++i) {
+        store.setInteger(key, ++value);
+        store.setInteger(kKey, std::max(store.getInteger(kKey), value));
+        send(fd, 'B', value);
+        send(fd, store.flush() ? 'A' : 'F', value);
+    }
+    _exit(0);
+}
+
+struct Copy {
+    pid_t pid = -1;
+    int fd = -1;
+    std::int32_t lastDone = 0;
+    long flushesTried = 0;
+    long saved = 0;
+};
+
+Copy startCopy(const std::string& dir, const std::string& key, std::int32_t value) {
+    Copy c;
+    c.lastDone = value;
+    int fds[2];
+    if (pipe(fds) != 0) return c;
+    c.pid = fork();
+    if (c.pid == 0) {
+        close(fds[0]);
+        flushKeyForever(dir, key, fds[1]);
+    }
+    close(fds[1]);
+    c.fd = fds[0];
+    return c;
+}
+
+void readMessage(Copy& c) {
+    Message m;
+    if (read(c.fd, &m, sizeof m) != sizeof m) return;
+    if (m.tag == 'B') ++c.flushesTried;
+    if (m.tag == 'A') {
+        c.lastDone = m.value;
+        ++c.saved;
+    }
+}
+
+void stopCopy(Copy& c) {
+    ::kill(c.pid, SIGKILL);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    pollfd p{c.fd, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+        Message m;
+        if (read(c.fd, &m, sizeof m) != sizeof m) break;
+        if (m.tag == 'A') c.lastDone = m.value, ++c.saved;
+    }
+    close(c.fd);
+}
+
+}  // namespace
+
+// Two copies on one folder, both killed at random moments in every round: only the one
+// holding the lock saves; once it is gone the other takes over. No value either copy
+// saw saved is ever lost, and no file is ever found damaged.
+TEST_F(StoreFaultTest, RandomSigkillsOfTwoCopiesOnOneFolderNeverLoseAValue) {
+    int rounds = kRandomKills / 3;
+    if (const char* env = std::getenv("HO_STORE_KILLS")) rounds = std::max(1, std::atoi(env) / 3);
+    std::string pattern = "/dev/shm/store-kill2-XXXXXX";
+    if (fs::is_directory("/dev/shm") && mkdtemp(pattern.data()) != nullptr) {
+        fs::remove_all(dir);
+        dir = pattern;
+    }
+    std::mt19937 rng(20270103);
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    int lost = 0;
+    long saves[2] = {0, 0};
+    int kills = 0;
+    for (int round = 0; round < rounds && !HasFailure(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Copy copies[2] = {startCopy(dir.string(), "CopyA", a), startCopy(dir.string(), "CopyB", b)};
+        // Let both run a while, then kill one, then (after a while more) the other.
+        const long firstKillAfter = 2 + static_cast<long>(rng() % 40);
+        const int firstVictim = static_cast<int>(rng() % 2);
+        long seen = 0;
+        bool firstKilled = false;
+        while (seen < firstKillAfter + 40) {
+            pollfd p[2] = {{copies[0].fd, POLLIN, 0}, {copies[1].fd, POLLIN, 0}};
+            const int open = firstKilled ? 1 : 2;
+            pollfd* watch = firstKilled ? &p[1 - firstVictim] : p;
+            if (poll(watch, static_cast<nfds_t>(open), 30000) <= 0) break;
+            for (int i = 0; i < open; ++i)
+                if (watch[i].revents & POLLIN) {
+                    const int which = firstKilled ? 1 - firstVictim : i;
+                    readMessage(copies[which]);
+                    ++seen;
+                }
+            if (!firstKilled && seen >= firstKillAfter) {
+                stopCopy(copies[firstVictim]);
+                firstKilled = true;
+                ++kills;
+            }
+        }
+        if (!firstKilled) {
+            stopCopy(copies[firstVictim]);
+            ++kills;
+        }
+        stopCopy(copies[1 - firstVictim]);
+        ++kills;
+        saves[0] += copies[0].saved;
+        saves[1] += copies[1].saved;
+
+        errors.clear();
+        FileStore store(dir.string());
+        const std::int32_t readA = store.getInteger("CopyA");
+        const std::int32_t readB = store.getInteger("CopyB");
+        EXPECT_EQ(store.source(), StoreSource::StoreSource_Main);
+        EXPECT_TRUE(errors.empty()) << errorText();
+        // A value a copy saw saved is there (or the one it was saving when killed).
+        lost += (readA < copies[0].lastDone) + (readB < copies[1].lastDone);
+        EXPECT_GE(readA, copies[0].lastDone);
+        EXPECT_GE(readB, copies[1].lastDone);
+        EXPECT_GE(store.getInteger(kKey), std::max(copies[0].lastDone, copies[1].lastDone));
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+        a = readA;
+        b = readB;
+    }
+    std::printf("[ figures  ] two copies on one folder: %d SIGKILLs in %d rounds, %ld and %ld saves seen, "
+                "%d values lost\n",
+                kills, rounds, saves[0], saves[1], lost);
+}

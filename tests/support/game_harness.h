@@ -22,6 +22,8 @@ struct HarnessOptions {
     std::uint64_t seed = 1;
     engine::AdPlugin* ads = nullptr;
     engine::HostBridge* bridge = nullptr;
+    // A data directory of the test's own (empty: a fresh one).
+    std::string dataDir{};
 };
 
 class GameHarness {
@@ -31,7 +33,7 @@ public:
         engine::headless::HeadlessOptions options;
         options.windowPixels = o.windowPixels;
         options.assetsRoot = HO_RES_ROOT;
-        options.dataDir = data_.str();
+        options.dataDir = o.dataDir.empty() ? data_.str() : o.dataDir;
         options.seed = o.seed;
         options.ads = o.ads;
         options.bridge = o.bridge;
@@ -61,6 +63,14 @@ public:
     engine::headless::HeadlessEngine& engine() { return *engine_; }
     engine::headless::HeadlessEngine* operator->() { return engine_.get(); }
     const TempDir& dataDir() const { return data_; }
+
+    // The first node named `name` in the running scene, depth first; null when none.
+    static const engine::Node* findNamed(const engine::Node& from, const std::string& name) {
+        if (from.name() == name) return &from;
+        for (const auto& child : from.children())
+            if (const engine::Node* found = findNamed(*child, name)) return found;
+        return nullptr;
+    }
 
 private:
     TempDir data_;

@@ -81,6 +81,8 @@ public:
     // (the script's `store` command); traced as a write "by" the script. False when
     // the flush failed.
     bool storeSet(const std::string& key, int value);
+    // Whether the store saves (another process may have the data directory).
+    StoreState storeState();
 
     // --- what the game did ---------------------------------------------------------
     Trace& trace() { return trace_; }

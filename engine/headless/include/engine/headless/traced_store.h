@@ -19,6 +19,7 @@ public:
     bool hasInteger(const std::string& key) override { return inner_.hasInteger(key); }
     void setInteger(const std::string& key, int value) override;
     bool flush() override;
+    StoreState state() override { return inner_.state(); }
 
     // A value left by an earlier run (the script's `store` command): set and flushed
     // through the same store, and marked "by":"script" in the trace so it is never
