@@ -1,9 +1,15 @@
 #include "engine/sdl/mixer_audio_engine.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/services.h"
 
@@ -69,14 +75,79 @@ Mix_Chunk* MixerAudioEngine::chunk(const std::string& file) {
         it->second.lastUse = ++uses_;
         return it->second.chunk;
     }
-    Mix_Chunk* c = Mix_LoadWAV(path->c_str());
-    if (!c) assets().reportBroken(file, Mix_GetError());
+    std::string why;
+    Mix_Chunk* c = loadEffect(*path, why);
+    if (!c) assets().reportBroken(file, why);
     chunks_[*path] = LoadedEffect{c, ++uses_};
     if (c) {
         bytes_ += c->alen;
         keepWithinBudget(c);
     }
     return c;
+}
+
+// An effect is short: the file is checked to be a regular file within the size limit
+// before a byte is read, its length is asked of the decoder before it is decoded, and
+// the decoded sound must fit too. Nothing at an effect's name can make the game wait,
+// read gigabytes or decode hours.
+Mix_Chunk* MixerAudioEngine::loadEffect(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    std::vector<unsigned char> bytes;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+    } else if (static_cast<std::uint64_t>(st.st_size) > kMaxEffectFileBytes) {
+        why = "a file of " + std::to_string(st.st_size) + " bytes, more than an effect may have (" +
+              std::to_string(kMaxEffectFileBytes) + ")";
+    } else {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        if (done != bytes.size()) why = "cannot be read whole";
+    }
+    ::close(fd);
+    if (!why.empty()) return nullptr;
+
+    const auto memory = [&] { return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())); };
+    // The decoder's own count of the length, from the header or a scan of the frames.
+    if (Mix_Music* probe = Mix_LoadMUS_RW(memory(), 1)) {
+        const double seconds = Mix_MusicDuration(probe);
+        Mix_FreeMusic(probe);
+        if (seconds > kMaxEffectSeconds) {
+            why = "a sound of " + std::to_string(static_cast<long>(seconds)) + " s, longer than an effect may be (" +
+                  std::to_string(static_cast<int>(kMaxEffectSeconds)) + " s)";
+            return nullptr;
+        }
+    }
+    Mix_Chunk* c = Mix_LoadWAV_RW(memory(), 1);
+    if (!c) {
+        why = Mix_GetError();
+        return nullptr;
+    }
+    if (c->alen > maxEffectBytes()) {
+        Mix_FreeChunk(c);
+        why = "a sound longer than an effect may be (" + std::to_string(static_cast<int>(kMaxEffectSeconds)) + " s)";
+        return nullptr;
+    }
+    return c;
+}
+
+std::size_t MixerAudioEngine::maxEffectBytes() const {
+    int frequency = MIX_DEFAULT_FREQUENCY;
+    Uint16 format = MIX_DEFAULT_FORMAT;
+    int channels = 2;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    const std::size_t frameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(format) / 8) * static_cast<std::size_t>(channels);
+    return static_cast<std::size_t>(kMaxEffectSeconds * frequency) * frameBytes;
 }
 
 bool MixerAudioEngine::isSounding(const Mix_Chunk* c) const {

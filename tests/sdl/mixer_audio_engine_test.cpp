@@ -3,6 +3,7 @@
 // missing or broken files and a missing device are reported once and stay silent.
 
 #include <SDL_mixer.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -183,6 +184,73 @@ TEST_F(MixerAudioEngineTest, Mp3EffectsPlay) {
     engine::files().setRoot(HO_RES_ROOT);
     engine::files().addSearchPath("res");
     EXPECT_TRUE(audio.isEffectPlaying(audio.playEffect("Tap Button.mp3", true)));
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// A long sound in a small file: 8-bit mono at 8 kHz, `seconds` long.
+void writeLongQuietWav(const std::filesystem::path& path, std::uint32_t seconds) {
+    const std::uint32_t rate = 8000;
+    const std::uint32_t bytes = rate * seconds;
+    std::ofstream out(path, std::ios::binary);
+    const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out << "RIFF";
+    u32(36 + bytes);
+    out << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate);
+    u16(1);
+    u16(8);
+    out << "data";
+    u32(bytes);
+    const std::string quiet(bytes, static_cast<char>(128));
+    out.write(quiet.data(), static_cast<std::streamsize>(quiet.size()));
+}
+
+// Files at effects' names that must never stall, crash or fill the memory: each is
+// refused before it is decoded, named once, and silent; the game's own effects play.
+TEST_F(MixerAudioEngineTest, SoundBombsAreRefusedNamedOnceAndSilent) {
+    namespace fs = std::filesystem;
+    // A sparse 100 GB file (takes no room), a pipe with no writer, a directory, and a
+    // two-minute sound in a file of under a megabyte (it would decode to 40 MB).
+    {
+        std::ofstream(dir_.path() / "huge.mp3", std::ios::binary) << "ID3";
+        fs::resize_file(dir_.path() / "huge.mp3", 100ull << 30);
+    }
+    ASSERT_EQ(mkfifo((dir_.path() / "pipe.mp3").c_str(), 0644), 0);
+    fs::create_directory(dir_.path() / "folder.mp3");
+    writeLongQuietWav(dir_.path() / "long.wav", 120);
+    ASSERT_LT(fs::file_size(dir_.path() / "long.wav"), engine::sdl::MixerAudioEngine::kMaxEffectFileBytes);
+
+    engine::sdl::MixerAudioEngine audio;
+    ASSERT_TRUE(audio.open());
+    for (const char* bomb : {"huge.mp3", "pipe.mp3", "folder.mp3", "long.wav"}) {
+        SCOPED_TRACE(bomb);
+        for (int tap = 0; tap < 3; ++tap) EXPECT_FALSE(audio.isEffectPlaying(audio.playEffect(bomb)));
+        EXPECT_EQ(errorsMentioning(bomb), 1) << "named once";
+    }
+    EXPECT_LT(audio.effectBytes(), 1u << 20) << "nothing of them was kept";
+    // A short effect still plays.
+    EXPECT_TRUE(audio.isEffectPlaying(audio.playEffect("loop.wav", true)));
+
+    // Every effect the game ships stays within the limits.
+    const fs::path res = fs::path(HO_RES_ROOT) / "res";
+    if (!fs::exists(res / "Tap Button.mp3")) return;
+    errors_.clear();
+    engine::files().setRoot(HO_RES_ROOT);
+    engine::files().addSearchPath("res");
+    int effects = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(res)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".mp3" || name == "BackgroundSound.mp3") continue;
+        const std::string relative = fs::relative(entry.path(), res).string();
+        audio.stopEffect(audio.playEffect(relative));
+        ++effects;
+    }
+    EXPECT_GT(effects, 30);
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 

@@ -5,7 +5,8 @@
 // missing or cannot be decoded is reported once (by the engine's assets) and is
 // silent. Without an audio device everything is silent after one error line, and ids
 // and volumes still behave. Decoded effects are kept within a byte budget, the least
-// recently played freed first (never one that is sounding).
+// recently played freed first (never one that is sounding). An effect is bounded before
+// it is decoded: a regular file, at most kMaxEffectFileBytes, at most kMaxEffectSeconds.
 
 #include <SDL_mixer.h>
 
@@ -47,6 +48,10 @@ public:
     void setEffectBudget(std::size_t bytes) { budget_ = bytes; }
     std::size_t effectBytes() const { return bytes_; }
     static constexpr std::size_t kDefaultEffectBudget = 8u << 20;
+    // An effect longer or larger than this is refused (named once, silent); the
+    // game's longest effect lasts about two seconds and its largest file is 10 KB.
+    static constexpr double kMaxEffectSeconds = 8.0;
+    static constexpr std::uint64_t kMaxEffectFileBytes = 1u << 20;
 
 private:
     struct LoadedEffect {
@@ -54,6 +59,10 @@ private:
         std::uint64_t lastUse = 0;
     };
     Mix_Chunk* chunk(const std::string& file);
+    // The effect at path decoded, or null with the reason in `why`.
+    Mix_Chunk* loadEffect(const std::string& path, std::string& why);
+    // The most bytes an effect of kMaxEffectSeconds takes in the device's format.
+    std::size_t maxEffectBytes() const;
     bool isSounding(const Mix_Chunk* c) const;
     void keepWithinBudget(const Mix_Chunk* keep);
     void close();
