@@ -10,29 +10,11 @@
 
 namespace {
 
-struct LanguageInfo {
-    const char* code;
-    const char* name;
-};
-
-// Indexed by LanguageValue - 1.
-constexpr std::array<LanguageInfo, kLanguageCount> kLanguages{{
-    {"en", "English"},
-    {"fr", "Fran\xC3\xA7" "ais"},
-    {"de", "Deutsch"},
-    {"es", "Espa\xC3\xB1ol"},
-    {"it", "Italiano"},
-    {"pt", "Portugu\xC3\xAAs"},
-}};
-
 constexpr const char* kCommonFolder = "res";
 
 LanguageValue g_system = Language_English;
 
-const LanguageInfo& info(LanguageValue language) {
-    const int index = language >= Language_English && language <= Language_Portuguese ? language - 1 : 0;
-    return kLanguages[static_cast<std::size_t>(index)];
-}
+const LanguageRow& info(LanguageValue language) { return kLanguageTable[languageRow(language)]; }
 
 std::string folderOf(LanguageValue language) { return std::string(kCommonFolder) + "/" + info(language).code; }
 std::string sharpFolderOf(LanguageValue language) { return folderOf(language) + "/2x"; }
@@ -51,12 +33,12 @@ LanguageValue languageOfLocale(const std::string& locale) {
     if (locale.size() > 2 && locale[2] != '_' && locale[2] != '.' && locale[2] != '@' && locale[2] != '-')
         return Language_English;
     for (int i = 0; i < kLanguageCount; ++i)
-        if (code == kLanguages[static_cast<std::size_t>(i)].code) return static_cast<LanguageValue>(i + 1);
+        if (code == kLanguageTable[static_cast<std::size_t>(i)].code) return static_cast<LanguageValue>(i + 1);
     return Language_English;
 }
 
 void setSystemLanguage(LanguageValue language) {
-    g_system = language >= Language_English && language <= Language_Portuguese ? language : Language_English;
+    g_system = isLanguage(language) ? language : Language_English;
 }
 
 LanguageValue systemLanguage() { return g_system; }
@@ -69,7 +51,7 @@ LanguageValue shownLanguage() {
 void applyLanguage() {
     engine::FileSearch& files = engine::files();
     const std::vector<std::string> before = files.searchPaths();
-    for (int i = Language_English; i <= Language_Portuguese; ++i) {
+    for (int i = 1; i <= kLanguageCount; ++i) {
         files.removeSearchPath(folderOf(static_cast<LanguageValue>(i)));
         files.removeSearchPath(sharpFolderOf(static_cast<LanguageValue>(i)));
     }

@@ -6,31 +6,31 @@
 
 #include <string>
 
+#include "app/language_table.h"
 #include "app/settings.h"
 
-inline constexpr int kLanguageCount = 6;
-
-// Two-letter code of a language (1..6): "en", "fr", "de", "es", "it", "pt".
+// Two-letter code of a language (1..kLanguageCount), from the language table.
 const char* languageCode(LanguageValue language);
 // The language's own name for itself ("Français").
 const char* languageName(LanguageValue language);
 // The language of a locale name such as "fr_FR.UTF-8" or "de"; English when none of
-// the six fits.
+// the table's languages fits.
 LanguageValue languageOfLocale(const std::string& locale);
 
 void setSystemLanguage(LanguageValue language);
 LanguageValue systemLanguage();
-// The setting, with "system" replaced by the system's language: always 1..6.
+// The setting, with "system" replaced by the system's language: always a language of
+// the table.
 LanguageValue shownLanguage();
 
-// Puts the shown language's folder in front of "res" on the search paths (English
-// needs none: its files are the common ones) and forgets cached look-ups when that
-// changed anything. Run at launch and before every scene is built, so a value stored
-// while the game runs is seen by the next screen.
 // Pictures drawn at twice the density, looked up first in a window at least one and a
 // half times the design size (a language's own, with words, in res/<code>/2x).
 inline constexpr const char* kDoubleDensityFolder = "res/2x";
 // A window that large both ways (in pixels) draws from the double-density folders.
 inline bool drawsSharpPictures(float width, float height) { return width >= 1.5f * 1024.0f && height >= 1.5f * 768.0f; }
 
+// Puts the shown language's folder in front of "res" on the search paths (English
+// needs none: its files are the common ones) and forgets cached look-ups when that
+// changed anything. Run at launch and before every scene is built, so a value stored
+// while the game runs is seen by the next screen.
 void applyLanguage();

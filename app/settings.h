@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "app/language_table.h"
+
 struct Setting {
     const char* key;
     int defaultValue;
@@ -23,12 +25,13 @@ enum LanguageValue {
     Language_Italian = 5,
     Language_Portuguese = 6,
 };
+static_assert(Language_Portuguese == kLanguageCount, "each language of the table has its LanguageValue");
 
 inline constexpr Setting kTimerModeSetting{"TimerMode", TimerMode_Countdown, 0, 1};
 inline constexpr Setting kSpeakNamesSetting{"SpeakNames", 1, 0, 1};
 inline constexpr Setting kMusicLevelSetting{"MusicLevel", 10, 0, 10};
 inline constexpr Setting kEffectsLevelSetting{"EffectsLevel", 10, 0, 10};
-inline constexpr Setting kLanguageSetting{"Language", Language_System, Language_System, Language_Portuguese};
+inline constexpr Setting kLanguageSetting{"Language", Language_System, Language_System, kLanguageCount};
 
 // In the order the runner's `state` reports them.
 inline constexpr std::array<Setting, 5> kAllSettings{kTimerModeSetting, kSpeakNamesSetting, kMusicLevelSetting,

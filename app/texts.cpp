@@ -6,7 +6,7 @@
 
 namespace {
 
-using Row = std::array<const char*, kLanguageCount>;  // en, fr, de, es, it, pt
+using Row = std::array<const char*, kLanguageCount>;  // in the order of the language table
 
 // In the order of Text.
 constexpr std::array<Row, static_cast<std::size_t>(Text::Text_Count)> kTexts{{
@@ -63,6 +63,18 @@ constexpr std::array<std::array<const char*, 10>, kLanguageCount> kDigits{{
     {"zero", "um", "dois", "tr\u00eas", "quatro", "cinco", "seis", "sete", "oito", "nove"},
 }};
 
+// A row written with a cell too few leaves that cell empty (a null pointer, which would
+// crash at run time); every table is checked whole when the game is compiled.
+template <class Table>
+constexpr bool everyCellWritten(const Table& table) {
+    for (const auto& row : table)
+        for (const char* cell : row)
+            if (cell == nullptr || *cell == '\0') return false;
+    return true;
+}
+static_assert(everyCellWritten(kTexts), "every text has a word in every language, and every Text a row");
+static_assert(everyCellWritten(kDigits), "every language has its ten digit words");
+
 void replaceAll(std::string& s, const std::string& mark, const std::string& with) {
     for (std::size_t at = s.find(mark); at != std::string::npos; at = s.find(mark, at + with.size()))
         s.replace(at, mark.size(), with);
@@ -73,17 +85,14 @@ void replaceAll(std::string& s, const std::string& mark, const std::string& with
 std::string textIn(Text id, LanguageValue language) {
     const auto row = static_cast<std::size_t>(id);
     if (row >= kTexts.size()) return {};
-    const int column = language >= Language_English && language <= Language_Portuguese ? language - 1 : 0;
-    return kTexts[row][static_cast<std::size_t>(column)];
+    return kTexts[row][languageRow(language)];
 }
 
 std::string text(Text id) { return textIn(id, shownLanguage()); }
 
 std::string digitWord(int digit) {
     if (digit < 0 || digit > 9) return {};
-    const LanguageValue language = shownLanguage();
-    const int column = language >= Language_English && language <= Language_Portuguese ? language - 1 : 0;
-    return kDigits[static_cast<std::size_t>(column)][static_cast<std::size_t>(digit)];
+    return kDigits[languageRow(shownLanguage())][static_cast<std::size_t>(digit)];
 }
 
 std::string textWith(Text id, const std::string& first, const std::string& second) {

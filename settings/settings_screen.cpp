@@ -297,7 +297,7 @@ void SettingsScreen::stepLevel(const Setting& setting, int by) {
 }
 
 void SettingsScreen::stepLanguage(int by) {
-    const int count = Language_Portuguese + 1;  // "like the device" and the six
+    const int count = kLanguageCount + 1;  // "like the device" and each language
     writeSetting(kLanguageSetting, (readSetting(kLanguageSetting) + by + count) % count);
     applyLanguage();
     // Every word of the page changes: build it again in the new language.
