@@ -44,7 +44,7 @@ _add((_G,), """cow, pig, sheep, horse, rooster, turkey, tractor, hen, goat, farm
     dump truck, cement mixer, tow truck, reindeer, beach umbrella, net, sun hat,
     surfboard, golfer, target, frog, pond, goose, donkey, giraffe, camel, hippo, parrot tree,
     hedgehog, fox, sunflower, cactus, snow tree, scooter, flag,
-    bench, hay bale, lamp post, mailbox, skater, post box""")
+    bench, hay bale, lamp post, mailbox, skater, post box, puffin, pigeon""")
 _add((_G, _F), """boy, girl, lady, man, police officer, runner, jumping lady, stretching lady,
     roller skater, teacher, sailor, princess, ballerina, Father Christmas, Christmas tree, basket, box, barrel,
     suitcase, bin, cat, dog, tortoise, paper bag, shopping bag, backpack, sleeping bag, bucket, gloves""")
@@ -53,7 +53,7 @@ _add((_F,), """fridge, washing machine, vacuum cleaner, sofa, piano, drums, harp
     pet basket, wagon, toy truck, train, rocking horse, dolls house, armchair, wardrobe""")
 _add((_F, _T), """teddy bear, robot, blocks, xylophone, beach ball, ball, football, radio,
     stereo, gramophone, printer, tv, TV, lamp, globe, guitar, violin, wool, dice, cube,
-    piggy bank, magic hat, game, cards, puzzle piece, boomerang, helmet, trainers, boot, shoe,
+    piggy bank, magic hat, game, cards, baseball, puzzle piece, boomerang, helmet, trainers, boot, shoe,
     handbag, baseball glove, tennis racket, trophy, present, Santa hat, elf hat, bobble hat,
     mitten, ice skate, flip-flops""")
 _add((_F, _T, _W), """jeans, T-shirt, shorts, jacket, hat, socks, dress, shirt, trousers,
@@ -74,7 +74,7 @@ _add((_T,), """apple, bananas, pear, grapes, strawberry, orange, pineapple, cher
     telescope, hammer, screwdriver, brick, paint roller, paintbrush, drill, saw, pliers,
     tape measure, rope, cog, cogs, screws, hard hat, baubles, candy cane, bells, ice, cap,
     gold chain, diamond, treasure chest, shell, starfish, bag of sweets, jam, salt, jug,
-    alarm clock, cake stand, gift, flower pot""")
+    alarm clock, cake stand, gift, flower pot, tealight""")
 _add((_W,), """picture, bunting, streamers, wreath, icicles, clock, music note, treble clef,
     bass clef, drawing pin, mirror, poster, calendar, garland, stocking""")
 _add((_A,), """orange fish, seahorse, dolphin, whale, seal, submarine, mermaid, angelfish,
@@ -83,9 +83,22 @@ _add((_A,), """orange fish, seahorse, dolphin, whale, seal, submarine, mermaid, 
 _add((_S,), """cloud, hot-air balloon, sun, moon, star, plane, kite, balloon, bird, little bird,
     dove, seagull, eagle, owl, rain cloud, rainbow, lightning, snowflake, raindrop, butterfly,
     dragonfly, bee, paper plane, rocket, satellite, Saturn, planet, earth, comet, astronaut, alien,
-    pigeon, puffin, heart, stars""")
+    heart, stars""")
 _add((_G, _A), "duck, frog")
 _add((_G, _S), "umbrella")
+
+# Small things that also lie about out of doors: tools on a building site or in a
+# vegetable patch, treasure on the sea floor, a boomerang on the grass.
+for _w in ("hand fork", "trowel", "loppers", "shears", "tomatoes", "garlic", "pliers", "tape measure",
+           "cog", "cogs", "screws", "rope", "gold chain", "coins", "diamond", "compass", "key", "ice",
+           "boomerang"):
+    BELONGS[_w] = BELONGS[_w] + (_G,)
+# A stall's table holds bags and boxes; a stage's floor the music lying about on it.
+for _w in ("basket", "box", "paper bag", "shopping bag"):
+    BELONGS[_w] = BELONGS[_w] + (_T,)
+for _w in ("flute", "record", "records", "record player", "CD", "headphones"):
+    BELONGS[_w] = BELONGS[_w] + (_F,)
+BELONGS["table"] = (_F, _G)
 
 # Things on the sea bed lie on the sea floor, so they stand on its ground too.
 for _w in ("lobster", "shipwreck", "anchor", "treasure chest", "shell", "starfish", "crab"):
@@ -107,13 +120,14 @@ class Band:
     x0: float = 0
     x1: float = 1024
     far: float = 0.6
+    near: float = 1.0
 
     def holds_foot(self, x, y, slack=2):
         return self.x0 - slack <= x <= self.x1 + slack and self.y0 - slack <= y <= self.y1 + slack
 
     def scale_at(self, y):
         t = min(1.0, max(0.0, (y - self.y0) / max(1.0, self.y1 - self.y0)))
-        return self.far + (1 - self.far) * t
+        return self.far + (self.near - self.far) * t
 
 
 @dataclass(frozen=True)
@@ -184,7 +198,9 @@ LAYOUTS = {
     "garden": _outdoor(186),
     "kitchen": _indoor(440, shelves=((150, 40, 420), (300, 40, 420), (150, 600, 980), (300, 600, 980), (440, 0, 1024)),
                        bottom=690),
-    "street": _outdoor(180, far=0.5),
+    # the pavements between the two roads and along them; nothing of the crowd stands in a road
+    "street": Layout(180, (SKY,), (Area(SKY, 0, 94, 1024, 176), Band(GROUND, 186, 238, far=0.5, near=0.58),
+                                   Band(GROUND, 334, 448, far=0.68, near=0.8), Band(GROUND, 586, 690, far=0.9))),
     "seabed": Layout(560, (WATER,), (Area(WATER, 0, 94, 1024, 640), Band(GROUND, 566, 690, far=0.8))),
     "allotment": _outdoor(190),
     "savanna": _outdoor(228, far=0.5),
@@ -194,7 +210,7 @@ LAYOUTS = {
     "toyroom": _indoor(340, shelves=((220, 60, 360), (180, 660, 960))),
     "snow": _outdoor(232),
     "party": _indoor(440, shelves=((420, 200, 820), (300, 30, 300), (300, 724, 1000)), wall=((0, 160, 1024, 280),)),
-    "bedroom": _indoor(440, shelves=((160, 40, 300), (360, 650, 970)), wall=((320, 100, 620, 420),)),
+    "bedroom": _indoor(440, shelves=((160, 40, 300), (360, 650, 970)), wall=((560, 100, 1010, 320),)),
     "village": _outdoor(206, far=0.5),
     "breakfast": Layout(300, (WALL, TABLE, SKY), (Area(WALL, 0, 94, 1024, 290), Band(TABLE, 310, 690, far=0.8))),
     "forest": _outdoor(216),
@@ -214,7 +230,7 @@ LAYOUTS = {
                                          Band(GROUND, 350, 690, far=0.6))),
     "site": _outdoor(175, far=0.5),
     "christmas": _indoor(340, shelves=((214, 100, 440), (300, 660, 880), (450, 640, 980)),
-                         wall=((460, 100, 1024, 330),)),
+                         wall=((460, 100, 650, 330), (890, 100, 1024, 330))),
     "sky": Layout(620, (SKY,), (Area(SKY, 0, 94, 1024, 600), Band(GROUND, 640, 700, far=0.8))),
 }
 

@@ -332,8 +332,6 @@ def street(ctx, rng):
         grad_rect(ctx, 0, y0, W, y1 - y0, "#6b6b6b", "#555555")
         for x in range(0, W, 120):
             fill_rect(ctx, x + 20, (y0 + y1) / 2 - 4, 70, 8, "#ffffff", 0.9)
-    for x in range(40, W, 160):    # a zebra crossing
-        pass
     for k in range(6):
         fill_rect(ctx, 470, h + 280 + k * 22, 80, 12, "#ffffff", 0.85)
 
@@ -391,7 +389,6 @@ def savanna(ctx, rng):
         fill_rect(ctx, x - 6 * s, h - 110 * s, 12 * s, 110 * s, "#7a5230")
         ellipse(ctx, x, h - 110 * s, 90 * s, 22 * s); rgba(ctx, "#6b8e23"); ctx.fill()
     grad_rect(ctx, 0, h, W, H - h, "#e2bd62", "#b0852f")
-    ellipse(ctx, 780, 420, 160, 40); rgba(ctx, "#6fb6d8"); ctx.fill()     # a water hole
     ground_rows(ctx, h, H, "#7a5a20", 0.1)
     tufts(ctx, rng, h + 10, 760, "#7a5a20", 0.3)
 

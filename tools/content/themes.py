@@ -92,7 +92,7 @@ LOOK_ALIKES = {
     "bird": "bird, little bird, dove, pigeon",
     "hat": "hat, cap, sun hat, party hat, magic hat, bobble hat, Santa hat, elf hat, hard hat",
     "shoe": "shoe, boot, trainers, flip-flops, ice skate",
-    "ball": "ball, beach ball, football",
+    "ball": "ball, beach ball, football, baseball",
     "fir tree": "Christmas tree, fir tree",
     "house": "house, cottage, farm, hut, flats, shed, barn, school, town hall, fire station, fishing hut",
     "car": "car, jeep",
