@@ -44,6 +44,7 @@ CURVE = {
 }
 FULL_CROWD = 56
 TRIES_EACH = 60           # tries per drawing to find it a free spot of its kind
+FAILED_TRY = 0.2          # a failed try counts as this share of a drawing laid, in taking turns
 # Of a crowd drawing's pixels that may lie over the crowd laid before it: little in
 # the sparse first levels, more as the crowd fills the scene.
 LEAST_OVERLAP, MOST_OVERLAP = 0.2, 0.55
@@ -320,19 +321,25 @@ def crowd_plan(level, rng, masks):
     want = crowd_count(level)
     overlap = LEAST_OVERLAP + (MOST_OVERLAP - LEAST_OVERLAP) * (want - CURVE[1][0]) / (FULL_CROWD - CURVE[1][0])
     plan, record = [], []
+    # the drawings come in turn, the least laid first, so that no one of them fills
+    # the scene; one that keeps failing to find a spot gives way to the others
+    uses = {st: 0.0 for st in pool}
     tries = 0
     while len(plan) < want and pool and tries < want * TRIES_EACH:
-        st = pool[(len(plan) + tries) % len(pool)]   # a drawing that does not fit gives way
+        st = min(pool, key=lambda p: (uses[p], pool.index(p)))
         tries += 1
         spot = crowd_spot(st, scene, rng, shrunk)
-        if spot is None:
+        fits = spot is not None
+        if fits:
+            img, side, flipped, turn, cx, cy, foot, box, k = spot
+            m = opaque_mask(img, cx, H - cy)
+            # the crowd never lies under a hidden object, and little over itself
+            fits = not count(ImageChops.multiply(m, keep_clear)) and \
+                count(ImageChops.multiply(m, laid)) <= overlap * count(m)
+        if not fits:
+            uses[st] += FAILED_TRY
             continue
-        img, side, flipped, turn, cx, cy, foot, box, k = spot
-        m = opaque_mask(img, cx, H - cy)
-        if count(ImageChops.multiply(m, keep_clear)):
-            continue   # the crowd never lies under a hidden object
-        if count(ImageChops.multiply(m, laid)) > overlap * count(m):
-            continue
+        uses[st] += 1
         laid = ImageChops.lighter(laid, m)
         plan.append((st, side, flipped, turn, cx, cy))
         record.append(dict(level=level, drawing=st, word=themes.NAME[st], place=k,

@@ -56,8 +56,9 @@ _add((_F, _T), """teddy bear, robot, blocks, xylophone, beach ball, ball, footba
     piggy bank, magic hat, game, cards, baseball, puzzle piece, boomerang, helmet, trainers, boot, shoe,
     handbag, baseball glove, tennis racket, trophy, present, Santa hat, elf hat, bobble hat,
     mitten, ice skate, flip-flops""")
-_add((_F, _T, _W), """jeans, T-shirt, shorts, jacket, hat, socks, dress, shirt, trousers,
+_add((_F, _T, _W), """jeans, T-shirt, shorts, jacket, hat, dress, shirt, trousers,
     top and skirt, hanger""")
+_add((_T, _W), "socks")
 _add((_T,), """apple, bananas, pear, grapes, strawberry, orange, pineapple, cherries, lemon,
     watermelon, plum, lime, tomatoes, raspberry, melon, blueberries, plums, peach, garlic, till,
     coins, frying pan, cup, fork, spoon, bottle, microwave, bread, cheese, teapot, cupcake,
