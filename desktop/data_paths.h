@@ -15,7 +15,7 @@ struct AssetsLookup {
 AssetsLookup findAssetsRoot(const std::string& assetsOption, const std::string& executableDir,
                             const std::string& installedDir);
 // The installed data directory of an executable in executableDir: fromExecutable
-// (a relative path such as "../share/hidden-objects") when it holds res/ there, so an
+// (a relative path such as "../share/games/hidden-objects") when it holds res/ there, so an
 // install under any prefix or an unpacked package finds its own copy; else configured
 // (the absolute directory the build was configured to install into).
 std::string installedDataDir(const std::string& executableDir, const std::string& fromExecutable,

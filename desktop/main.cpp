@@ -35,10 +35,10 @@
 #include "host/session_recorder.h"
 
 #ifndef HO_INSTALL_DATA_DIR
-#define HO_INSTALL_DATA_DIR "/usr/local/share/hidden-objects"
+#define HO_INSTALL_DATA_DIR "/usr/local/share/games/hidden-objects"
 #endif
 #ifndef HO_DATA_DIR_FROM_BIN
-#define HO_DATA_DIR_FROM_BIN "../share/hidden-objects"
+#define HO_DATA_DIR_FROM_BIN "../share/games/hidden-objects"
 #endif
 
 namespace {
@@ -211,6 +211,10 @@ int main(int argc, char** argv) {
     const DesktopOptions& options = parsed.options;
     if (options.help) {
         std::cout << usageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << kProgram << ' ' << HO_VERSION << '\n';
         return 0;
     }
 

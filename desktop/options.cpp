@@ -20,7 +20,7 @@ constexpr KnownOption kOptions[] = {
     {"--headless", false}, {"--script", true}, {"--data-dir", true}, {"--assets", true},
     {"--window", true},    {"--seed", true},   {"--ads", true},      {"--shots", true},
     {"--share-url", true}, {"--rate-url", true}, {"--record", true}, {"--help", false},
-    {"-h", false},
+    {"-h", false},         {"--version", false},
 };
 
 template <class T>
@@ -73,8 +73,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 o.headless = true;
                 continue;
             }
-            // --help: print the usage whatever follows.
-            o.help = true;
+            // --help and --version: print and stop, whatever follows.
+            (name == "--version" ? o.version : o.help) = true;
             return r;
         }
         if (!inlineValue) {
@@ -136,6 +136,7 @@ const char* usageText() {
     return "usage: hidden-objects [--headless] [--script FILE] [--data-dir DIR] [--assets DIR]\n"
            "                      [--window WxH] [--seed N] [--ads off|house] [--shots DIR]\n"
            "                      [--record FILE] [--share-url URL] [--rate-url URL] [--help]\n"
+           "                      [--version]\n"
            "\n"
            "  --headless        no window and no audio device; the clock advances 1/60 s a\n"
            "                    frame, only when the script asks\n"
@@ -155,5 +156,6 @@ const char* usageText() {
            "                    --headless --script FILE plays again\n"
            "  --share-url URL   the page address the share button offers\n"
            "  --rate-url URL    the store page the rate button opens\n"
-           "  --help            print this usage\n";
+           "  --help            print this usage\n"
+           "  --version         print the program's name and version\n";
 }

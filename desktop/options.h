@@ -22,6 +22,7 @@ struct DesktopOptions {
     std::string shotsDir = ".";
     std::string record;  // window only: the session is written here as a script
     bool help = false;
+    bool version = false;
     // Extras of the desktop host (not part of the runner's contract).
     std::string shareUrl;  // empty: the default page address
     std::string rateUrl;   // empty: the default store-page address

@@ -1,11 +1,14 @@
 #include "desktop/window_host.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "desktop/app_icon.h"
 #include "desktop/house_ads.h"
 #include "engine/director.h"
 #include "engine/sdl/frame_renderer.h"
@@ -22,6 +25,26 @@ constexpr const char* kTitle = "Peek & Find!";
 constexpr double kMaxLagSeconds = 0.25;
 // How far ahead of time a step may come back from a waiting present without sleeping.
 constexpr double kVsyncSlackSeconds = 0.004;
+
+// The window's class (X11's WM_CLASS, Wayland's app id) is the application id, the
+// name of the menu entry, so desktops put the window under the entry's icon. A class
+// the user set in the environment wins.
+void nameWindowClass() {
+#ifndef HO_APP_ID
+#define HO_APP_ID "org.hiddenobjects.hiddenobjects"
+#endif
+    setenv("SDL_VIDEO_X11_WMCLASS", HO_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", HO_APP_ID, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+}
+
+void setWindowIcon(SDL_Window* window) {
+    const auto png = appIconPng();
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
+    if (!icon) return;  // the window works without one
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 void reportNoWindow(const char* what) {
     std::fprintf(stderr,
@@ -63,6 +86,7 @@ void runPaced(WindowLoop& loop, bool vsync) {
 int runInWindow(const DesktopOptions& options, engine::Application& app, engine::AdPlugin* ads,
                 engine::HostBridge* bridge, SessionRecorder* recorder, RecordingStart recordingStart,
                 const std::string& launchNotice) {
+    nameWindowClass();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Finger events are handled as touches; no mouse events are made up from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -104,6 +128,7 @@ int runInWindow(const DesktopOptions& options, engine::Application& app, engine:
         SDL_Quit();
         return 1;
     }
+    setWindowIcon(window);
     SDL_Renderer* renderer = made.renderer;
     if (!renderer) {
         reportNoWindow("no renderer");

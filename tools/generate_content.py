@@ -30,8 +30,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from content import sources  # noqa: E402
+from content.licences import LicenceError  # noqa: E402
 from content.tables import LEVELS, four_pieces  # noqa: E402
 from content.sources import MissingSource  # noqa: E402
 
@@ -49,19 +51,15 @@ def init_worker(cache):
 
 
 def write_credits(out):
-    from content import ui_art
-    lines = [f"{ui_art.GAME_NAME}: where the content comes from", "",
-             "Every file in this folder is made by tools/generate_content.py from the",
-             "Debian packages below (their copyright files are in /usr/share/doc/<package>/).",
-             ""]
-    for pkg, what in sources.CREDITED:
-        lines.append(f"{pkg}: {what}.")
-        lines.append(f"  Licence: {sources.licence_summary(pkg)}")
-    lines += ["", "The buttons, boards, banners, the owl, the scenes behind the stamps, the",
-              "particle textures, the sound effects and the music are drawn or composed by",
-              "the generator itself.", ""]
+    """res/CREDITS, from res/SOURCES.tsv: each source package with its holders and
+    licence, and the licences' texts, which travel with the files."""
+    from content import licences, ui_art
+    holders, _ = licences.project_licence(os.path.join(ROOT, "LICENSE"))
+    made_from = set(licences.SOURCE_LICENCES)
+    tools = [pkg for pkg, _ in sources.CREDITED if pkg not in made_from]
+    text = licences.credits_file(os.path.join(out, "SOURCES.tsv"), ui_art.GAME_NAME, holders, tools)
     with open(os.path.join(out, "CREDITS"), "w", encoding="utf-8") as f:
-        f.write("\n".join(lines))
+        f.write(text)
 
 
 def write_sources(out):
@@ -135,8 +133,8 @@ def generate(out, sheets, jobs):
             voice_tasks.get()
             corner.get()
             shutil.copyfile(sources.GAME_FONT, os.path.join(res, "Marker Felt.ttf"))
-            write_credits(res)
             write_sources(res)
+            write_credits(res)
             record = os.path.join(work, "placements.tsv")
             write_placements(record, [row for _, rows in made for row in rows])
             if sheets:
@@ -180,7 +178,7 @@ def main():
     a = ap.parse_args()
     try:
         generate(a.out, a.sheets, max(1, a.jobs))
-    except MissingSource as e:
+    except (MissingSource, LicenceError) as e:
         print(f"content: {e}", file=sys.stderr)
         return 2
     if a.stamp:

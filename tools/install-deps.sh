@@ -58,11 +58,12 @@ test=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
-  # tests in a real window, picture checks, plots
+  # tests in a real window (xprop: its class and icon), picture checks, plots
   xvfb
   xauth
   xdotool
   x11-apps
+  x11-utils
   imagemagick
   gnuplot-nox
   # the render tests' label font

@@ -81,6 +81,13 @@ TEST_F(ExecutableTest, HelpPrintsTheUsageAndSucceeds) {
     EXPECT_EQ(r.err, "");
 }
 
+TEST_F(ExecutableTest, VersionPrintsTheNameAndVersionAndSucceeds) {
+    const RunResult r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "hidden-objects " HO_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_F(ExecutableTest, BadOptionsGiveOneLineErrorTheUsageAndStatus2) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},

@@ -93,16 +93,25 @@ TEST(DesktopOptions, GoodValues) {
     }
 }
 
-TEST(DesktopOptions, HelpWinsOverWhatFollows) {
+TEST(DesktopOptions, HelpAndVersionWinOverWhatFollows) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, {"-h"}, {"--headless", "--help", "--bogus"}}) {
         const ParseResult r = parseOptions(args);
         EXPECT_TRUE(r.ok);
         EXPECT_TRUE(r.options.help);
+        EXPECT_FALSE(r.options.version);
     }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"--headless", "--version", "--bogus"}}) {
+        const ParseResult r = parseOptions(args);
+        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(r.options.version);
+        EXPECT_FALSE(r.options.help);
+    }
+    EXPECT_FALSE(parseOptions({"--version=1"}).ok);
     const std::string usage = usageText();
     for (const char* word : {"hidden-objects", "--headless", "--script FILE", "--data-dir DIR", "--assets DIR",
-                             "--window WxH", "--seed N", "--ads off|house", "--shots DIR", "--record FILE", "--help"})
+                             "--window WxH", "--seed N", "--ads off|house", "--shots DIR", "--record FILE", "--help", "--version"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 

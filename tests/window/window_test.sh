@@ -27,6 +27,13 @@ game=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name "Peek & Find!" 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "no window appeared within 20 s"
 
+# The window belongs to its menu entry: its class is the application id (the entry's
+# StartupWMClass), and it carries the entry's icon.
+props=$(xprop -id "$window" WM_CLASS _NET_WM_ICON 2>/dev/null | cut -c1-200)
+grep -q '^WM_CLASS(STRING) = .*"org.hiddenobjects.hiddenobjects"' <<<"$props" ||
+  fail "the window's class is not the application id: $(grep WM_CLASS <<<"$props")"
+grep -q '^_NET_WM_ICON(CARDINAL) = ' <<<"$props" || fail "the window has no icon (_NET_WM_ICON)"
+
 shows_something() {
   for _ in $(seq 1 50); do
     kill -0 "$game" 2>/dev/null || fail "the game exited early"
@@ -51,4 +58,4 @@ game=""
 seed=$(sed -n 's/.*random seed \([0-9]*\) .*/\1/p' "$work/game.log" | head -n 1)
 [ -n "$seed" ] || fail "the game did not log its random seed"
 [ "$seed" != 1 ] || fail "the window launch was seeded with 1"
-echo "PASS: the window showed the game, took a click and closed with status 0"
+echo "PASS: the window (class and icon those of its menu entry) showed the game, took a click and closed with status 0"

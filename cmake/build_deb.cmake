@@ -1,0 +1,47 @@
+# The `deb` target's work: configures a build of its own with the install prefix
+# /usr and Debian's build flags, gives it a copy of the generated res/, builds the
+# executable and the install's files, and runs cpack there.
+# usage: cmake -DSOURCE=.. -DBUILD=.. -DRES=.. -DOUT=.. [-DSCREENSHOT_URL_BASE=..]
+#              [-DRELEASE_DATE=..] -P build_deb.cmake
+foreach(var SOURCE BUILD RES OUT)
+  if(NOT ${var})
+    message(FATAL_ERROR "build_deb.cmake: ${var} is not set")
+  endif()
+endforeach()
+if(NOT EXISTS "${RES}/SOURCES.tsv")
+  message(FATAL_ERROR "no generated content in ${RES} (build the content target first)")
+endif()
+execute_process(COMMAND nproc OUTPUT_VARIABLE jobs OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT jobs)
+  set(jobs 2)
+endif()
+
+file(REMOVE_RECURSE "${BUILD}/res")
+file(COPY "${RES}" DESTINATION "${BUILD}")
+set(options -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-DNDEBUG
+    -DHO_DEBIAN_BUILD_FLAGS=ON -DHO_BUILD_TESTS=OFF -DHO_BUILD_BENCH=OFF -DHO_BUILD_CONTENT=OFF
+    "-DHO_SCREENSHOT_URL_BASE=${SCREENSHOT_URL_BASE}")
+if(RELEASE_DATE)
+  list(APPEND options "-DHO_RELEASE_DATE=${RELEASE_DATE}")
+endif()
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed (${rc}): ${ARGN}")
+  endif()
+endfunction()
+run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${BUILD}" ${options})
+run(${CMAKE_COMMAND} --build "${BUILD}" -j ${jobs} --target hidden-objects linux_desktop_files)
+file(REMOVE_RECURSE "${BUILD}/package")
+run(cpack -G DEB --config "${BUILD}/CPackConfig.cmake" -B "${BUILD}/package")
+file(GLOB debs "${BUILD}/package/*.deb")
+file(MAKE_DIRECTORY "${OUT}")
+file(GLOB old "${OUT}/*.deb")
+if(old)
+  file(REMOVE ${old})
+endif()
+file(COPY ${debs} DESTINATION "${OUT}")
+foreach(deb IN LISTS debs)
+  get_filename_component(name "${deb}" NAME)
+  message(STATUS "Package: ${OUT}/${name}")
+endforeach()
