@@ -124,6 +124,9 @@ set(copyright_depends ${PROJECT_SOURCE_DIR}/tools/write_copyright.py ${PROJECT_S
     ${PROJECT_SOURCE_DIR}/LICENSE)
 if(TARGET content)
   list(APPEND copyright_depends content ${CMAKE_BINARY_DIR}/res/CREDITS)
+else()
+  # res/ comes from elsewhere (the package build copies it in): made again with it.
+  list(APPEND copyright_depends ${CMAKE_BINARY_DIR}/res/SOURCES.tsv)
 endif()
 add_custom_command(OUTPUT ${data_copyright}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${linux_out}/data
