@@ -4,7 +4,7 @@
 # missing.
 #
 # usage: tools/install-deps.sh [SET...]      (default: play)
-#   play   build the game and play it (compiler, SDL2 family, content sources)
+#   play   build the game, play it, install it or build its Debian packages
 #   web    play, and the browser build (tools/build-web.sh) and its browser test
 #   test   web, and everything the tests, benchmarks and fuzzing need (.ci/run)
 set -euo pipefail
@@ -42,6 +42,8 @@ play=(
   python3
   python3-pil
   python3-cairo
+  # the Debian packages (cmake --build build --target deb: dpkg-buildflags, shlibdeps)
+  dpkg-dev
 )
 
 web=(
