@@ -1,5 +1,7 @@
 #include "desktop/data_paths.h"
 
+#include "engine/shown_text.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -44,7 +46,7 @@ AssetsLookup findAssetsRoot(const std::string& assetsOption, const std::string& 
     }
     r.error = "cannot find the game's res/ directory; looked in";
     for (std::size_t i = 0; i < places.size(); ++i)
-        r.error += (i ? ", " : " ") + (fs::path(places[i]) / "res").string();
+        r.error += (i ? ", " : " ") + engine::shownText((fs::path(places[i]) / "res").string(), 400);
     if (places.empty()) r.error += " nowhere";
     if (assetsOption.empty()) r.error += " (use --assets DIR to name the directory holding res/)";
     return r;

@@ -110,6 +110,12 @@ int runHeadless(const DesktopOptions& options, const std::string& assetsRoot, co
     if (options.script == "-") {
         script = &std::cin;
     } else if (!options.script.empty()) {
+        // A script is a file: a folder, a pipe or a device (an endless /dev/zero) is refused.
+        std::error_code ec;
+        const auto status = std::filesystem::status(options.script, ec);
+        if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            return fail(2, "cannot read the script " + engine::shownText(options.script, 400) +
+                               ": not a regular file (use - for standard input)");
         scriptFile.open(options.script);
         if (!scriptFile)
             return fail(2, "cannot read the script " + engine::shownText(options.script, 400) + ": " +
@@ -179,10 +185,14 @@ int runWindowed(const DesktopOptions& options, const std::string& assetsRoot, co
     RecordingStart recordingStart;
     if (!options.record.empty()) {
         std::string error;
-        if (!recorder.open(options.record, error)) {
+        bool replaced = false;
+        if (!recorder.open(options.record, error, &replaced)) {
             engine::installStore(nullptr);
             return fail(1, error);
         }
+        if (replaced)
+            std::cerr << kProgram << ": the recording replaces the file " << engine::shownText(options.record, 400)
+                      << " that was there\n";
         recordingStart.seed = seed;
         recordingStart.houseAds = houseAds != nullptr;
         recordingStart.storeValues = store.values();

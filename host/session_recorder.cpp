@@ -1,6 +1,7 @@
 #include "host/session_recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#include "engine/shown_text.h"
 
 namespace {
 
@@ -90,13 +93,28 @@ std::string scriptNumber(float v) {
 
 SessionRecorder::~SessionRecorder() { finish(); }
 
-bool SessionRecorder::open(const std::string& path, std::string& error) {
+bool SessionRecorder::open(const std::string& path, std::string& error, bool* replaced) {
     finish();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot write the recording " + path + ": " + std::strerror(errno);
+    const std::string shown = engine::shownText(path, 400);
+    // Never through a link, never into a pipe or a device (nor waiting for a reader).
+    struct stat before {};
+    const bool existed = ::lstat(path.c_str(), &before) == 0;
+    if (existed && !S_ISREG(before.st_mode)) {
+        error = "cannot write the recording " + shown + ": it is not a regular file";
         return false;
     }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        error = "cannot write the recording " + shown + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        error = "cannot write the recording " + shown + ": it is not a regular file";
+        return false;
+    }
+    if (replaced) *replaced = existed;
     fd_ = fd;
     writeFailed_ = false;
     g_pendingFrames = 0;

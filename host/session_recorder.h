@@ -33,8 +33,9 @@ public:
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
-    // Creates (or truncates) the file; false with the reason in `error`.
-    bool open(const std::string& path, std::string& error);
+    // Creates (or truncates) the file; false with the reason in `error`. Refuses a link,
+    // a pipe or a device at path. *replaced (when given) says a file was there.
+    bool open(const std::string& path, std::string& error, bool* replaced = nullptr);
     bool isOpen() const { return fd_ >= 0; }
 
     // The header comments and the store's starting values as `store` lines.

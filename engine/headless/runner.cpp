@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/headless/script_parser.h"
+#include "engine/shown_text.h"
 
 namespace engine::headless {
 
@@ -26,11 +27,39 @@ ScriptRunner::~ScriptRunner() {
     out_.flush();
 }
 
+namespace {
+
+enum class LineRead { LineRead_Line, LineRead_End, LineRead_TooLong };
+
+// One line without its newline, like std::getline, but never more than
+// kMaxScriptLineChars: an endless line (a script of /dev/zero) is refused, not kept.
+LineRead readLine(std::istream& in, std::string& line) {
+    line.clear();
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        if (c == '\n') return LineRead::LineRead_Line;
+        if (line.size() >= kMaxScriptLineChars) return LineRead::LineRead_TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+    return line.empty() ? LineRead::LineRead_End : LineRead::LineRead_Line;
+}
+
+}  // namespace
+
 int ScriptRunner::run(std::istream& script) {
     std::string line;
     long lineNumber = 0;
-    while (!engine_.ended() && std::getline(script, line)) {
+    while (!engine_.ended()) {
+        const LineRead read = readLine(script, line);
+        if (read == LineRead::LineRead_End) break;
         ++lineNumber;
+        if (read == LineRead::LineRead_TooLong) {
+            launchOnce();
+            out_.flush();
+            err_ << "line " << lineNumber << ": longer than " << kMaxScriptLineChars
+                 << " characters (a script line is one short command)\n";
+            err_.flush();
+            return 2;
+        }
         const ScriptLine parsed = parseScriptLine(line);
         if (parsed.kind == ScriptLine::Kind::Kind_Empty) continue;
         if (parsed.kind != ScriptLine::Kind::Kind_Command || parsed.command.op != ScriptOp::ScriptOp_Store)
@@ -98,7 +127,7 @@ void ScriptRunner::writeShot(const std::string& name) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (engine_.shot(path.string())) return;
-    const std::string why = "shot " + name + ": could not write " + path.string();
+    const std::string why = "shot " + shownText(name) + ": could not write " + shownText(path.string(), 400);
     engine_.trace().emit("error", {textField("text", why)});
     err_ << why << '\n';
 }

@@ -1,11 +1,18 @@
 #include "engine/sdl/software_frame.h"
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/sdl/software_render.h"
+#include "engine/shown_text.h"
 
 namespace engine::sdl {
 
@@ -51,8 +58,28 @@ void SoftwareFrame::draw(const Director& director) {
 
 bool SoftwareFrame::savePng(const std::string& path) {
     if (!surface_) return false;
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        error_ = "cannot write " + path + ": " + SDL_GetError();
+    // Never through a link, never into a pipe or a device (nor waiting for one).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        error_ = "cannot write " + shownText(path, 400) + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        error_ = "cannot write " + shownText(path, 400) + ": not a regular file";
+        return false;
+    }
+    FILE* file = ::fdopen(fd, "wb");
+    SDL_RWops* out = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+    if (!out) {
+        if (file) std::fclose(file);
+        else ::close(fd);
+        error_ = "cannot write " + shownText(path, 400);
+        return false;
+    }
+    if (IMG_SavePNG_RW(surface_, out, 1) != 0) {
+        error_ = "cannot write " + shownText(path, 400) + ": " + SDL_GetError();
         return false;
     }
     return true;

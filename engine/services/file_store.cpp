@@ -15,6 +15,7 @@ constexpr const char* kTempName = "store.dat.tmp";
 constexpr const char* kBackupTempName = "store.dat.bak.tmp";
 // Far larger than any real store; a bigger file is damage, not data.
 constexpr std::size_t kMaxStoreFileBytes = 1u << 20;
+constexpr std::size_t kMaxReportChars = 1200;
 
 bool linksUnsupported(int result) {
     return result == -EPERM || result == -EOPNOTSUPP || result == -EXDEV || result == -EMLINK ||
@@ -117,19 +118,19 @@ bool FileStore::takeLock() {
     if (fd >= 0) {
         lockFd_ = fd;
         lockError_ = 0;
-        if (wasLockedOut) log().info("store: the other copy of the game has closed; progress is saved again");
+        if (wasLockedOut) info("store: the other copy of the game has closed; progress is saved again");
         return true;
     }
     if (lockedOut_) {
         if (!wasLockedOut)
-            log().info("store: another copy of the game has " + dir_ +
+            info("store: another copy of the game has " + dir_ +
                        " open; progress made here is not saved while it is");
         return false;
     }
     // Without a lock the merge on every flush still keeps what each process saved.
     if (locksUnsupported(fd)) {
         if (lockError_ != fd)
-            log().info("store: " + path + " cannot be locked here (" + fileErrorText(fd) +
+            info("store: " + path + " cannot be locked here (" + fileErrorText(fd) +
                        "); saving without the lock");
         lockError_ = fd;
         return true;
@@ -211,7 +212,7 @@ bool FileStore::makeDataDir() {
         report("store: cannot create the data directory " + shownText(dir_, 400) + " (" + fileErrorText(r) +
                "); the game goes on without saving progress");
     } else if (r == 0 && dirError_ != 0) {
-        log().info("store: the data directory " + shownText(dir_, 400) + " is there now; progress is saved again");
+        info("store: the data directory " + shownText(dir_, 400) + " is there now; progress is saved again");
     }
     dirError_ = r;
     return r == 0;
@@ -341,7 +342,7 @@ FileStore::DiskRead FileStore::readDisk(bool retry) {
         disk.source = StoreSource::StoreSource_Repaired;
     } else if (backup.status == ReadStatus::ReadStatus_Ok && !backup.values.empty()) {
         disk.source = StoreSource::StoreSource_Backup;
-        log().info("store: values read from the backup " + pathOf(kStoreBackupName));
+        info("store: values read from the backup " + pathOf(kStoreBackupName));
     } else if (backup.status == ReadStatus::ReadStatus_Ok && !backup.damaged) {
         disk.source = StoreSource::StoreSource_Backup;  // an empty backup
     } else if (main.status == ReadStatus::ReadStatus_Missing && backup.status == ReadStatus::ReadStatus_Missing) {
@@ -589,10 +590,14 @@ bool FileStore::refreshBackup(bool* noCurrentFile) {
     return true;
 }
 
+void FileStore::info(const std::string& line) { log().info(shownText(line, kMaxReportChars)); }
+
 std::string FileStore::pathOf(const std::string& name) const {
     return dir_.back() == '/' ? dir_ + name : dir_ + "/" + name;
 }
 
-void FileStore::report(const std::string& line) { log().error(line); }
+// The lines carry outside values (the data directory's path): control bytes escaped,
+// and never longer than a screenful.
+void FileStore::report(const std::string& line) { log().error(shownText(line, kMaxReportChars)); }
 
 }  // namespace engine

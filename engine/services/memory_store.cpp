@@ -2,6 +2,7 @@
 
 #include "engine/file_store.h"
 #include "engine/services.h"
+#include "engine/shown_text.h"
 
 namespace engine {
 
@@ -12,7 +13,7 @@ int MemoryStore::getInteger(const std::string& key) {
 
 void MemoryStore::setInteger(const std::string& key, int value) {
     if (!isValidStoreKey(key)) {
-        log().error("store: key \"" + key +
+        log().error("store: key \"" + shownText(key, 60) +
                     "\" ignored: a key is 1 to 200 printable characters without spaces");
         return;
     }

@@ -2,6 +2,7 @@
 // statuses and the trace of a short run of the game, field by field.
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -112,9 +113,10 @@ TEST_F(ExecutableTest, BadOptionsGiveOneLineErrorTheUsageAndStatus2) {
 // Hostile tokens: a long bad word is cut and control bytes are escaped, on the
 // command line and in a script alike.
 TEST_F(ExecutableTest, ErrorLinesShowABadTokenShortAndWithoutControlBytes) {
-    // One argument may be at most 128 KiB on Linux; a script line has no such limit.
+    // One argument may be at most 128 KiB on Linux; a script line at most 4096
+    // characters (a longer one has a test of its own).
     const std::string hostile = "\x1b[2J\x1b]0;owned\x07" + std::string(100'000, 'A');
-    const std::string huge = "\x1b[2J\x1b]0;owned\x07" + std::string(10'000'000, 'A');
+    const std::string huge = "\x1b[2J\x1b]0;owned\x07" + std::string(4'000, 'A');
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -196,6 +198,64 @@ TEST_F(ExecutableTest, AScriptThatCannotBeOpenedIsStatus2) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("none.txt"), std::string::npos) << r.err;
+}
+
+// Scripts that are not a file, or never end a line: refused with status 2, at once.
+TEST_F(ExecutableTest, AScriptThatIsNotAFileOrHasAnEndlessLineIsStatus2) {
+    fs::create_directory(tmp_.path() / "folder");
+    for (const std::string& script : {(tmp_.path() / "folder").string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(script);
+        const RunResult r = run({"--headless", "--script", script, "--assets", assetsRoot()});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    }
+    // Ten megabytes without a newline on standard input, after two good lines.
+    const RunResult r = run({"--headless", "--script", "-", "--assets", assetsRoot()},
+                            "frames 1\nstate\n" + std::string(10u << 20, 'x'));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(firstLine(r.err), "line 3: longer than 4096 characters (a script line is one short command)");
+    EXPECT_EQ(ofKind(r.out, "state").size(), 1u) << "the lines before it ran";
+}
+
+// A shot's name comes from the script: however long or strange, the error that names
+// it is short, and its control bytes are written out, never sent to the terminal.
+TEST_F(ExecutableTest, AShotsLongOrStrangeNameIsEchoedCutAndEscaped) {
+    const std::string name = "\x1b]0;owned\x07" + std::string(4000, 'n');
+    fs::create_directories(tmp_.path() / "shots");
+    ASSERT_EQ(mkfifo((tmp_.path() / "shots" / "pipe.png").c_str(), 0644), 0);
+    const RunResult r = runScript("frames 1\nshot " + name + "\nshot pipe\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    std::istringstream lines(r.err);
+    int errorLines = 0;
+    for (std::string line; std::getline(lines, line); ++errorLines) EXPECT_LT(line.size(), 700u) << line.substr(0, 200);
+    EXPECT_EQ(errorLines, 2) << r.err;
+    EXPECT_NE(r.err.find("\\x1b]0;owned"), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find("shot pipe: could not write"), std::string::npos) << "a pipe is refused, not waited on";
+    for (const auto& e : ofKind(r.out, "error")) EXPECT_LT(e.get("text")->text.size(), 700u);
+}
+
+// --record never writes through a link or into a pipe (where it waited for a reader
+// before the window opened), and says when it replaces a file.
+TEST_F(ExecutableTest, ARecordingIsNeverALinkOrAPipeAndReplacingAFileIsSaid) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+    const fs::path pipe = tmp_.path() / "pipe.txt";
+    const fs::path target = tmp_.path() / "precious.txt";
+    const fs::path link = tmp_.path() / "link.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    std::ofstream(target) << "keep me";
+    fs::create_symlink(target, link);
+    for (const fs::path& path : {pipe, link}) {
+        SCOPED_TRACE(path.string());
+        const RunResult r = run({"--assets", assetsRoot(), "--data-dir", data_.str(), "--record", path.string()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("cannot write the recording"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(test_support::readWholeFile(target), "keep me");
+
+    const RunResult replaced = run({"--assets", assetsRoot(), "--data-dir", data_.str(), "--record", target.string()});
+    EXPECT_NE(replaced.err.find("the recording replaces the file " + target.string()), std::string::npos)
+        << replaced.err;
 }
 
 TEST_F(ExecutableTest, TheScriptCanComeFromStandardInput) {

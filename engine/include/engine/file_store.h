@@ -150,6 +150,7 @@ private:
     bool writeBackupCopy(std::string_view bytes, bool replace);
     std::string pathOf(const std::string& name) const;
     void report(const std::string& line);
+    void info(const std::string& line);
 
     std::string dir_;
     FileOps& ops_;

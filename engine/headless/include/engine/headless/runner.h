@@ -6,6 +6,7 @@
 // `quit` give status 0, and so does the game ending itself (after its `end` event).
 // Nothing but trace lines is written to the output stream.
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -30,6 +31,9 @@ struct RunnerOptions {
     // end of the script, once. Empty: the caller has launched already.
     std::function<void()> launch;
 };
+
+// The longest script line read; a longer one ends the run with status 2.
+inline constexpr std::size_t kMaxScriptLineChars = 4096;
 
 class ScriptRunner {
 public:
