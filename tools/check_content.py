@@ -43,10 +43,17 @@ MAX_FRAME_GAP = 40         # the frame's inner edge to the nearest picture
 OBJECT_MARGIN = 3          # hidden objects keep this far inside the window and off the bars
 HINT_SCALE = 1.5           # the play scene scales the hint effect by this at 1024 x 768
 HINT_CLEAR = 45            # px: the hint's rings leave at least this radius clear at first
-MAX_PIECE_OFF_CENTRE = 3  # a piece's opaque box centre to its home place
+MAX_PIECE_OFF_CENTRE = 8  # a piece's opaque box centre to its home place: the loose piece,
+                          # cut tight, is drawn centred there, so this is how far it shifts
+                          # as the flight out begins and when a finger picks it up
 MIN_PIECE_SIDE = 88         # longer side of a piece's opaque pixels
 MIN_PIECE_SHOWING = 0.5   # of a piece's pixels not hidden by later pieces
-MIN_PIECE_FILL = 0.85       # of a five-piece puzzle's piece box its opaque pixels cover
+MIN_PICTURE_COVER = 0.97    # of a puzzle's picture the placed pieces cover
+MAX_PICTURE_OVERLAP = 0.02  # of a puzzle's picture that lies under two placed pieces
+MAX_PICTURE_CHANGE = 4.0    # mean difference (0..255) of the pieces put together and the picture
+MAX_GUIDE_CHANGE = 4.0      # and of the guide and the picture's ghost
+CUT_BAND = 4                # px each side of a cut left out of those two (the pieces' rims)
+MAX_TOUCH_MARGIN = 2        # px of a loose piece's picture beyond what shows, each side
 # Floors for two bare scenes: the closest pair of the earlier scenes (the garden and
 # the bugs' meadow, both flowery grass under a blue sky) measured 17.5 and 0.28.
 MIN_SCENE_COLOUR_DIFFERENCE = 19   # mean colour difference (0..255) of two bare scenes
@@ -579,11 +586,9 @@ class Checker:
                 names = [f"Puzzle{p}Part{i}.png", f"PuzzleItem{p}Part{i}.png"]
                 if T.four_pieces(p):
                     names.append(f"Puzzle{p}Shadow{i}.png")
-                for n in names:
+                for n in names[1:]:
                     if self.size(n)[0] > 240:
                         self.fault(f"{n}: {self.size(n)[0]} wide, at most 240")
-                if self.size(names[0]) != self.size(names[1]):
-                    self.fault(f"{names[1]}: not the size of {names[0]}")
                 if T.four_pieces(p) and self.size(names[2]) != self.size(names[0]):
                     self.fault(f"{names[2]}: not the size of {names[0]}")
 
@@ -624,9 +629,8 @@ class Checker:
     def joining(self):
         """Placed pieces at their home places make one picture: centred on whole
         pixels and inside the frame. Puzzles 1..24: each piece's opaque pixels
-        centred on its home, big enough to grab, filling most of their box (a bit of
-        the picture, not a cut-out thing on nothing) and mostly showing under the
-        later ones. Puzzles 25..30 are four equal tiles not covering each other."""
+        centred on its home, big enough to grab, and mostly showing under the later
+        ones (puzzle_picture checks they tile the picture). Puzzles 25..30 are four equal tiles not covering each other."""
         bounds = None
         for p, homes in T.PIECE_HOMES.items():
             shown = []
@@ -648,10 +652,6 @@ class Checker:
                     if max(b[2] - b[0], b[3] - b[1]) < MIN_PIECE_SIDE:
                         self.fault(f"puzzle {p}: piece {i} is {b[2] - b[0]}x{b[3] - b[1]}, "
                                    f"under {MIN_PIECE_SIDE} on its longer side")
-                    fill = self.count(shown[i - 1]) / ((b[2] - b[0]) * (b[3] - b[1]))
-                    if fill < MIN_PIECE_FILL:
-                        self.fault(f"puzzle {p}: piece {i} is opaque over only {fill:.0%} of its box; "
-                                   f"a piece is a bit of the picture, not a cut-out on nothing")
                 for a in range(len(shown)):
                     cover = Image.new("L", shown[a].size, 0)
                     for later in shown[a + 1:]:
@@ -674,6 +674,112 @@ class Checker:
                                                    max(bounds[2], b[2]), max(bounds[3], b[3]))
         if bounds:
             self.frame_holds(tuple(v - 400 for v in bounds))
+
+    def rgba_at(self, name, x, y):
+        """The picture on a window-sized canvas, centred at design (x, y)."""
+        with Image.open(os.path.join(self.res, name)) as im:
+            pic = im.convert("RGBA")
+        canvas = Image.new("RGBA", (1024, 768), (0, 0, 0, 0))
+        canvas.alpha_composite(pic, (int(math.floor(x - pic.width / 2)), int(math.floor(768 - y - pic.height / 2))))
+        return canvas
+
+    @staticmethod
+    def one_region(alpha):
+        """True when the pixels of alpha above half make one 4-connected region."""
+        from PIL import ImageDraw
+        m = alpha.point(lambda v: 255 if v > 127 else 0)
+        box = m.getbbox()
+        if not box:
+            return False
+        y = box[1]
+        x = next(x for x in range(box[0], box[2]) if m.getpixel((x, y)) == 255)
+        ImageDraw.floodfill(m, (x, y), 128)
+        return m.point(lambda v: 255 if v == 255 else 0).getbbox() is None
+
+    def puzzle_pictures(self, puzzles=T.LEVELS):
+        """Each puzzle is one picture, cut: the placed pieces cover it and do not lie
+        on each other, each piece shows as one region, the pieces put together at
+        their homes are the puzzle's picture and the guide is that picture's ghost,
+        and each loose piece's picture (its touch box) ends where it stops showing
+        and reaches over no other waiting piece."""
+        import shutil
+        import tempfile
+        from content import puzzle_art, puzzle_cut, stamps
+        cache = tempfile.mkdtemp(prefix="check-stamps-")
+        stamps.set_cache_dir(cache)
+        try:
+            for p in puzzles:
+                self.puzzle_picture(p)
+        finally:
+            shutil.rmtree(cache, ignore_errors=True)
+
+    def puzzle_picture(self, p):
+        from content import puzzle_art, puzzle_cut
+        if True:
+            homes, waits = T.PIECE_HOMES[p], T.wait_places(p)
+            if not T.four_pieces(p):
+                source, whole, _, _ = puzzle_art.cut_scene(p)
+                cuts = puzzle_cut.masks(p, 1)[0]
+            else:
+                tiles, cuts = puzzle_art.quad_scene(p)
+                source = puzzle_art.whole_picture(tiles)
+                whole = source.getchannel("A")
+            area = whole.point(lambda v: 255 if v > 127 else 0)
+            total = self.count(area)
+            placed = [self.rgba_at(f"Puzzle{p}Part{i}.png", *h) for i, h in enumerate(homes, start=1)]
+            shown = [c.getchannel("A").point(lambda v: 255 if v > 127 else 0) for c in placed]
+            union = Image.new("L", area.size, 0)
+            for m in shown:
+                union = ImageChops.lighter(union, m)
+            cover = self.count(ImageChops.multiply(union, area)) / total
+            overlap = (sum(self.count(m) for m in shown) - self.count(union)) / total
+            if cover < MIN_PICTURE_COVER:
+                self.fault(f"puzzle {p}: the placed pieces cover {cover:.1%} of the picture, "
+                           f"under {MIN_PICTURE_COVER:.0%}")
+            if overlap > MAX_PICTURE_OVERLAP:
+                self.fault(f"puzzle {p}: {overlap:.1%} of the picture lies under two placed pieces")
+            for i, c in enumerate(placed, start=1):
+                if not self.one_region(c.getchannel("A")):
+                    self.fault(f"puzzle {p}: piece {i} shows as more than one region")
+            # away from the cuts, where each piece has its light rim
+            band = Image.new("L", area.size, 0)
+            for m in cuts:
+                hard = m.point(lambda v: 255 if v > 127 else 0)
+                band = ImageChops.lighter(band, ImageChops.subtract(
+                    hard.filter(ImageFilter.MaxFilter(2 * CUT_BAND + 1)), hard.filter(ImageFilter.MinFilter(2 * CUT_BAND + 1))))
+            inner = ImageChops.subtract(area.filter(ImageFilter.MinFilter(2 * CUT_BAND + 1)), band)
+            together = Image.new("RGBA", area.size, (0, 0, 0, 0))
+            for c in placed:
+                together.alpha_composite(c)
+            if self.mean_difference(together, source, inner) > MAX_PICTURE_CHANGE:
+                self.fault(f"puzzle {p}: the pieces put together at their homes are not the puzzle's picture "
+                           f"(they differ by {self.mean_difference(together, source, inner):.1f})")
+            guide = self.rgba_at(f"Puzzle{p}Guide.png", 512, 384)
+            if self.mean_difference(guide, puzzle_art.ghost(source), inner) > MAX_GUIDE_CHANGE:
+                self.fault(f"Puzzle{p}Guide.png: not the ghost of the puzzle's picture "
+                           f"(they differ by {self.mean_difference(guide, puzzle_art.ghost(source), inner):.1f})")
+            loose = []
+            for i, w in enumerate(waits, start=1):
+                n = f"PuzzleItem{p}Part{i}.png"
+                with Image.open(os.path.join(self.res, n)) as im:
+                    a = im.convert("RGBA").getchannel("A")
+                l, t, r, b = a.point(lambda v: 255 if v > 32 else 0).getbbox() or (0, 0, 0, 0)
+                if max(l, t, a.width - r, a.height - b) > MAX_TOUCH_MARGIN:
+                    self.fault(f"{n}: its touch box reaches {max(l, t, a.width - r, a.height - b)} px past what shows")
+                loose.append((self.box(n, *w), self.opaque_at(n, *w)))
+            for a, (box, _) in enumerate(loose, start=1):
+                x0, y0, x1, y1 = box
+                touch = Image.new("L", (1024 + 800, 768 + 800), 0)
+                touch.paste(255, (int(400 + x0), int(400 + 768 - y1), int(400 + x1), int(400 + 768 - y0)))
+                for b, (_, other) in enumerate(loose, start=1):
+                    if a != b and self.count(ImageChops.multiply(touch, other)):
+                        self.fault(f"puzzle {p}: loose piece {a}'s touch box reaches over loose piece {b}")
+
+    def mean_difference(self, a, b, where):
+        """Mean colour difference (0..255) of two pictures over the mask `where`."""
+        diff = ImageChops.difference(a.convert("RGB"), b.convert("RGB")).convert("L")
+        n = self.count(where)
+        return ImageStat.Stat(diff, where).sum[0] / n if n else 255.0
 
     def frame_holds(self, pictures):
         """Pv_Frame.png's opaque border runs round the pictures, close to them."""
@@ -890,6 +996,7 @@ def main():
         c.pieces()
         c.waiting()
         c.joining()
+        c.puzzle_pictures()
         c.layout()
         c.wayfinding()
         c.particle_textures()

@@ -24,6 +24,9 @@ struct HarnessOptions {
     engine::HostBridge* bridge = nullptr;
     // A data directory of the test's own (empty: a fresh one).
     std::string dataDir{};
+    // Real pictures and shots (both null: the null decoder, shots fail).
+    engine::AssetDecoder* decoder = nullptr;
+    engine::headless::ShotRenderer renderShot = {};
 };
 
 class GameHarness {
@@ -37,6 +40,8 @@ public:
         options.seed = o.seed;
         options.ads = o.ads;
         options.bridge = o.bridge;
+        options.decoder = o.decoder;
+        options.renderShot = o.renderShot;
         engine_ = std::make_unique<engine::headless::HeadlessEngine>(options);
     }
 

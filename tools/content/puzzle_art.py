@@ -1,16 +1,18 @@
-"""Puzzle pictures, each piece picture centred on its home place.
+"""Puzzle pictures: the pieces, the guide in the frame and the tiles' ghosts.
 
 Puzzles 1..24 are one picture, the level's own scene with five of its things
-standing on it, seen through five overlapping rounded windows: each piece is one
-window, centred on its home place, and holds one whole thing (drawn as the hidden
-things are, with its white sticker edge) on the bit of scene around it. A window
-that lands on an earlier one shrinks until the earlier one still shows most of
-itself.
+standing on it, cut into five pieces that tile it (puzzle_cut): each piece holds
+one whole thing, drawn as the hidden things are with its white sticker edge, on
+its part of the scene, and has a light rim along its cut. A placed piece's picture
+is centred on its home, so the pieces at their homes make the picture exactly; a
+loose piece's picture is the same piece cut tight, so it is picked up only where
+it shows. The guide is the whole picture's ghost (pale, grey, its cuts drawn
+faint) on a window-sized canvas.
 
 Puzzles 25..30 are one picture seen through a four-pane window: the level's
 scene runs on behind all four tiles, and each tile holds one whole thing from the
-level, clear of its edges, so nothing is cut by the gaps between the tiles; the
-shadows are dark silhouettes of the tiles.
+level, clear of its edges, so nothing is cut by the gaps between the tiles; each
+tile's shadow is its ghost, and the guide the ghost of all four.
 
 Every picture is worked out once at the ordinary size and drawn twice from the
 same vector scene and drawings: at 1x (palette PNG) and at twice the pixels for
@@ -26,18 +28,14 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter
 from . import draw as d
 from . import stamps
 from .level_art import scene_for
+from . import puzzle_cut
 from . import puzzle_layout as L
-from .tables import PIECE_HOMES, four_pieces
+from .tables import PIECE_HOMES, four_pieces, wait_places
 from .themes import NAME, THEMES
 
-MIN_LONG_SIDE = 90      # a child must be able to grab every piece
-MIN_WINDOW_SIDE = 100   # so a window's longer side stays above that, corners and all
-MIN_VISIBLE = 0.6       # of a piece's pixels left showing under later ones
 
-# The five things of each picture, by piece, as places in the level's list of
-# hidden things; later pieces draw on top. Big things take the pieces whose homes
-# stand apart, small ones the pieces whose homes nearly meet an earlier one, tall
-# ones the narrow windows and wide ones the low windows.
+# The five things of each picture, as places in the level's list of hidden things;
+# the larger ones go to the roomier pieces (thing_plan).
 SCENE_PICKS = {
     1: [0, 3, 1, 4, 6],       # farmyard: cow, horse, pig, rooster, duck
     2: [9, 6, 1, 3, 0],       # fruit stall: watermelon, pineapple, bananas, grapes, apple
@@ -96,129 +94,129 @@ def box_around(mask, hx, hy):
     return (x0, y0, x0 + 2 * hw + (1 if odd_x else 0), y0 + 2 * hh + (1 if odd_y else 0))
 
 
-# --- puzzles 1..24: windows onto one picture ---------------------------------
+# --- puzzles 1..24: one picture, cut -----------------------------------------
 
-def visible_share(masks):
-    """For each mask, the share of its pixels no later mask covers."""
-    out = []
-    for k, m in enumerate(masks):
-        total = m.histogram()[255]
-        cover = Image.new("L", m.size, 0)
-        for later in masks[k + 1:]:
-            cover = ImageChops.lighter(cover, later)
-        shown = ImageChops.subtract(m, cover).histogram()[255]
-        out.append(shown / total if total else 0.0)
-    return out
-
-
-def fit_long_side(stamp, box):
-    w, h = box
-    return int(min(w * max(stamp.size) / stamp.width, h * max(stamp.size) / stamp.height))
-
-
-WINDOW_RADIUS = 22       # rounded corners of a piece's window
-WINDOW_SHRINK = 0.94     # a later window shrinks by this step while it hides too much
-THING_MARGIN = 6         # a piece's own thing keeps this far inside its window
-LARGEST_THING = 190      # longest side of the largest thing of a picture
-SMALLEST_THING = 110     # and of the smallest, where its window has room
-MIN_THING = 72           # a thing in front of another shrinks no further than this
-THING_SHOWING = 0.75     # of a thing's pixels left showing in front of it
+LARGEST_THING = 170      # longest side of the largest thing of a picture
+SMALLEST_THING = 84      # and of the smallest, where its piece has room
+THING_MARGIN = 7         # a piece's own thing keeps this far inside its piece's cut
 SIZE_POWER = 0.45        # how strongly sizes in the world spread the drawn sizes
-FAR_SHRINK = 0.25        # a thing at the top of the picture is this much smaller
+PIECE_RIM = 1.5          # px of light edge just inside a piece's cut
+GUIDE_LINE = 90          # alpha of the cut drawn faint on the guide
 
 
-def window_mask(size, hx, hy, scale=1):
-    """Window-sized mask of a rounded window of `size` (w, h) centred on (hx, hy),
-    in whole pixels on both sides of the home place."""
-    w, h = size
-    x0, y0 = hx - w / 2, hy - h / 2
-    return rect_mask([(x0, y0, x0 + w, y0 + h)], radius=min(WINDOW_RADIUS, w / 4, h / 4), scale=scale)
-
-
-def even_size(box, hx, hy):
-    """(w, h) at most `box`, with the parity that centres it on whole pixels."""
-    w, h = int(box[0]), int(box[1])
-    if (w % 2 == 1) != ((2 * hx) % 2 == 1):
-        w -= 1
-    if (h % 2 == 1) != ((2 * hy) % 2 == 1):
-        h -= 1
-    return w, h
-
-
-SHARE_BUDGETS = (0.06, 0.1, 0.14)  # of an earlier piece kept back per piece still to come
-THINNEST = 0.7          # and its shorter side at least this share of MIN_WINDOW_SIDE
-COARSE = 4              # windows are weighed against each other at a quarter size
-
-
-def coarse_window(size, hx, hy):
-    """window_mask at 1/COARSE of the size, quick enough to try many sizes."""
-    w, h = size
-    m = Image.new("L", (1024 // COARSE, 768 // COARSE), 0)
-    x0, y0 = (hx - w / 2) / COARSE, (768 - hy - h / 2) / COARSE
-    ImageDraw.Draw(m).rounded_rectangle((x0, y0, x0 + w / COARSE - 1, y0 + h / COARSE - 1),
-                                        radius=min(WINDOW_RADIUS, w / 4, h / 4) / COARSE, fill=255)
-    return m
-
-
-def window_sizes(level):
-    """Each piece's window, as large as its place allows; a later one narrows or
-    shortens (keeping the largest area that does) until every earlier one still
-    shows most of itself. The early windows leave the later ones a budget of the
-    earlier pieces to cover, a larger one where the later homes crowd them."""
-    for budget in SHARE_BUDGETS:
-        sizes, masks = fit_windows(level, budget)
-        if min(visible_share(masks)) >= MIN_VISIBLE:
+def room(mask):
+    """The largest square inside a 1x piece mask: (half side, centre) in picture
+    pixels, the centre the point of that depth nearest the piece's middle."""
+    hard = mask.point(lambda v: 255 if v > 127 else 0)
+    l, t, r, b = hard.getbbox()
+    m = hard.crop((l - 2, t - 2, r + 2, b + 2))
+    depth, last = 0, m
+    while True:
+        smaller = m.filter(ImageFilter.MinFilter(3))
+        if not smaller.getbbox():
             break
-    homes = PIECE_HOMES[level]
-    return sizes, [window_mask(size, hx, hy) for size, (hx, hy) in zip(sizes, homes)]
+        depth, last, m = depth + 1, smaller, smaller
+    cx, cy = (l + r) / 2, (t + b) / 2
+    pts = [(x, y) for y in range(last.height) for x in range(last.width) if last.getpixel((x, y))]
+    x, y = min(pts, key=lambda p: (p[0] + l - 2 - cx) ** 2 + (p[1] + t - 2 - cy) ** 2)
+    return depth, (x + l - 2 + 0.5, y + t - 2 + 0.5)
 
 
-def fit_windows(level, budget):
-    homes = PIECE_HOMES[level]
-    steps = [WINDOW_SHRINK ** k for k in range(24)]
-    sizes, masks = [], []
-    for k, ((hx, hy), (bw, bh)) in enumerate(zip(homes, L.piece_boxes(level))):
-        need = MIN_VISIBLE + budget * (len(homes) - 1 - k)
-        before = visible_share(masks) if masks else []
-        tries = sorted({even_size((bw * fw, bh * fh), hx, hy) for fw in steps for fh in steps},
-                       key=lambda wh: -wh[0] * wh[1])
-        best = None
-        for size in tries:
-            if max(size) < MIN_WINDOW_SIDE or min(size) < MIN_WINDOW_SIDE * THINNEST:
-                continue
-            m = coarse_window(size, hx, hy)
-            shares = visible_share(masks + [m])[:-1]
-            worst = min((s / min(need, b) for s, b in zip(shares, before) if b), default=1)
-            if worst >= 1:
-                best = (size, m)
-                break
-            if best is None or worst > best[2]:
-                best = (size, m, worst)
-        sizes.append(best[0])
-        masks.append(best[1])
-    return sizes, masks
-
-
-def far_off(hy):
-    """Size factor of a thing standing at height hy: further up is further off."""
-    y0, y1 = L.AREA[1], L.AREA[3]
-    return 1 - FAR_SHRINK * (hy - y0) / (y1 - y0)
-
-
-def thing_sides(level, sizes):
-    """Longest side of each piece's thing: sizes that agree with the world (a cow
-    larger than a duck), each inside its own window with a margin."""
+def thing_plan(level):
+    """Per piece its thing's name, long side and centre (picture pixels, 1x): the
+    level's five picked things, the larger ones in the roomier pieces, each whole
+    inside its piece with a margin, in sizes that agree with the world."""
     from .themes import WORLD_CM
+    pieces, _ = puzzle_cut.masks(level, 1)
+    rooms = [room(m) for m in pieces]
     names = scene_things(level)
-    cms = [WORLD_CM.get(n, 40) for n in names]
-    top = max(cms)
-    out = []
-    for n, cm, (w, h), (_, hy) in zip(names, cms, sizes, PIECE_HOMES[level]):
-        st = stamps.load(n)
-        fit = fit_long_side(st, (w - 2 * THING_MARGIN, h - 2 * THING_MARGIN))
-        want = LARGEST_THING * (cm / top) ** SIZE_POWER * far_off(hy)
-        out.append(int(min(fit, max(SMALLEST_THING, want))))
+    by_size = sorted(names, key=lambda n: -WORLD_CM.get(n, 40))
+    by_room = sorted(range(len(pieces)), key=lambda k: -rooms[k][0])
+    top = max(WORLD_CM.get(n, 40) for n in names)
+    plan = [None] * len(pieces)
+    for name, k in zip(by_size, by_room):
+        depth, centre = rooms[k]
+        fit = 2 * (depth - THING_MARGIN)
+        want = LARGEST_THING * (WORLD_CM.get(name, 40) / top) ** SIZE_POWER
+        side = int(min(fit, max(SMALLEST_THING, want)))
+        img = stamps.sticker_at(name, side)
+        # the square is the long side's: a drawing's short side leaves room
+        plan[k] = (name, side, centre, img)
+    return plan
+
+
+def picture_box(whole):
+    """Whole-pixel box of the picture's mask, 1x."""
+    return whole.point(lambda v: 255 if v > 0 else 0).getbbox()
+
+
+def scene_picture(level, box, scale=1, plan=None):
+    """The one picture: the level's scene fitted to the picture's box, the things of
+    the five pieces standing on it, on a window-sized canvas (not yet cut)."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    # the lower part of the scene, so its ground reaches high up the picture
+    cw = min(d.CANVAS_W, SCENE_SHARE * d.CANVAS_H * w / h)
+    ch = cw * h / w
+    if ch > d.CANVAS_H:
+        ch, cw = d.CANVAS_H, d.CANVAS_H * w / h
+    cx = (d.CANVAS_W - cw) / 2
+    part = scene_part(level, (int(cx), int(d.CANVAS_H - ch), int(cx + cw), d.CANVAS_H), (w, h), scale)
+    pic = Image.new("RGBA", (1024 * scale, 768 * scale), (0, 0, 0, 0))
+    pic.paste(part, (x0 * scale, y0 * scale))
+    for name, side, (cx, cy), img in plan or thing_plan(level):
+        if NAME.get(name) not in AFLOAT:
+            sh, small, sx, sy = ground_shadow(img, cx, cy, scale)
+            paste_scaled(pic, sh, small, sx, sy, scale)
+        big = img if scale == 1 else stamps.sharp_copy_aligned(name, img, side)
+        paste_scaled(pic, big, img.size, cx, cy, scale)
+    return pic
+
+
+def rims(mask, scale):
+    """The light edge just inside a piece's cut."""
+    k = max(1, int(round(PIECE_RIM * scale)))
+    hard = mask.point(lambda v: 255 if v > 127 else 0)
+    l, t, r, b = hard.getbbox()
+    box = (max(0, l - 4), max(0, t - 4), min(mask.width, r + 4), min(mask.height, b + 4))
+    inner = hard.crop(box).filter(ImageFilter.MinFilter(2 * k + 1))
+    band = ImageChops.subtract(hard.crop(box), inner).filter(ImageFilter.GaussianBlur(0.5 * scale))
+    out = Image.new("L", mask.size, 0)
+    out.paste(band, box[:2])
     return out
+
+
+def cut_scene(level, scale=1, plan=None):
+    """The picture, its mask, the pieces (window-sized canvases in piece order) and
+    the guide, at `scale`."""
+    pieces, whole = puzzle_cut.masks(level, scale)
+    box1 = picture_box(puzzle_cut.masks(level, 1)[1])
+    pic = scene_picture(level, box1, scale, plan)
+    pic.putalpha(ImageChops.multiply(pic.getchannel("A"), whole))
+    canvases, cuts = [], Image.new("L", pic.size, 0)
+    for m in pieces:
+        c = pic.copy()
+        c.putalpha(ImageChops.multiply(c.getchannel("A"), m))
+        edge = rims(m, scale)
+        c.paste(Image.new("RGBA", c.size, (255, 250, 235, 255)), (0, 0),
+                edge.point(lambda v: v * 150 // 255))
+        canvases.append(c)
+        cuts = ImageChops.lighter(cuts, edge)
+    guide = ghost(pic)
+    guide.paste(Image.new("RGBA", guide.size, (120, 110, 100, 255)), (0, 0),
+                ImageChops.multiply(cuts, whole).point(lambda v: v * GUIDE_LINE // 255))
+    return pic, whole, canvases, guide
+
+
+def item_box(alpha, wx, wy):
+    """Tight box of a loose piece's visible pixels, a pixel wider or taller where its
+    waiting place at a half unit needs an odd size to land on whole pixels."""
+    l, t, r, b = alpha.point(lambda v: 255 if v > 0 else 0).getbbox()
+    if ((r - l) % 2 == 1) != ((2 * wx) % 2 == 1):
+        r += 1
+    if ((b - t) % 2 == 1) != ((2 * wy) % 2 == 1):
+        b += 1
+    return l, t, r, b
 
 
 SCENE_SHARE = 0.72       # of the scene's height the picture shows
@@ -229,21 +227,6 @@ def scene_part(level, box, size, scale):
     fitted to `size` (1x pixels) times `scale`."""
     part = scene_for(level, scale).crop(tuple(v * scale for v in box))
     return part.resize((size[0] * scale, size[1] * scale), Image.LANCZOS).convert("RGBA")
-
-
-def backdrop(level, scale=1):
-    """The level's own scene, cut to the picture area's shape and fitted to it."""
-    x0, y0, x1, y1 = L.AREA
-    w, h = x1 - x0, y1 - y0
-    # the lower part of the scene, so its ground reaches high up the picture and
-    # the things of the upper pieces stand on it too, further off
-    cw = min(d.CANVAS_W, SCENE_SHARE * d.CANVAS_H * w / h)
-    ch = cw * h / w
-    cx = (d.CANVAS_W - cw) / 2
-    part = scene_part(level, (int(cx), int(d.CANVAS_H - ch), int(cx + cw), d.CANVAS_H), (w, h), scale)
-    canvas = Image.new("RGBA", (1024 * scale, 768 * scale), (0, 0, 0, 0))
-    canvas.paste(part, (x0 * scale, (768 - y1) * scale))
-    return canvas
 
 
 def paste_scaled(dst, img, size, cx, cy, scale):
@@ -270,79 +253,6 @@ def ground_shadow(img, cx, cy, scale=1):
     ImageDraw.Draw(a).ellipse((12 * k, 12 * k, (12 + w) * k, (12 + h) * k), fill=80)
     sh.putalpha(a.filter(ImageFilter.GaussianBlur(5 * k)))
     return sh, (w + 24, h + 24), cx, cy + img.height / 2 - h / 2
-
-
-def thing_mask(img, cx, cy):
-    m = Image.new("L", (1024, 768), 0)
-    m.paste(img.getchannel("A").point(lambda v: 255 if v > 32 else 0),
-            (int(round(cx - img.width / 2)), int(round(cy - img.height / 2))))
-    return m
-
-
-def place_thing(name, side, window, centre, things):
-    """A thing's sticker and its centre inside its window (picture pixels): at the
-    window's foot, where the ground is, for a thing that stands (in the middle for
-    one that flies or swims), as long as that leaves the earlier things showing;
-    else along the foot or the sides, else a step smaller, down to MIN_THING (then
-    the best place). Returns the sticker, its centre, its mask and its long side."""
-    (w, h), (hx, hy) = window, centre
-    afloat = NAME.get(name) in AFLOAT
-    best = None
-    while True:
-        img = stamps.sticker_at(name, side)
-        ex = max(0, (w - img.width) / 2 - THING_MARGIN)
-        ey = max(0, (h - img.height) / 2 - THING_MARGIN)
-        places = [(0, ey), (-ex, ey), (ex, ey), (0, 0), (-ex, 0), (ex, 0)]
-        if afloat:
-            places = [(0, 0), (-ex, 0), (ex, 0), (0, ey), (-ex, ey), (ex, ey)]
-        for dx, dy in places + [(0, -ey), (-ex, -ey), (ex, -ey)]:
-            c = (hx + dx, hy + dy)
-            m = thing_mask(img, *c)
-            least = min(visible_share(things + [m])[:-1], default=1.0)
-            if least >= THING_SHOWING:
-                return img, c, m, side
-            if best is None or least > best[0]:
-                best = (least, img, c, m, side)
-        if side <= MIN_THING:
-            return best[1:]
-        side = max(MIN_THING, int(side * WINDOW_SHRINK))
-
-
-def window_plan(level):
-    """Where everything of a five-piece picture goes, worked out at 1x: the windows'
-    sizes and masks, and per piece its thing's name, sticker, centre and long side."""
-    homes = PIECE_HOMES[level]
-    sizes, masks = window_sizes(level)
-    names = scene_things(level)
-    things, placed = [], []
-    for i, ((hx, hy), side, size) in enumerate(zip(homes, thing_sides(level, sizes), sizes)):
-        img, centre, m, drawn = place_thing(names[i], side, size, (hx, 768 - hy), things)
-        things.append(m)
-        placed.append((names[i], img, centre, drawn))
-    return sizes, masks, placed
-
-
-def window_scene(level, scale=1, plan=None):
-    """Piece pictures on window-sized canvases, in piece order. The game draws the
-    placed pieces in piece order, so piece k is a window onto the scene with the
-    things of pieces 1..k on it: together the pieces are one picture, and each
-    piece brings its own thing to it. At `scale` 2 the scene, the stickers and the
-    windows are drawn again at twice the pixels, in the places the 1x plan gives."""
-    homes = PIECE_HOMES[level]
-    sizes, masks, placed = plan or window_plan(level)
-    picture = backdrop(level, scale)
-    canvases = []
-    for (name, img, (cx, cy), drawn), size, (hx, hy), mask in zip(placed, sizes, homes, masks):
-        if NAME.get(name) not in AFLOAT:
-            sh, small, sx, sy = ground_shadow(img, cx, cy, scale)
-            paste_scaled(picture, sh, small, sx, sy, scale)
-        big = img if scale == 1 else stamps.sharp_copy_aligned(name, img, drawn)
-        paste_scaled(picture, big, img.size, cx, cy, scale)
-        window = mask if scale == 1 else window_mask(size, hx, hy, scale)
-        c = picture.copy()
-        c.putalpha(ImageChops.multiply(c.getchannel("A"), window))
-        canvases.append(c)
-    return canvases
 
 
 # --- puzzles 25..30: one scene seen through four panes ------------------------
@@ -481,28 +391,33 @@ def whole_picture(canvases):
 
 
 def make_puzzle(args):
-    """Pool task: pieces (placed and loose) and, for 25..30, shadows of one puzzle,
-    each with its double-density copy."""
+    """Pool task: pieces (placed and loose), the guide and, for 25..30, the tiles'
+    ghosts of one puzzle, each with its double-density copy. A placed piece's
+    picture is centred on its home (its box reaches as far each way, so the piece
+    lands exactly in the picture); a loose one's is cut tight round what shows, so
+    a touch picks it only where it is drawn."""
     level, out = args
     homes = PIECE_HOMES[level]
+    waits = wait_places(level)
     quad = four_pieces(level)
     if quad:
         canvases, shapes = quad_scene(level)
         sharp, sharp_shapes = quad_scene(level, scale=2)
+        guide, guide2 = ghost(whole_picture(canvases)), ghost(whole_picture(sharp))
     else:
-        plan = window_plan(level)
-        canvases = window_scene(level, plan=plan)
-        sharp = window_scene(level, 2, plan)
-    guide, guide2 = ghost(whole_picture(canvases)), ghost(whole_picture(sharp))
+        plan = thing_plan(level)
+        _, _, canvases, guide = cut_scene(level, 1, plan)
+        _, _, sharp, guide2 = cut_scene(level, 2, plan)
     d.save_quantised(guide, os.path.join(out, f"Puzzle{level}Guide.png"))
     d.save_sharp(guide2, out, f"Puzzle{level}Guide.png")
-    for i, (c, (hx, hy)) in enumerate(zip(canvases, homes), start=1):
+    for i, (c, (hx, hy), (wx, wy)) in enumerate(zip(canvases, homes, waits), start=1):
         box = box_around(c.getchannel("A"), hx, hy)
         box2 = tuple(2 * v for v in box)
-        img = c.crop(box)
-        assert img.width <= 240, (level, i, img.size)
-        save_both(img, sharp[i - 1].crop(box2), out, [f"Puzzle{level}Part{i}.png", f"PuzzleItem{level}Part{i}.png"])
+        save_both(c.crop(box), sharp[i - 1].crop(box2), out, [f"Puzzle{level}Part{i}.png"])
         if quad:
-            save_both(ghost(c).crop(box), ghost(sharp[i - 1]).crop(box2),
-                      out, [f"Puzzle{level}Shadow{i}.png"])
+            save_both(ghost(c).crop(box), ghost(sharp[i - 1]).crop(box2), out, [f"Puzzle{level}Shadow{i}.png"])
+        tight = item_box(c.getchannel("A"), wx, wy)
+        img = c.crop(tight)
+        assert img.width <= 240, (level, i, img.size)
+        save_both(img, sharp[i - 1].crop(tuple(2 * v for v in tight)), out, [f"PuzzleItem{level}Part{i}.png"])
     return level
