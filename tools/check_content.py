@@ -704,7 +704,7 @@ class Checker:
         and reaches over no other waiting piece."""
         import shutil
         import tempfile
-        from content import puzzle_art, puzzle_cut, stamps
+        from content import stamps
         cache = tempfile.mkdtemp(prefix="check-stamps-")
         stamps.set_cache_dir(cache)
         try:
@@ -714,66 +714,66 @@ class Checker:
             shutil.rmtree(cache, ignore_errors=True)
 
     def puzzle_picture(self, p):
+        """puzzle_pictures for puzzle p."""
         from content import puzzle_art, puzzle_cut
-        if True:
-            homes, waits = T.PIECE_HOMES[p], T.wait_places(p)
-            if not T.four_pieces(p):
-                source, whole, _, _ = puzzle_art.cut_scene(p)
-                cuts = puzzle_cut.masks(p, 1)[0]
-            else:
-                tiles, cuts = puzzle_art.quad_scene(p)
-                source = puzzle_art.whole_picture(tiles)
-                whole = source.getchannel("A")
-            area = whole.point(lambda v: 255 if v > 127 else 0)
-            total = self.count(area)
-            placed = [self.rgba_at(f"Puzzle{p}Part{i}.png", *h) for i, h in enumerate(homes, start=1)]
-            shown = [c.getchannel("A").point(lambda v: 255 if v > 127 else 0) for c in placed]
-            union = Image.new("L", area.size, 0)
-            for m in shown:
-                union = ImageChops.lighter(union, m)
-            cover = self.count(ImageChops.multiply(union, area)) / total
-            overlap = (sum(self.count(m) for m in shown) - self.count(union)) / total
-            if cover < MIN_PICTURE_COVER:
-                self.fault(f"puzzle {p}: the placed pieces cover {cover:.1%} of the picture, "
-                           f"under {MIN_PICTURE_COVER:.0%}")
-            if overlap > MAX_PICTURE_OVERLAP:
-                self.fault(f"puzzle {p}: {overlap:.1%} of the picture lies under two placed pieces")
-            for i, c in enumerate(placed, start=1):
-                if not self.one_region(c.getchannel("A")):
-                    self.fault(f"puzzle {p}: piece {i} shows as more than one region")
-            # away from the cuts, where each piece has its light rim
-            band = Image.new("L", area.size, 0)
-            for m in cuts:
-                hard = m.point(lambda v: 255 if v > 127 else 0)
-                band = ImageChops.lighter(band, ImageChops.subtract(
-                    hard.filter(ImageFilter.MaxFilter(2 * CUT_BAND + 1)), hard.filter(ImageFilter.MinFilter(2 * CUT_BAND + 1))))
-            inner = ImageChops.subtract(area.filter(ImageFilter.MinFilter(2 * CUT_BAND + 1)), band)
-            together = Image.new("RGBA", area.size, (0, 0, 0, 0))
-            for c in placed:
-                together.alpha_composite(c)
-            if self.mean_difference(together, source, inner) > MAX_PICTURE_CHANGE:
-                self.fault(f"puzzle {p}: the pieces put together at their homes are not the puzzle's picture "
-                           f"(they differ by {self.mean_difference(together, source, inner):.1f})")
-            guide = self.rgba_at(f"Puzzle{p}Guide.png", 512, 384)
-            if self.mean_difference(guide, puzzle_art.ghost(source), inner) > MAX_GUIDE_CHANGE:
-                self.fault(f"Puzzle{p}Guide.png: not the ghost of the puzzle's picture "
-                           f"(they differ by {self.mean_difference(guide, puzzle_art.ghost(source), inner):.1f})")
-            loose = []
-            for i, w in enumerate(waits, start=1):
-                n = f"PuzzleItem{p}Part{i}.png"
-                with Image.open(os.path.join(self.res, n)) as im:
-                    a = im.convert("RGBA").getchannel("A")
-                l, t, r, b = a.point(lambda v: 255 if v > 32 else 0).getbbox() or (0, 0, 0, 0)
-                if max(l, t, a.width - r, a.height - b) > MAX_TOUCH_MARGIN:
-                    self.fault(f"{n}: its touch box reaches {max(l, t, a.width - r, a.height - b)} px past what shows")
-                loose.append((self.box(n, *w), self.opaque_at(n, *w)))
-            for a, (box, _) in enumerate(loose, start=1):
-                x0, y0, x1, y1 = box
-                touch = Image.new("L", (1024 + 800, 768 + 800), 0)
-                touch.paste(255, (int(400 + x0), int(400 + 768 - y1), int(400 + x1), int(400 + 768 - y0)))
-                for b, (_, other) in enumerate(loose, start=1):
-                    if a != b and self.count(ImageChops.multiply(touch, other)):
-                        self.fault(f"puzzle {p}: loose piece {a}'s touch box reaches over loose piece {b}")
+        homes, waits = T.PIECE_HOMES[p], T.wait_places(p)
+        if not T.four_pieces(p):
+            source, whole, _, _ = puzzle_art.cut_scene(p)
+            cuts = puzzle_cut.masks(p, 1)[0]
+        else:
+            tiles, cuts = puzzle_art.quad_scene(p)
+            source = puzzle_art.whole_picture(tiles)
+            whole = source.getchannel("A")
+        area = whole.point(lambda v: 255 if v > 127 else 0)
+        total = self.count(area)
+        placed = [self.rgba_at(f"Puzzle{p}Part{i}.png", *h) for i, h in enumerate(homes, start=1)]
+        shown = [c.getchannel("A").point(lambda v: 255 if v > 127 else 0) for c in placed]
+        union = Image.new("L", area.size, 0)
+        for m in shown:
+            union = ImageChops.lighter(union, m)
+        cover = self.count(ImageChops.multiply(union, area)) / total
+        overlap = (sum(self.count(m) for m in shown) - self.count(union)) / total
+        if cover < MIN_PICTURE_COVER:
+            self.fault(f"puzzle {p}: the placed pieces cover {cover:.1%} of the picture, "
+                       f"under {MIN_PICTURE_COVER:.0%}")
+        if overlap > MAX_PICTURE_OVERLAP:
+            self.fault(f"puzzle {p}: {overlap:.1%} of the picture lies under two placed pieces")
+        for i, c in enumerate(placed, start=1):
+            if not self.one_region(c.getchannel("A")):
+                self.fault(f"puzzle {p}: piece {i} shows as more than one region")
+        # away from the cuts, where each piece has its light rim
+        band = Image.new("L", area.size, 0)
+        for m in cuts:
+            hard = m.point(lambda v: 255 if v > 127 else 0)
+            band = ImageChops.lighter(band, ImageChops.subtract(
+                hard.filter(ImageFilter.MaxFilter(2 * CUT_BAND + 1)), hard.filter(ImageFilter.MinFilter(2 * CUT_BAND + 1))))
+        inner = ImageChops.subtract(area.filter(ImageFilter.MinFilter(2 * CUT_BAND + 1)), band)
+        together = Image.new("RGBA", area.size, (0, 0, 0, 0))
+        for c in placed:
+            together.alpha_composite(c)
+        if self.mean_difference(together, source, inner) > MAX_PICTURE_CHANGE:
+            self.fault(f"puzzle {p}: the pieces put together at their homes are not the puzzle's picture "
+                       f"(they differ by {self.mean_difference(together, source, inner):.1f})")
+        guide = self.rgba_at(f"Puzzle{p}Guide.png", 512, 384)
+        if self.mean_difference(guide, puzzle_art.ghost(source), inner) > MAX_GUIDE_CHANGE:
+            self.fault(f"Puzzle{p}Guide.png: not the ghost of the puzzle's picture "
+                       f"(they differ by {self.mean_difference(guide, puzzle_art.ghost(source), inner):.1f})")
+        loose = []
+        for i, w in enumerate(waits, start=1):
+            n = f"PuzzleItem{p}Part{i}.png"
+            with Image.open(os.path.join(self.res, n)) as im:
+                a = im.convert("RGBA").getchannel("A")
+            l, t, r, b = a.point(lambda v: 255 if v > 32 else 0).getbbox() or (0, 0, 0, 0)
+            if max(l, t, a.width - r, a.height - b) > MAX_TOUCH_MARGIN:
+                self.fault(f"{n}: its touch box reaches {max(l, t, a.width - r, a.height - b)} px past what shows")
+            loose.append((self.box(n, *w), self.opaque_at(n, *w)))
+        for a, (box, _) in enumerate(loose, start=1):
+            x0, y0, x1, y1 = box
+            touch = Image.new("L", (1024 + 800, 768 + 800), 0)
+            touch.paste(255, (int(400 + x0), int(400 + 768 - y1), int(400 + x1), int(400 + 768 - y0)))
+            for b, (_, other) in enumerate(loose, start=1):
+                if a != b and self.count(ImageChops.multiply(touch, other)):
+                    self.fault(f"puzzle {p}: loose piece {a}'s touch box reaches over loose piece {b}")
 
     def mean_difference(self, a, b, where):
         """Mean colour difference (0..255) of two pictures over the mask `where`."""
