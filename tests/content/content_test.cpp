@@ -179,11 +179,12 @@ TEST_F(ContentTest, PicturesKeepTheirSizeRules) {
             EXPECT_TRUE(rule.holds(s)) << name << " (" << s.width << " x " << s.height << "): " << rule.what;
         }
     }
-    // Loose and placed pieces are the same picture size, and so are the shadows.
+    // A loose piece is its placed piece cut tight round what shows (the placed one
+    // reaches as far each way from its home), so it is never the larger.
     for (const auto& item : matching(R"(PuzzleItem\d+Part\d+\.png)")) {
         const std::string placed = std::regex_replace(item, std::regex("PuzzleItem"), "Puzzle");
         const engine::Size a = size(item), b = size(placed);
-        EXPECT_TRUE(a == b) << item << " differs from " << placed;
+        EXPECT_TRUE(a.width <= b.width + 1 && a.height <= b.height + 1) << item << " is larger than " << placed;
     }
 }
 

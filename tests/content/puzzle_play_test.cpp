@@ -16,6 +16,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/globals.h"
@@ -88,28 +89,51 @@ float differenceAt(const Pixels& guide, const std::vector<Sample>& samples, int 
 }
 
 Fit whereItFits(const Pixels& guide, const Pixels& piece) {
+    // Only pixels well inside the piece: along its cut it has a light rim the guide
+    // draws as a faint line.
+    const auto inside = [&](int x, int y) {
+        for (const auto& [dx, dy] : {std::pair{-5, 0}, std::pair{5, 0}, std::pair{0, -5}, std::pair{0, 5}}) {
+            const int xx = x + dx, yy = y + dy;
+            if (xx < 0 || yy < 0 || xx >= piece.w || yy >= piece.h || piece.at(xx, yy)[3] < 250) return false;
+        }
+        return true;
+    };
     std::vector<Sample> coarse, all;
     for (int y = 0; y < piece.h; ++y)
         for (int x = 0; x < piece.w; ++x)
-            if (piece.at(x, y)[3] > 250) {
+            if (inside(x, y)) {
                 const Sample s{x, y, ghostOf(piece.at(x, y))};
                 all.push_back(s);
                 if (x % 6 == 0 && y % 6 == 0) coarse.push_back(s);
             }
+    const auto byDifference = [](const Fit& a, const Fit& b) { return a.difference < b.difference; };
+    constexpr std::size_t kKept = 20;
     std::vector<Fit> best;
     for (int oy = 100 - piece.h; oy < 668; oy += 3)
         for (int ox = 260 - piece.w; ox < 766; ox += 3) {
             const float d = differenceAt(guide, coarse, ox, oy);
-            if (best.size() < 6 || d < best.back().difference) {
+            if (best.size() < kKept || d < best.back().difference) {
                 best.push_back({ox, oy, d});
-                std::sort(best.begin(), best.end(), [](const Fit& a, const Fit& b) { return a.difference < b.difference; });
-                if (best.size() > 6) best.pop_back();
+                std::sort(best.begin(), best.end(), byDifference);
+                if (best.size() > kKept) best.pop_back();
             }
         }
+    // Each kept place to its best pixel, weighed on the coarse pixels, then the three
+    // best on all of them.
+    for (Fit& f : best) {
+        Fit here = f;
+        for (int oy = f.y - 2; oy <= f.y + 2; ++oy)
+            for (int ox = f.x - 2; ox <= f.x + 2; ++ox) {
+                const float d = differenceAt(guide, coarse, ox, oy);
+                if (d < here.difference) here = {ox, oy, d};
+            }
+        f = here;
+    }
+    std::sort(best.begin(), best.end(), byDifference);
     Fit fine;
-    for (const Fit& f : best)
-        for (int oy = f.y - 3; oy <= f.y + 3; ++oy)
-            for (int ox = f.x - 3; ox <= f.x + 3; ++ox) {
+    for (std::size_t k = 0; k < std::min<std::size_t>(3, best.size()); ++k)
+        for (int oy = best[k].y - 1; oy <= best[k].y + 1; ++oy)
+            for (int ox = best[k].x - 1; ox <= best[k].x + 1; ++ox) {
                 const float d = differenceAt(guide, all, ox, oy);
                 if (d < fine.difference) fine = {ox, oy, d};
             }

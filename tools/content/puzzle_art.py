@@ -277,19 +277,19 @@ def quad_drawings(level):
     return [[THEMES[level]["objects"][i]] for i in QUAD_PICKS[level]]
 
 
-def quad_picture(level, w, h, qw, qh, subjects=True, scale=1):
+def quad_picture(level, w, h, panes, subjects=True, scale=1):
     """The whole picture, w x h pixels: the middle of the level's scene, and in each
-    of the four quarters (qw x qh) one whole thing from the level, kept inside its
-    quarter with a margin, so no thing crosses into the gaps between the tiles.
-    Sizes are 1x; `scale` 2 draws the same picture at twice the pixels."""
+    pane (x0, y0, x1, y1 inside it) one whole thing from the level, kept inside its
+    pane with a margin, so no thing crosses into the window's bars. Sizes are 1x;
+    `scale` 2 draws the same picture at twice the pixels."""
     cw = min(d.CANVAS_W, d.CANVAS_H * w / h)
     ch = cw * h / w
     x0, y0 = (d.CANVAS_W - cw) / 2, d.CANVAS_H - ch
     pic = scene_part(level, (int(x0), int(y0), int(x0 + cw), int(y0 + ch)), (w, h), scale)
     if not subjects:
         return pic
-    for k, [src] in enumerate(quad_drawings(level)):
-        col, row = k % 2, k // 2
+    for (px0, py0, px1, py1), [src] in zip(panes, quad_drawings(level)):
+        qw, qh = px1 - px0, py1 - py0
         room_w, room_h = qw * (1 - 2 * PANE_MARGIN), qh * (1 - 2 * PANE_MARGIN)
         st = stamps.load(src, stamps.BIG_SIDE)
         side = int(max(st.size) * min(room_w / st.width, room_h / st.height))
@@ -298,7 +298,7 @@ def quad_picture(level, w, h, qw, qh, subjects=True, scale=1):
             side = int(side * 0.95)
             img = stamps.sticker_at(src, side, side=stamps.BIG_SIDE, rim=4)
         big = img if scale == 1 else stamps.sharp_copy_aligned(src, img, side, rim=4, like=stamps.BIG_SIDE)
-        paste_scaled(pic, big, img.size, col * qw + qw / 2, row * qh + qh / 2, scale)
+        paste_scaled(pic, big, img.size, (px0 + px1) / 2, (py0 + py1) / 2, scale)
     return pic
 
 
@@ -316,26 +316,22 @@ def card_edge(pic, shape, width=3, scale=1):
 
 
 def quad_scene(level, subjects=True, scale=1):
-    """Tile pictures on window-sized canvases: tile k shows quarter k of the
-    picture (1 top left, 2 top right, 3 bottom left, 4 bottom right); at `scale` 2
-    the same tiles at twice the pixels."""
+    """Tile pictures on window-sized canvases: each tile is the pane of the one
+    picture behind the window where the tile stands (1 top left, 2 top right, 3
+    bottom left, 4 bottom right); at `scale` 2 the same tiles at twice the pixels."""
     tiles = L.quad_tiles(level)
     px = [(int(round(t[0])), int(round(768 - t[3])), int(round(t[2])), int(round(768 - t[1])))
           for t in tiles]
-    qw = min(b[2] - b[0] for b in px)
-    qh = min(b[3] - b[1] for b in px)
-    pic = quad_picture(level, 2 * qw, 2 * qh, qw, qh, subjects, scale)
+    ux0, uy0 = min(b[0] for b in px), min(b[1] for b in px)
+    ux1, uy1 = max(b[2] for b in px), max(b[3] for b in px)
+    panes = [(b[0] - ux0, b[1] - uy0, b[2] - ux0, b[3] - uy0) for b in px]
+    pic = quad_picture(level, ux1 - ux0, uy1 - uy0, panes, subjects, scale)
     k = scale
     canvases, masks = [], []
-    for n, (b, t) in enumerate(zip(px, tiles)):
-        col, row = n % 2, n // 2
-        quarter = pic.crop((col * qw * k, row * qh * k, (col + 1) * qw * k, (row + 1) * qh * k))
-        # a tile a pixel wider than the quarter keeps the quarter at its inner edge
-        x = b[0] if col == 1 else b[2] - qw
-        y = b[1] if row == 1 else b[3] - qh
+    for (x, y, x1, y1), (px0, py0, px1, py1) in zip(px, panes):
         canvas = Image.new("RGBA", (1024 * k, 768 * k), (0, 0, 0, 0))
-        canvas.paste(quarter, (x * k, y * k))
-        shape = rect_mask([(x, 768 - y - qh, x + qw, 768 - y)], radius=14, scale=k)
+        canvas.paste(pic.crop((px0 * k, py0 * k, px1 * k, py1 * k)), (x * k, y * k))
+        shape = rect_mask([(x, 768 - y1, x1, 768 - y)], radius=14, scale=k)
         card_edge(canvas, shape, scale=k)
         canvas.putalpha(ImageChops.multiply(canvas.getchannel("A"), shape))
         canvases.append(canvas)

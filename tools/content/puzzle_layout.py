@@ -69,46 +69,23 @@ def piece_boxes(puzzle):
 
 @functools.lru_cache(maxsize=None)
 def quad_tiles(puzzle):
-    """Puzzles 25..30: the four tiles (x0, y0, x1, y1) of a 2 x 2 picture. Pieces 1
-    and 2 are the top row, 3 and 4 the bottom one; the gutters between them are as
-    narrow as the pieces' reach allows."""
+    """Puzzles 25..30: the four tiles (x0, y0, x1, y1) of a 2 x 2 picture, each
+    centred on its home, so a tile lands in the picture exactly where its loose card
+    is drawn; all four of one size, as large as the waiting places and the bars
+    between the panes (at least QUAD_MIN_GUTTER across, QUAD_ROW_GUTTER up) allow.
+    Pieces 1 and 2 are the top row, 3 and 4 the bottom one."""
     h = PIECE_HOMES[puzzle]
     lim = limits(puzzle)
     waits = wait_places(puzzle)
-    # columns: 0 and 2 on the left, 1 and 3 on the right
-    inner_l = min(h[0][0] + lim[0][0], h[2][0] + lim[2][0])
-    inner_r = max(h[1][0] - lim[1][0], h[3][0] - lim[3][0])
-    if inner_r - inner_l < QUAD_MIN_GUTTER:
-        mid = (inner_l + inner_r) / 2
-        inner_l, inner_r = mid - QUAD_MIN_GUTTER / 2, mid + QUAD_MIN_GUTTER / 2
-    gutter = inner_r - inner_l
-    width = min(inner_l - max(AREA[0], h[0][0] - lim[0][0], h[2][0] - lim[2][0]),
-                min(AREA[2], h[1][0] + lim[1][0], h[3][0] + lim[3][0]) - inner_r)
-    # rows: a thin gutter centred between the rows' home places (the columns'
-    # gutter is as wide as the waiting places force it to be)
-    mid_y = (h[0][1] + h[1][1] + h[2][1] + h[3][1]) / 4
-    row_gutter = QUAD_ROW_GUTTER
-    inner_t, inner_b = mid_y + row_gutter / 2, mid_y - row_gutter / 2
-    top = min(AREA[3], *(h[i][1] + lim[i][1] for i in (0, 1)))
-    bottom = max(AREA[1], *(h[i][1] - lim[i][1] for i in (2, 3)))
-    height = min(top - inner_t, inner_b - bottom)
-    for i in (0, 1):   # a picture is symmetric about its home, so its inner reach counts too
-        if h[i][1] - inner_t > lim[i][1]:
-            raise ValueError(f"puzzle {puzzle}: piece {i + 1} cannot reach the gutter")
-    for i in (2, 3):
-        if inner_b - h[i][1] > lim[i][1]:
-            raise ValueError(f"puzzle {puzzle}: piece {i + 1} cannot reach the gutter")
-    tiles = [(inner_l - width, inner_t, inner_l, inner_t + height),
-             (inner_r, inner_t, inner_r + width, inner_t + height),
-             (inner_l - width, inner_b - height, inner_l, inner_b),
-             (inner_r, inner_b - height, inner_r + width, inner_b)]
-    # neighbours in a waiting column must not meet: shorten the tiles if they would
+    width = min(2 * min(hw for hw, _ in lim), MAX_HALF_W * 2,
+                min(h[1][0] - h[0][0], h[3][0] - h[2][0]) - QUAD_MIN_GUTTER)
+    height = min(2 * min(hh for _, hh in lim),
+                 min(h[0][1] - h[2][1], h[1][1] - h[3][1]) - QUAD_ROW_GUTTER)
+    # neighbours in a waiting column must not meet
     for a, b in column_pairs(puzzle):
-        room = waits[a][1] - waits[b][1] - COLUMN_GAP
-        need = (h[a][1] - tiles[a][1]) + (tiles[b][3] - h[b][1])
-        if need > room:
-            raise ValueError(f"puzzle {puzzle}: pieces {a + 1} and {b + 1} meet in their column")
-    return tuple(tiles)
+        height = min(height, waits[a][1] - waits[b][1] - COLUMN_GAP)
+    width, height = int(width) // 2 * 2, int(height) // 2 * 2
+    return tuple((x - width / 2, y - height / 2, x + width / 2, y + height / 2) for x, y in h)
 
 
 def picture_bounds():
