@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/layer.h"
+#include "engine/memory_return.h"
 #include "engine/node.h"
 #include "engine/render_sink.h"
 #include "engine/scene.h"
@@ -162,7 +163,16 @@ float Director::checkedFrameTime(float dt, const char* where) const {
 void Director::tick(float dt) {
     if (!animating_) return;
     dt = checkedFrameTime(dt, "tick");
-    DispatchScope scope(*this);
+    bool switched = hasPending_ && pendingFade_ <= 0.0f;
+    {
+        DispatchScope scope(*this);
+        tickScene(dt, switched);
+    }
+    // The old scene is gone (after the fade, or at once without one): its memory goes back.
+    if (switched) returnFreedMemory();
+}
+
+void Director::tickScene(float dt, bool& switched) {
     applyPendingScene();
     if (!paused_) {
         if (isInFade()) {
@@ -172,16 +182,21 @@ void Director::tick(float dt) {
                 outgoing_.reset();
                 fadeDuration_ = 0.0f;
                 fadeElapsed_ = 0.0f;
+                switched = true;
             }
         }
         stepTrees(Trees::Trees_Scene, dt);
     }
 }
 
+const Scene* Director::shownScene() const {
+    const bool firstHalf = isInFade() && inFirstHalf(fadeElapsed_, fadeDuration_);
+    return firstHalf ? outgoing_.get() : running_.get();
+}
+
 void Director::draw(RenderSink& sink) const {
     const Affine identity;
-    const bool firstHalf = isInFade() && inFirstHalf(fadeElapsed_, fadeDuration_);
-    const Scene* shown = firstHalf ? outgoing_.get() : running_.get();
+    const Scene* shown = shownScene();
     // Under a fade at full darkness nothing of the scene can be seen.
     const bool hidden = isInFade() && fadeDarkness() >= 1.0f;
     if (shown && !hidden) drawTree(*shown, sink, identity, 1.0f);

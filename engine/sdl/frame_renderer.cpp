@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 #include "engine/label.h"
+#include "engine/memory_return.h"
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_decoder.h"
@@ -79,26 +81,44 @@ void FrameRenderer::drawFrame(const Director& director) {
         preScaleX_ = wantX;
         preScaleY_ = wantY;
     }
+    const bool switched = dropTexturesOfAnotherScene(director);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     director.draw(*this);
     dropUnusedLabels();
-    trimAfterFrame(director);
-}
-
-void FrameRenderer::trimAfterFrame(const Director& director) {
-    const Scene* scene = director.runningScene();
-    if (scene != lastScene_ && !director.isInFade()) {
-        dropTexturesNotDrawnSince(frame_);
-        lastScene_ = scene;
-    }
     keepWithinBudget();
+    if (switched) returnFreedMemory();
 }
 
-void FrameRenderer::dropTexturesNotDrawnSince(std::uint64_t frame) {
+bool FrameRenderer::dropTexturesOfAnotherScene(const Director& director) {
+    const Scene* shown = director.shownScene();
+    if (shown == lastShown_) return false;
+    lastShown_ = shown;
+    // The keys of every texture the coming frame draws, found by drawing it into a sink
+    // that only asks what each picture is.
+    class Wanted final : public RenderSink {
+    public:
+        explicit Wanted(const FrameRenderer& r) : r_(r) {}
+        void drawPicture(const std::string& picture, Size size, const Affine& world, bool, float,
+                         bool placeholder) override {
+            if (!placeholder && size.width > 0.0f && size.height > 0.0f && std::fabs(world.determinant()) > 0.0f)
+                keys.insert(textureKey(assets().picture(picture).path, r_.preScales(true)));
+        }
+        void drawLabel(const Label&, const Affine&, float) override {}
+        void drawParticles(const ParticleSystem& system, const Affine&, float) override {
+            const std::string& texture = system.config().texture;
+            if (!texture.empty()) keys.insert(textureKey(assets().picture(texture).path, r_.preScales(false)));
+        }
+        void drawBlackOverlay(float) override {}
+        std::unordered_set<std::string> keys;
+
+    private:
+        const FrameRenderer& r_;
+    } wanted(*this);
+    director.draw(wanted);
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.lastFrame < frame) {
+        if (wanted.keys.count(it->first) == 0) {
             textureBytes_ -= it->second.bytes;
             SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
@@ -106,6 +126,7 @@ void FrameRenderer::dropTexturesNotDrawnSince(std::uint64_t frame) {
             ++it;
         }
     }
+    return true;
 }
 
 void FrameRenderer::keepWithinBudget() {
@@ -155,12 +176,9 @@ SDL_Texture* FrameRenderer::makeTexture(SDL_Surface* decoded, bool preScaled, fl
 }
 
 SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture, bool drawnAtOutputScale, PictureLook* look) {
-    const bool preScaled = drawnAtOutputScale && !(preScaleX_ == 1.0f && preScaleY_ == 1.0f);
-    // Kept by the file found, not by the name: a name can lead to another file once the
-    // search paths change (a language folder in front of the common one). Paths never
-    // start with a line break, so it marks the pre-scaled copies.
+    const bool preScaled = preScales(drawnAtOutputScale);
     const PictureInfo info = assets().picture(picture);
-    const std::string key = preScaled ? '\n' + info.path : info.path;
+    const std::string key = textureKey(info.path, preScaled);
     if (auto it = textures_.find(key); info.ok && it != textures_.end()) {
         it->second.lastFrame = frame_;
         if (look) *look = it->second.look;
@@ -192,6 +210,17 @@ SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture, bool draw
         if (look) *look = made;
     }
     return texture;
+}
+
+bool FrameRenderer::preScales(bool drawnAtOutputScale) const {
+    return drawnAtOutputScale && !(preScaleX_ == 1.0f && preScaleY_ == 1.0f);
+}
+
+std::string FrameRenderer::textureKey(const std::string& path, bool preScaled) {
+    // Kept by the file found, not by the name: a name can lead to another file once the
+    // search paths change (a language folder in front of the common one). Paths never
+    // start with a line break, so it marks the pre-scaled copies.
+    return preScaled ? '\n' + path : path;
 }
 
 SDL_Texture* FrameRenderer::softDot() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/memory_return.h"
 #include "engine/picture_header.h"
 #include "engine/sdl/software_render.h"
 
@@ -125,6 +126,11 @@ SdlDecoder& sdlDecoder() {
 AssetDecoder& decoder() { return sdlDecoder(); }
 
 bool initDecoders() {
+    static const bool apart = [] {
+        keepLargeBlocksApart();
+        return true;
+    }();
+    (void)apart;
     // WebP is asked for as well where the library has it (the double-density pictures);
     // the browser's build has none and draws their PNG copies.
     const int wanted = IMG_INIT_PNG;

@@ -83,6 +83,8 @@ public:
     // Draws the current frame into sink (running scene or fade).
     void draw(RenderSink& sink) const;
     bool isInFade() const;
+    // The scene draw() shows now: the old one in the first half of a fade.
+    const Scene* shownScene() const;
     // 0..1 darkness of the fade overlay now (0 outside a fade).
     float fadeDarkness() const;
 
@@ -143,6 +145,8 @@ private:
     void endDispatch();
 
     void applyPendingScene();
+    // The frame's scene work inside its dispatch; switched is set when a fade ended.
+    void tickScene(float dt, bool& switched);
     // The system takes the screen: every claimed touch gets its cancel, once.
     void cancelClaimedTouches();
     // Every node of the running scene's tree, or of every overlay's, into out.

@@ -103,9 +103,15 @@ private:
     // How SDL would blend texture drawn as the w x h node rectangle under world, when
     // that covers the whole output unturned and SDL's way is certain; else none.
     std::optional<ShadeKind> wholeOutputShade(const Affine& world, Size size, SDL_Texture* texture) const;
-    void dropTexturesNotDrawnSince(std::uint64_t frame);
+    // Whether a picture drawn at the output's scale gets a pre-scaled texture now.
+    bool preScales(bool drawnAtOutputScale) const;
+    // The key a picture file's texture is kept under.
+    static std::string textureKey(const std::string& path, bool preScaled);
+    // When the scene shown changed: frees every texture the frame about to be drawn
+    // does not draw, before that frame makes its own (so the two scenes' textures are
+    // never held at once). True when it did.
+    bool dropTexturesOfAnotherScene(const Director& director);
     void keepWithinBudget();
-    void trimAfterFrame(const Director& director);
     SDL_Texture* softDot();
     // A w x h rectangle of node space at (0, 0), mapped by toPixel_ * world.
     void drawQuad(const Affine& world, Size size, SDL_Texture* texture, SDL_Color color, bool flipX);
@@ -124,7 +130,7 @@ private:
     std::unordered_map<std::string, PictureTexture> textures_;  // key: preScaled flag + name
     std::size_t textureBytes_ = 0;
     std::size_t budget_ = kDefaultTextureBudget;
-    const void* lastScene_ = nullptr;  // the scene whose switch was last trimmed after
+    const void* lastShown_ = nullptr;  // the scene the last frame showed
     std::unordered_map<const Label*, LabelTexture> labels_;
     SDL_Texture* dot_ = nullptr;
     bool dotTried_ = false;

@@ -1,0 +1,23 @@
+#include "engine/memory_return.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace engine {
+
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+void keepLargeBlocksApart() {
+#if defined(__GLIBC__)
+    // A 256 x 256 picture and anything larger; fixing the threshold also stops the
+    // library from raising it by itself.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
+}  // namespace engine
