@@ -1,5 +1,6 @@
 #include "host/window_loop.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/director.h"
@@ -38,6 +39,19 @@ void WindowLoop::updatePixelSize() {
     int w = 0;
     int h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    pictureAt_ = {0, 0};
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+        // Full screen keeps the 4:3 shape; the frame's clear paints the bars.
+        const int fitW = std::min(w, h * 4 / 3);
+        const int fitH = fitW * 3 / 4;
+        pictureAt_ = {(w - fitW) / 2, (h - fitH) / 2};
+        w = fitW;
+        h = fitH;
+        const SDL_Rect picture{pictureAt_.x, pictureAt_.y, w, h};
+        SDL_RenderSetViewport(renderer_, &picture);
+    } else {
+        SDL_RenderSetViewport(renderer_, nullptr);
+    }
     const engine::Size old = engine::director().framePixelSize();
     if (recorder_ && (static_cast<int>(old.width) != w || static_cast<int>(old.height) != h))
         recorder_->note("the window is now " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
@@ -49,15 +63,25 @@ engine::Vec2 WindowLoop::mousePixel(int x, int y) const {
     int ww = 0;
     int wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    const engine::Size px = engine::director().framePixelSize();
-    const float sx = ww > 0 ? px.width / static_cast<float>(ww) : 1.0f;
-    const float sy = wh > 0 ? px.height / static_cast<float>(wh) : 1.0f;
-    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    int pw = 0;
+    int ph = 0;
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    const float sx = ww > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+    const float sy = wh > 0 && ph > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1.0f;
+    return {static_cast<float>(x) * sx - static_cast<float>(pictureAt_.x),
+            static_cast<float>(y) * sy - static_cast<float>(pictureAt_.y)};
 }
 
 engine::Vec2 WindowLoop::fingerPixel(float x, float y) const {
-    const engine::Size px = engine::director().framePixelSize();
-    return {x * px.width, y * px.height};
+    // Fingers come in parts of the whole window.
+    int pw = 0;
+    int ph = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || pw <= 0 || ph <= 0) {
+        const engine::Size px = engine::director().framePixelSize();
+        return {x * px.width, y * px.height};
+    }
+    return {x * static_cast<float>(pw) - static_cast<float>(pictureAt_.x),
+            y * static_cast<float>(ph) - static_cast<float>(pictureAt_.y)};
 }
 
 void WindowLoop::enterBackground() {

@@ -30,7 +30,9 @@ public:
     void draw();
     // Seconds of game time one step advances.
     float interval() const;
-    // Tells the director the renderer's size in pixels.
+    // Tells the director the size in pixels of the picture: the renderer's whole output
+    // in a window, and in full screen the largest 4:3 part of it, centred between bars
+    // (the game's shape stays that of its window).
     void updatePixelSize();
     // From now on every input and frame also goes to `recorder` (null: no more).
     void record(SessionRecorder* recorder) { recorder_ = recorder; }
@@ -58,6 +60,7 @@ private:
     const AdvertCover* houseAds_;
     SessionRecorder* recorder_ = nullptr;
     engine::sdl::FrameRenderer frame_;
+    SDL_Point pictureAt_{0, 0};  // the picture's top left in the output, in pixels
     bool mouseDown_ = false;
     bool away_ = false;       // minimised, hidden or sent to the background by the system
     bool minimised_ = false;  // nothing to draw

@@ -57,6 +57,13 @@ void FrameRenderer::drawFrame(const Director& director) {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    // A host that letterboxes the picture draws it in a viewport of the output.
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (viewport.w > 0 && viewport.h > 0) {
+        w = viewport.w;
+        h = viewport.h;
+    }
     outputW_ = w;
     outputH_ = h;
     const Size canvas = director.windowSize();
