@@ -1,91 +1,75 @@
 // The web build's budgets, measured in headless Chromium on this machine:
 //  - the .wasm size;
-//  - bytes downloaded before the first frame (every response that ended by then);
-//  - time from the start of the page load to the game's first frame (median of N
-//    fresh visits, no cache, no service worker);
-//  - the frame rate while playing level 1 in real time, objects flying to the panel and
-//    their found bursts on screen (animation frames and game steps per second), and the
-//    time one game step (update + draw calls) takes on the CPU at that moment in
-//    step-by-step mode (WebGL finishes the drawing later, outside that time).
+//  - on a slow link shared by the page and its service worker (the game's own server,
+//    throttled; default 1600 kbit/s and 150 ms a request): bytes downloaded before the
+//    first frame (every response that ended by then, as sent), the time from the start
+//    of the page load to the first frame on a first visit with the service worker and
+//    with the page alone (?nosw; median of N fresh visits each), and when level 2's
+//    package is in after the first frame;
+//  - unthrottled: the frame rate while playing level 1 in real time, objects flying to
+//    the panel and their found bursts on screen (animation frames and game steps per
+//    second), and the time one game step (update + draw calls) takes on the CPU at that
+//    moment in step-by-step mode (WebGL finishes the drawing later, outside that time).
 // Not a test: nothing here passes or fails. Uses tests/web's packages (npm ci there).
 //
-// Usage: node bench/web_budgets.mjs [build-web dir] [visits]   (defaults: build-web, 7)
+// Usage: node bench/web_budgets.mjs [dist dir] [visits] [kbit/s,ms]
+//   (defaults: build-web/dist, 3, 1600,150)
 
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
-import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
+import { launchBrowser } from "../tests/web/browser_kit.mjs";
+import { serveDist } from "../tests/web/served.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "..");
-const require = createRequire(path.join(repo, "tests/web/package.json"));
-const puppeteer = require("puppeteer-core");
-
-const web = path.resolve(process.argv[2] || path.join(repo, "build-web"));
-const visits = Number(process.argv[3] || 7);
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-                ".json": "application/json", ".png": "image/png", ".webmanifest": "application/manifest+json" };
+const web = path.resolve(process.argv[2] || path.join(repo, "build-web/dist"));
+const visits = Number(process.argv[3] || 3);
+const link = process.argv[4] || "1600,150";
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const mb = (n) => (n / 1048576).toFixed(2) + " MB";
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
-function serve(dir) {
-  const server = http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
-    if (name.endsWith("/")) name += "index.html";
-    const file = path.resolve(dir, "." + name);
-    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file)) return res.writeHead(404).end();
-    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-store" });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
-function chromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-}
-
-const server = await serve(web);
-const base = `http://127.0.0.1:${server.address().port}/`;
-const args = ["--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
-              "--disable-quic", "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required"];
-if (process.getuid?.() === 0) args.push("--no-sandbox");
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ho-web-bench-"));
-const browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args, userDataDir: profile,
-                                         defaultViewport: { width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true } });
+const browser = await launchBrowser(profile);
 
-async function freshPage(query) {
+async function freshPage(base, query) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setCacheEnabled(false);
   await page.goto(base + query);
-  await page.waitForFunction(() => window.hoPage && window.hoPage.firstFrameAt !== undefined, { timeout: 60000 });
+  await page.waitForFunction(() => window.hoPage && window.hoPage.firstFrameAt !== undefined, { timeout: 300000 });
   return { context, page };
 }
 
-// Load figures over fresh visits.
-const firstFrames = [];
-const bytes = [];
+// First visits over the slow link, with the service worker and with the page alone.
+const slow = await serveDist(web, { throttle: link });
+const load = { worker: { frames: [], bytes: [], level2: [] }, page: { frames: [], bytes: [] } };
 for (let i = 0; i < visits; i++) {
-  const { context, page } = await freshPage("?nosw");
-  const r = await page.evaluate(() => {
-    const at = window.hoPage.firstFrameAt;
-    const entries = [performance.getEntriesByType("navigation")[0], ...performance.getEntriesByType("resource")];
-    const before = entries.filter((e) => e.responseEnd <= at);
-    return { at, bytes: before.reduce((n, e) => n + (e.encodedBodySize || 0), 0) };
-  });
-  firstFrames.push(r.at);
-  bytes.push(r.bytes);
-  await context.close();
+  for (const [kind, query] of [["worker", ""], ["page", "?nosw"]]) {
+    const { context, page } = await freshPage(slow.url, query);
+    const r = await page.evaluate(() => {
+      const at = window.hoPage.firstFrameAt;
+      const entries = [performance.getEntriesByType("navigation")[0], ...performance.getEntriesByType("resource")];
+      const before = entries.filter((e) => e.responseEnd <= at);
+      return { at, bytes: before.reduce((n, e) => n + (e.transferSize || e.encodedBodySize || 0), 0) };
+    });
+    load[kind].frames.push(r.at);
+    load[kind].bytes.push(r.bytes);
+    if (kind === "worker") {
+      await page.waitForFunction(() => window.hoPage.arrived[2] === 1, { timeout: 300000 });
+      load.worker.level2.push(await page.evaluate(() => performance.now() - window.hoPage.firstFrameAt));
+    }
+    await context.close();
+  }
 }
+await slow.stop();
+const server = await serveDist(web);
+const base = server.url;
 
 // Real-time play: menu, map, level 1, finds every 1.6 s; frames and steps counted.
-const { context, page } = await freshPage("?nosw&seed=1");
+const { context, page } = await freshPage(base, "?nosw&seed=1");
 await page.click("#start");
 const point = (x, y) => ({ x, y: 768 - y });
 const tap = async (x, y) => {
@@ -117,7 +101,7 @@ const scene = await page.evaluate(() => JSON.parse(UTF8ToString(Module._ho_state
 await context.close();
 
 // Step-by-step: the same moment (a find in flight), each step timed.
-const stepped = await freshPage("?nosw&step&seed=1");
+const stepped = await freshPage(base, "?nosw&step&seed=1");
 await stepped.page.click("#start");
 const advance = (seconds) => stepped.page.evaluate((n) => Module._ho_advance(n), Math.round(seconds * 60));
 const steppedTap = async (x, y) => {
@@ -153,12 +137,15 @@ const stepMs = { median: times[Math.floor(times.length / 2)], p90: times[Math.fl
 await stepped.context.close();
 
 await browser.close();
-server.close();
+await server.stop();
 fs.rmSync(profile, { recursive: true, force: true });
 
 const wasm = fs.statSync(path.join(web, "hidden-objects.wasm")).size;
 console.log(`wasm size:                        ${mb(wasm)} (budget 2.5 MB)`);
-console.log(`downloaded before the first frame: ${mb(median(bytes))} median of ${visits} visits (budget 15 MB)`);
-console.log(`first frame after the page load:   ${median(firstFrames).toFixed(0)} ms median, ${Math.max(...firstFrames).toFixed(0)} ms worst of ${visits} (budget 2000 ms)`);
+const ratio = median(load.worker.frames) / median(load.page.frames);
+console.log(`slow link:                        ${link} (kbit/s, ms a request), shared by the page and its worker`);
+console.log(`downloaded before the first frame: ${mb(median(load.worker.bytes))} with the worker, ${mb(median(load.page.bytes))} page alone, medians of ${visits} first visits`);
+console.log(`first frame after the page load:   ${(median(load.worker.frames) / 1000).toFixed(1)} s with the worker, ${(median(load.page.frames) / 1000).toFixed(1)} s page alone (ratio ${ratio.toFixed(2)}, budget 1.2)`);
+console.log(`level 2 in, after the first frame: ${(median(load.worker.level2) / 1000).toFixed(1)} s median`);
 console.log(`real-time play, level 1 finds:     ${(end.frames / seconds).toFixed(1)} animation frames/s, ${((end.steps - start.steps) / seconds).toFixed(1)} game steps/s over ${seconds.toFixed(1)} s (scene ${scene}; budget 60)`);
 console.log(`one step mid-find (CPU side):      ${stepMs.median.toFixed(2)} ms median, ${stepMs.p90.toFixed(2)} ms p90, ${stepMs.max.toFixed(2)} ms max (scene ${stepMs.scene}; 16.7 ms is 60 frames/s)`);

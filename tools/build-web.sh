@@ -180,27 +180,56 @@ mkdir -p "$dist"
 cp "$build/hidden-objects.js" "$build/hidden-objects.wasm" "$dist/"
 
 # Data packages: "start" holds what the splash, menu, map and level 1 need before the
-# first frame; "levelN" each later level's backgrounds, objects, names and puzzle,
-# fetched one by one once the first frame is up. The double-density copies of each
-# ("start-2x", "levelN-2x") are fetched only on a screen that shows them. Left out:
-# SOURCES.tsv (never read by the game) and the WebP copies in res/2x (this build's
-# picture library has no WebP, so the browser draws the PNG of the same name instead).
+# first frame; "levelN" each later level's backgrounds, objects, names, titles and
+# puzzle, fetched one by one once the first frame is up. The double-density copies of
+# each ("start-2x", "levelN-2x") are fetched only on a screen that shows them. SOURCES.tsv
+# stays out (the game never reads it). This build's picture library has no WebP, so the
+# big WebP pictures in the 2x folders become PNG (of 256 colours where that looks the
+# same); the small ones are drawn from their PNG of the same name.
 stage="$build/stage"
 rm -rf "$stage"
-(cd "$native/res" && find . -type f ! -name '*.webp' ! -name SOURCES.tsv) | LC_ALL=C sort | while IFS= read -r rel; do
-  rel="${rel#./}"
+pack_of() {
+  local rel="$1" name level="" pack=start
   name="$(basename "$rel")"
-  level=""
   if [[ "$name" =~ ^(Hb_Background|Hb_Theme|PuzzleItem|Puzzle)([0-9]+)(Part|Shadow|Guide)?[0-9]*\. ||
     "$name" =~ _Item([0-9]+)_Number[0-9]+\. ]]; then
     level="${BASH_REMATCH[2]:-${BASH_REMATCH[1]}}"
   fi
-  pack=start
   if [ -n "$level" ] && [ "$level" -ge 2 ]; then pack="level$level"; fi
   if [[ "/$rel" == */2x/* ]]; then pack="$pack-2x"; fi
+  echo "$pack"
+}
+(cd "$native/res" && find . -type f ! -name '*.webp' ! -name SOURCES.tsv) | LC_ALL=C sort | while IFS= read -r rel; do
+  rel="${rel#./}"
+  pack="$(pack_of "$rel")"
   mkdir -p "$stage/$pack/res/$(dirname "$rel")"
   cp "$native/res/$rel" "$stage/$pack/res/$rel"
 done
+sharp_png() {
+  local rel="${1#./}" out kept
+  out="$stage/$(pack_of "$rel")/res/${rel%.webp}.png"
+  [ -f "$native/res/${rel%.webp}.png" ] && return 0
+  mkdir -p "$(dirname "$out")"
+  # Made once per picture: kept under the cache folder by the WebP's own hash.
+  kept="$cache/sharp-png/$(sha256sum "$native/res/$rel" | cut -c1-32).png"
+  if [ ! -f "$kept" ]; then
+    mkdir -p "$cache/sharp-png"
+    convert "$native/res/$rel" -strip -define png:exclude-chunks=date,time "$kept.tmp.png" || return 1
+    # 98 and 99: no smaller copy of that quality; the full-colour PNG stays.
+    pngquant --quality=70-95 --speed 3 --skip-if-larger --force --output "$kept.tmp.png" "$kept.tmp.png" || {
+      local status=$?
+      [ "$status" -eq 98 ] || [ "$status" -eq 99 ] || return 1
+    }
+    mv "$kept.tmp.png" "$kept"
+  fi
+  cp "$kept" "$out"
+}
+export -f pack_of sharp_png
+export stage native cache
+# The big pictures only (backgrounds, map pages, splash and title screens): the small
+# ones are drawn from their ordinary copies, as sharp as they need to be.
+(cd "$native/res" && find . -path '*/2x/*' -name '*.webp' -size +30k) | LC_ALL=C sort |
+  xargs -r -P "$jobs" -I{} bash -c 'sharp_png "$1"' _ {} || die "making the PNG copies of the 2x pictures failed"
 packager="$(dirname "$(readlink -f "$(command -v emcc)")")/tools/file_packager.py"
 [ -f "$packager" ] || packager=/usr/share/emscripten/tools/file_packager.py
 for dir in "$stage"/*/; do

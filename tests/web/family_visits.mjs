@@ -251,6 +251,19 @@ async function shape(options, shots) {
     await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true });
     await page.waitForFunction(() => document.getElementById("turn").hidden, { timeout: 5000 }).catch(() => {});
     check(await page.evaluate(() => document.getElementById("turn").hidden), "turned back, the game is there again");
+
+    // A dense screen draws twice the pixels, from the double-density pictures.
+    const dense = await browser.newPage();
+    await dense.setViewport({ width: 1024, height: 768, deviceScaleFactor: 2, hasTouch: true });
+    await dense.goto(`${server.url}?nosw&step&seed=1`);
+    const sharp = new BrowserPlayer(dense, shots);
+    await sharp.start();
+    await sharp.run([["wait", "1.6"], ["shot", "dense_menu"]]);
+    const denseState = await dense.evaluate(() => ({ pixels: [Module.canvas.width, Module.canvas.height],
+                                                     state: JSON.parse(UTF8ToString(Module._ho_state())) }));
+    check(denseState.pixels[0] === 2048 && denseState.pixels[1] === 1536 && denseState.state.scene === "MainScreen" &&
+          denseState.state.placeholders === 0, "a dense screen gets a 2048 x 1536 canvas and its sharp pictures",
+          JSON.stringify(denseState));
   } finally {
     await browser.close();
     await server.stop();
