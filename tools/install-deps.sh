@@ -42,8 +42,10 @@ play=(
   python3
   python3-pil
   python3-cairo
-  # the Debian packages (cmake --build build --target deb: dpkg-buildflags, shlibdeps)
+  # the Debian packages (cmake --build build --target deb: dpkg-buildflags, shlibdeps,
+  # and file, with which cpack tells the executables)
   dpkg-dev
+  file
 )
 
 web=(
