@@ -51,10 +51,9 @@ protected:
         ASSERT_FALSE(before.empty());
     }
 
-    // The whole loop with the data directory as the fault left it, then the next
-    // process on a healthy directory.
-    // As root the unprivileged run is the user nobody's, from a copy of the game in the
-    // scratch folder (it may not reach the build or the checkout).
+    // The whole loop with the data directory as the fault left it. As root the
+    // unprivileged run is the user nobody's, from a copy of the game in the scratch
+    // folder (nobody may not reach the build or the checkout).
     void playAndCheck(bool unprivileged) {
         std::string exe = HO_EXECUTABLE, loop = kLoop;
         if (unprivileged && geteuid() == 0) {
