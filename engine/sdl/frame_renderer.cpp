@@ -66,6 +66,19 @@ void FrameRenderer::drawFrame(const Director& director) {
     }
     outputW_ = w;
     outputH_ = h;
+    // Pictures brought down to the output's size are made again when it changes.
+    if (const int limit = std::max({w, h, kMinTextureLimitSide}); limit != textureLimitSide_) {
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (it->second.broughtDown) {
+                textureBytes_ -= it->second.bytes;
+                SDL_DestroyTexture(it->second.texture);
+                it = textures_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        textureLimitSide_ = limit;
+    }
     const Size canvas = director.windowSize();
     // Exact fit: each axis stretched on its own; the canvas's y goes up, the pixels' down.
     const float sx = static_cast<float>(w) / canvas.width;
@@ -150,13 +163,24 @@ void FrameRenderer::keepWithinBudget() {
     }
 }
 
-SDL_Texture* FrameRenderer::makeTexture(SDL_Surface* decoded, bool preScaled, float density, PictureLook* look) {
+SDL_Texture* FrameRenderer::makeTexture(SDL_Surface* decoded, bool preScaled, float density, PictureLook* look,
+                                        bool* broughtDown) {
     SDL_Surface* pixels = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!pixels) return nullptr;
     // A picture of density 2 drawn at output scale 2 already has a pixel per output pixel.
-    const float sx = preScaleX_ / density;
-    const float sy = preScaleY_ / density;
-    if (preScaled && !(sx == 1.0f && sy == 1.0f)) {
+    float sx = preScaled ? preScaleX_ / density : 1.0f;
+    float sy = preScaled ? preScaleY_ / density : 1.0f;
+    // No texture is larger than the output: a picture far larger than anything it is
+    // drawn as (one at the picture limits) costs no more than a full-window one, and its
+    // pre-scaled copy is never four times its size.
+    const float limitSide = static_cast<float>(std::max({outputW_, outputH_, kMinTextureLimitSide}));
+    const float largest = std::max(static_cast<float>(pixels->w) * sx, static_cast<float>(pixels->h) * sy);
+    if (largest > limitSide) {
+        sx *= limitSide / largest;
+        sy *= limitSide / largest;
+        if (broughtDown) *broughtDown = true;
+    }
+    if (!(sx == 1.0f && sy == 1.0f)) {
         const int w = static_cast<int>(std::clamp(std::lround(static_cast<float>(pixels->w) * sx), 1L, 16384L));
         const int h = static_cast<int>(std::clamp(std::lround(static_cast<float>(pixels->h) * sy), 1L, 16384L));
         SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -192,13 +216,14 @@ SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture, bool draw
         return it->second.texture;
     }
     PictureLook made;
+    bool broughtDown = false;
     SDL_Texture* texture = nullptr;
     if (info.ok) {
         SDL_Surface* s = sdlDecoder().surface(info.path);
         // The size came from the file's header; the pixels may still turn out unreadable.
         if (!s) assets().reportBroken(picture, "cannot decode picture: " + info.path);
         if (s) {
-            texture = makeTexture(s, preScaled, info.density, &made);
+            texture = makeTexture(s, preScaled, info.density, &made, &broughtDown);
             if (texture) {
                 ++stats_.texturesCreated;
             } else {
@@ -212,7 +237,7 @@ SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture, bool draw
         int h = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
         const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
-        textures_[key] = PictureTexture{texture, bytes, frame_, made};
+        textures_[key] = PictureTexture{texture, bytes, frame_, made, broughtDown};
         textureBytes_ += bytes;
         if (look) *look = made;
     }
@@ -255,6 +280,10 @@ SDL_Texture* FrameRenderer::softDot() {
 void FrameRenderer::drawQuad(const Affine& world, Size size, SDL_Texture* texture, SDL_Color color,
                              bool flipX) {
     const Affine m = toPixel_ * world;
+    if (software_ && texture && (world.b != 0.0f || world.c != 0.0f)) {
+        drawTurnedQuad(m, size, texture, color, flipX);
+        return;
+    }
     const float u0 = flipX ? 1.0f : 0.0f;
     const float u1 = flipX ? 0.0f : 1.0f;
     // Node space has y up, so the picture's top row sits at y = height.
@@ -266,6 +295,48 @@ void FrameRenderer::drawQuad(const Affine& world, Size size, SDL_Texture* textur
     };
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
+}
+
+// SDL's software triangles multiply a texel coordinate by the triangle's area in 32
+// bits: a large picture drawn turned and large on screen overflows that and reads far
+// outside the picture (a 4096 x 4096 one crashed at 800 px). Such a quad is drawn as a
+// grid of smaller quads, each small enough for its picture's size; the game's own turned
+// sprites, a few hundred pixels drawn from pictures as large, stay one quad.
+void FrameRenderer::drawTurnedQuad(const Affine& m, Size size, SDL_Texture* texture, SDL_Color color, bool flipX) {
+    int tw = 0;
+    int th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const double texels = std::max(1, std::max(tw, th));
+    const Vec2 origin = m.apply({0.0f, 0.0f});
+    const Vec2 across = m.apply({size.width, 0.0f});
+    const Vec2 up = m.apply({0.0f, size.height});
+    const double side = std::max(std::hypot(across.x - origin.x, across.y - origin.y),
+                                 std::hypot(up.x - origin.x, up.y - origin.y));
+    // texels x (tile side)^2 stays below 2^26, far from where the product overflows.
+    const double tileSide = std::max(16.0, std::sqrt(static_cast<double>(1 << 26) / texels));
+    const int n = static_cast<int>(std::clamp(std::ceil(side / tileSide), 1.0, static_cast<double>(kMaxTurnedTiles)));
+    turnedVertices_.clear();
+    turnedIndices_.clear();
+    for (int row = 0; row <= n; ++row) {
+        const float v = static_cast<float>(row) / static_cast<float>(n);
+        for (int col = 0; col <= n; ++col) {
+            const float u = static_cast<float>(col) / static_cast<float>(n);
+            // Node space has y up, so the picture's top row (v = 0) sits at y = height.
+            const Vec2 p = m.apply({u * size.width, (1.0f - v) * size.height});
+            turnedVertices_.push_back(SDL_Vertex{toPoint(p), color, {flipX ? 1.0f - u : u, v}});
+        }
+    }
+    for (int row = 0; row < n; ++row) {
+        for (int col = 0; col < n; ++col) {
+            const int a = row * (n + 1) + col;
+            const int b = a + 1;
+            const int c = a + n + 2;
+            const int d = a + n + 1;
+            for (const int i : {a, b, c, a, c, d}) turnedIndices_.push_back(i);
+        }
+    }
+    SDL_RenderGeometry(renderer_, texture, turnedVertices_.data(), static_cast<int>(turnedVertices_.size()),
+                       turnedIndices_.data(), static_cast<int>(turnedIndices_.size()));
 }
 
 void FrameRenderer::drawPicture(const std::string& picture, Size size, const Affine& world, bool flipX,

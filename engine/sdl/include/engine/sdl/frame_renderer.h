@@ -7,7 +7,8 @@
 //
 // On a software renderer a sprite's texture is pre-scaled to the size the canvas is
 // drawn at, so a sprite at scale 1 is a plain copy rather than a scaled blit; the
-// pre-scaled textures are made again when the output size changes.
+// pre-scaled textures are made again when the output size changes. No texture is larger
+// than the output's larger side: a larger picture is brought down to it.
 //
 // Textures are kept while they are in use: once a new scene has replaced the old one
 // (the fade over), every picture texture the new scene's first frame did not draw is
@@ -79,6 +80,7 @@ private:
         std::size_t bytes = 0;
         std::uint64_t lastFrame = 0;
         PictureLook look;
+        bool broughtDown = false;  // made smaller than the picture to fit the output
     };
     struct LabelTexture {
         SDL_Texture* texture = nullptr;  // null when the text could not be rendered
@@ -93,7 +95,9 @@ private:
     // The picture's texture (made on first use, pre-scaled to the output when asked and
     // the renderer draws in software); null when it cannot be made.
     SDL_Texture* pictureTexture(const std::string& picture, bool drawnAtOutputScale, PictureLook* look = nullptr);
-    SDL_Texture* makeTexture(SDL_Surface* decoded, bool preScaled, float density, PictureLook* look = nullptr);
+    // *broughtDown says the picture was larger than the output and was made smaller.
+    SDL_Texture* makeTexture(SDL_Surface* decoded, bool preScaled, float density, PictureLook* look = nullptr,
+                             bool* broughtDown = nullptr);
     static PictureLook lookOf(const SDL_Surface* argb);
     // The pixels a software renderer draws into (its queue run first); null otherwise.
     SDL_Surface* shadeTarget();
@@ -115,6 +119,11 @@ private:
     SDL_Texture* softDot();
     // A w x h rectangle of node space at (0, 0), mapped by toPixel_ * world.
     void drawQuad(const Affine& world, Size size, SDL_Texture* texture, SDL_Color color, bool flipX);
+    // A turned quad in software, m mapping node space to output pixels.
+    void drawTurnedQuad(const Affine& m, Size size, SDL_Texture* texture, SDL_Color color, bool flipX);
+    static constexpr int kMaxTurnedTiles = 64;
+    // Textures are at most the output's larger side (and never held below this).
+    static constexpr int kMinTextureLimitSide = 1024;
     void dropUnusedLabels();
 
     SDL_Renderer* renderer_ = nullptr;
@@ -123,6 +132,7 @@ private:
     Affine toPixel_;          // canvas -> output pixels
     int outputW_ = 0;
     int outputH_ = 0;
+    int textureLimitSide_ = 0;
     SDL_Surface* target_ = nullptr;
     ShadeTables shades_;
     float preScaleX_ = 1.0f;  // output pixels per canvas point, when pre-scaling
@@ -133,6 +143,8 @@ private:
     const void* lastShown_ = nullptr;  // the scene the last frame showed
     std::unordered_map<const Label*, LabelTexture> labels_;
     SDL_Texture* dot_ = nullptr;
+    std::vector<SDL_Vertex> turnedVertices_;
+    std::vector<int> turnedIndices_;
     bool dotTried_ = false;
     std::uint64_t frame_ = 0;
     std::vector<SDL_Vertex> vertices_;  // reused by particle batches
