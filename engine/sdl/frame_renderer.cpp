@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -68,15 +69,7 @@ void FrameRenderer::drawFrame(const Director& director) {
     outputH_ = h;
     // Pictures brought down to the output's size are made again when it changes.
     if (const int limit = std::max({w, h, kMinTextureLimitSide}); limit != textureLimitSide_) {
-        for (auto it = textures_.begin(); it != textures_.end();) {
-            if (it->second.broughtDown) {
-                textureBytes_ -= it->second.bytes;
-                SDL_DestroyTexture(it->second.texture);
-                it = textures_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        dropTexturesIf([](const std::string&, const PictureTexture& t) { return t.broughtDown; });
         textureLimitSide_ = limit;
     }
     const Size canvas = director.windowSize();
@@ -89,15 +82,7 @@ void FrameRenderer::drawFrame(const Director& director) {
     const float wantY = preScale ? sy : 1.0f;
     if (wantX != preScaleX_ || wantY != preScaleY_) {
         // The output changed size: the pre-scaled textures are made again as they are drawn.
-        for (auto it = textures_.begin(); it != textures_.end();) {
-            if (!it->first.empty() && it->first.front() == '\n') {
-                textureBytes_ -= it->second.bytes;
-                SDL_DestroyTexture(it->second.texture);
-                it = textures_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        dropTexturesIf([](const std::string& key, const PictureTexture&) { return !key.empty() && key.front() == '\n'; });
         preScaleX_ = wantX;
         preScaleY_ = wantY;
     }
@@ -160,6 +145,18 @@ void FrameRenderer::keepWithinBudget() {
         textureBytes_ -= oldest->second.bytes;
         SDL_DestroyTexture(oldest->second.texture);
         textures_.erase(oldest);
+    }
+}
+
+void FrameRenderer::dropTexturesIf(const std::function<bool(const std::string&, const PictureTexture&)>& drop) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (drop(it->first, it->second)) {
+            textureBytes_ -= it->second.bytes;
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

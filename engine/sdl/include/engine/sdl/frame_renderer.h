@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -116,6 +117,8 @@ private:
     // never held at once). True when it did.
     bool dropTexturesOfAnotherScene(const Director& director);
     void keepWithinBudget();
+    // Frees every picture texture `drop` picks (by its key and entry).
+    void dropTexturesIf(const std::function<bool(const std::string&, const PictureTexture&)>& drop);
     SDL_Texture* softDot();
     // A w x h rectangle of node space at (0, 0), mapped by toPixel_ * world.
     void drawQuad(const Affine& world, Size size, SDL_Texture* texture, SDL_Color color, bool flipX);
