@@ -21,9 +21,10 @@ jobs="$(nproc)"
 
 normal() {
   local build="${1:-build}"
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # Tests and benchmarks on even in a build the play command configured without them.
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHO_BUILD_TESTS=ON -DHO_BUILD_BENCH=ON
   cmake --build "$build" -j "$jobs"
-  ctest --test-dir "$build" --output-on-failure -j "$jobs"
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 }
 
 sanitize() {
