@@ -723,6 +723,38 @@ TEST_F(StoreTest, StoreFileWithoutReadPermissionPlaysFromTheBackup) {
     EXPECT_EQ(readBytes(file("store.dat.bak")), fileWith(7));
 }
 
+// The game shows a line while progress is not being kept: the store says so from the
+// start in a folder that takes no files, after any flush that failed, and no longer
+// once one works.
+TEST_F(StoreTest, TheStoreSaysWhenProgressIsNotBeingKept) {
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    const std::string path = dir.string();
+    const ChildReport child = runUnprivileged([&] {
+        ChildReport r;
+        FileStore store(path);
+        r.loaded = static_cast<int>(store.state());
+        store.setInteger(kKey, 3);
+        r.flushed = store.flush() ? 1 : 0;
+        r.afterFailedFlush = static_cast<int>(store.state());
+        return r;
+    });
+    EXPECT_EQ(child.loaded, static_cast<int>(engine::StoreState::StoreState_NotSaving)) << "known at launch";
+    EXPECT_EQ(child.flushed, 0);
+    EXPECT_EQ(child.afterFailedFlush, static_cast<int>(engine::StoreState::StoreState_NotSaving));
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+
+    FaultyFileOps faulty(engine::posixFileOps());
+    FileStore store(dir.string(), faulty);
+    EXPECT_EQ(store.state(), engine::StoreState::StoreState_Saving);
+    store.setInteger(kKey, 4);
+    faulty.failAt(1, FaultMode::FaultMode_FromThen, ENOSPC);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(store.state(), engine::StoreState::StoreState_NotSaving);
+    faulty.clearFault();
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(store.state(), engine::StoreState::StoreState_Saving);
+}
+
 TEST_F(StoreTest, FlushIntoReadOnlyDirectoryFailsAndKeepsTheOldFile) {
     flushOneThenTwo();
     const std::string before = readBytes(file("store.dat"));
