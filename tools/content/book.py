@@ -510,7 +510,6 @@ BOOK = {
             ("runner", 170, "oc/people/nonno_sport_architetto_f_01.svg"),
             ("flag", 100, "oc/recreation/sports/golf_flag_ball_bram_gron_.svg"),
             ("roller skater", 150, "oc/recreation/sports/roller_blader_ganson.svg"),
-            ("net", 300, "oc/recreation/sports/volleball_net_angelo_gel_01.svg"),
             ("flag", 100, "oc/recreation/sports/golf_flag_in_hole_on_gr_01.svg"),
             ("golfer", 170, "oc/recreation/sports/golf_drive_ganson.svg"),
             ("jumping lady", 170, "oc/people/aerobics_architetto_fran_01.svg"),
@@ -718,13 +717,12 @@ BOOK = {
         crowd=[
             ("boomerang", 30, "oc/recreation/toys/boomerang_01.svg"),
             ("fries", 12, "oc/food/french_fries_juliane_kr_r.svg"),
-            ("suitcase", 60, "oc/transportation/little_tan_suitcase_jona_.svg"),
             ("cloud", 300, "oc/signs_and_symbols/weather/w_cloud.svg"),
             ("palm tree", 600, "oc/plants/trees/palmtree_b_r_kessels_.svg"),
             ("sun and cloud", 300, "oc/signs_and_symbols/weather/cloudy01.svg"),
-            ("net", 300, "oc/recreation/sports/volleball_net_angelo_gel_01.svg"),
             ("roller skater", 150, "oc/recreation/sports/roller_blader_ganson.svg"),
-            ("palm tree", 600, "oc/plants/trees/palmtree_b_r_kessels_.svg"),
+            ("puffin", 30, "oc/animals/birds/puffin-md.svg"),
+            ("hut", 400, "oc/buildings/homes/home7.svg"),
         ]),
     28: dict(name="Building site", scene="site",
         hidden=[
@@ -801,11 +799,13 @@ BOOK = {
         crowd=[
             ("hot-air balloon", 1500, "oc/transportation/pallone_aerestatico_arch_01.svg"),
             ("flowers", 15, "oc/plants/flowers/simple_five_pettle_daff_01.svg"),
-            ("ice", 20, "oc/unsorted/blocco_ghiaccio.svg"),
             ("flower", 20, "oc/plants/flowers/flower_01.svg"),
             ("flower", 20, "oc/plants/flowers/flower_02.svg"),
             ("cloud", 300, "oc/signs_and_symbols/weather/w_cloud.svg"),
             ("roses", 40, "oc/unsorted/rose.svg"),
             ("cloud", 300, "oc/signs_and_symbols/weather/cloud.svg"),
+            ("fruit tree", 450, "oc/plants/trees/tree_whit_fruits_01.svg"),
+            ("autumn tree", 500, "oc/plants/trees/fall_coloured_tree_geral_01.svg"),
+            ("helicopter", 1200, "tp/vehicles/flight/cartoon/eddieCopter.png"),
         ]),
 }

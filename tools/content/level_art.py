@@ -45,6 +45,7 @@ CURVE = {
 FULL_CROWD = 56
 TRIES_EACH = 60           # tries per drawing to find it a free spot of its kind
 FAILED_TRY = 0.2          # a failed try counts as this share of a drawing laid, in taking turns
+MOST_OF_ONE = 2.0         # one drawing is laid at most this many times its fair share of the crowd
 # Of a crowd drawing's pixels that may lie over the crowd laid before it: little in
 # the sparse first levels, more as the crowd fills the scene.
 LEAST_OVERLAP, MOST_OVERLAP = 0.2, 0.55
@@ -324,9 +325,12 @@ def crowd_plan(level, rng, masks):
     # the drawings come in turn, the least laid first, so that no one of them fills
     # the scene; one that keeps failing to find a spot gives way to the others
     uses = {st: 0.0 for st in pool}
+    laid_of = {st: 0 for st in pool}
+    most = math.ceil(MOST_OF_ONE * want / max(1, len(pool)))
     tries = 0
     while len(plan) < want and pool and tries < want * TRIES_EACH:
-        st = min(pool, key=lambda p: (uses[p], pool.index(p)))
+        free = [p for p in pool if laid_of[p] < most] or pool
+        st = min(free, key=lambda p: (uses[p], pool.index(p)))
         tries += 1
         spot = crowd_spot(st, scene, rng, shrunk)
         fits = spot is not None
@@ -340,6 +344,7 @@ def crowd_plan(level, rng, masks):
             uses[st] += FAILED_TRY
             continue
         uses[st] += 1
+        laid_of[st] += 1
         laid = ImageChops.lighter(laid, m)
         plan.append((st, side, flipped, turn, cx, cy))
         record.append(dict(level=level, drawing=st, word=themes.NAME[st], place=k,

@@ -84,7 +84,7 @@ _add((_A,), """orange fish, seahorse, dolphin, whale, seal, submarine, mermaid, 
 _add((_S,), """cloud, hot-air balloon, sun, moon, star, plane, kite, balloon, bird, little bird,
     dove, seagull, eagle, owl, rain cloud, rainbow, lightning, snowflake, raindrop, butterfly,
     dragonfly, bee, paper plane, rocket, satellite, Saturn, planet, earth, comet, astronaut, alien,
-    heart, stars""")
+    heart, stars, helicopter""")
 _add((_G, _A), "duck, frog")
 _add((_G, _S), "umbrella")
 
