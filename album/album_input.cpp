@@ -7,6 +7,7 @@
 #include "album/album_screen.h"
 #include "app/album.h"
 #include "app/button_feedback.h"
+#include "app/node_geometry.h"
 #include "app/scene_router.h"
 #include "app/settings.h"
 #include "engine/action.h"
@@ -17,9 +18,6 @@ namespace {
 
 constexpr float kLeaveFadeSeconds = 0.5f;
 
-bool hits(const engine::Node* node, engine::Vec2 point) {
-    return node && node->isVisible() && node->boundingBox().contains(point);
-}
 
 }  // namespace
 
@@ -30,19 +28,19 @@ bool AlbumScreen::onTouchBegan(const engine::Touch& touch) {
     touchTurned_ = false;
     if (leaving_ || isTurning()) return true;
     const engine::Vec2 p = touchStart_;
-    if (hits(homeButton_, p)) {
+    if (hitsShown(homeButton_, p)) {
         pressButton(homeButton_);
         leave();
-    } else if (hits(nextArrow_, p)) {
+    } else if (hitsShown(nextArrow_, p)) {
         touchTurned_ = true;
         turnBy(1);
-    } else if (hits(prevArrow_, p)) {
+    } else if (hitsShown(prevArrow_, p)) {
         touchTurned_ = true;
         turnBy(-1);
     } else {
         const engine::Vec2 q = pageLayer_->convertToNodeSpace(convertToWorldSpace(p));
         for (int i = 1; i <= count_; ++i)
-            if (hits(things_[static_cast<std::size_t>(i)], q)) {
+            if (hitsShown(things_[static_cast<std::size_t>(i)], q)) {
                 tapThing(i);
                 break;
             }

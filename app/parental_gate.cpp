@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/node_geometry.h"
 #include "app/texts.h"
 #include "engine/director.h"
 #include "engine/render_sink.h"
@@ -34,16 +35,6 @@ public:
         sink.drawBlackOverlay(kShadeDarkness * opacity);
     }
 };
-
-void fitTo(engine::Node& node, engine::Size size) {
-    const engine::Size own = node.contentSize();
-    if (own.width > 0 && own.height > 0) node.setScale(size.width / own.width, size.height / own.height);
-}
-
-engine::Vec2 boxCentre(const engine::Node& node) {
-    const engine::Rect box = node.boundingBox();
-    return {box.midX(), box.midY()};
-}
 
 // Keys 1 to 9 then 0, as on a phone's keypad, five to a row.
 engine::Vec2 keyPosition(int digit) {

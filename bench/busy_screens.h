@@ -154,7 +154,7 @@ public:
                 if (frames_ % kFramesPerFind == 0) sendFlying(*play);
                 if (!play->hints().marker()->isEmitting()) play->hints().marker()->restart();
                 // The countdown must never run out during a long measurement.
-                play->countdown().set(PlayArea::kStartMinutes, PlayArea::kStartSeconds);
+                play->countdown().set(Countdown::kStartMinutes, Countdown::kStartSeconds);
                 break;
             }
             case Screen::Puzzle:

@@ -23,7 +23,7 @@ constexpr int kFramesPerFlight = 50;
 void sendAllObjectsFlying(PlayArea& play) {
     for (int i = 1; i <= play.objectCount(); ++i) bench::sendOnFindFlight(play, i);
     // Keep the countdown from running out during a long measurement.
-    play.countdown().set(PlayArea::kStartMinutes, PlayArea::kStartSeconds);
+    play.countdown().set(Countdown::kStartMinutes, Countdown::kStartSeconds);
 }
 
 void BM_PlayFrameEveryObjectInFlight(benchmark::State& state) {

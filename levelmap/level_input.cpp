@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "app/node_geometry.h"
 #include "app/progress.h"
 #include "app/scaling.h"
 #include "app/scene_router.h"
@@ -12,13 +13,8 @@
 #include "engine/services.h"
 #include "levelmap/level_screen.h"
 
-namespace {
-
-// All ten page pictures sit at the window centre; the hidden ones (scale 0) have boxes
-// without area there, which contain no point.
-bool hits(const engine::Node* node, engine::Vec2 point) { return node && node->boundingBox().contains(point); }
-
-}  // namespace
+// All the page pictures sit at the window centre; the hidden ones (scale 0) have boxes
+// without area there, which contain no point (hits, app/node_geometry.h).
 
 bool LevelScreen::isInputLocked() const { return backgroundSprite->numberOfRunningActions() > 0; }
 

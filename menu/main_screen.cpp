@@ -106,20 +106,20 @@ bool MainScreen::init() {
         sparkles->stop();
     }
 
-    addGrownUpsButton();
+    if (!addGrownUpsButton()) return false;
     if (!ExitPopup()) return false;
 
     scheduleOnce([this] { StartAction(); }, 2.0f, "StartAction");
     return true;
 }
 
-void MainScreen::addGrownUpsButton() {
+bool MainScreen::addGrownUpsButton() {
     constexpr engine::Size kSize{176.0f, 58.0f};
     auto button = engine::Sprite::create("Gate_Button.png");
     auto word = engine::Label::create(text(Text::Text_GrownUpsButton), "Marker Felt.ttf", 22);
-    if (!button || !word) return;
+    if (!button || !word) return false;
     const engine::Size own = button->contentSize();
-    if (own.width <= 0 || own.height <= 0) return;
+    if (own.width <= 0 || own.height <= 0) return false;
     const float sx = SCALE_RATIO_X * kSize.width / own.width;
     const float sy = SCALE_RATIO_Y * kSize.height / own.height;
     button->setScale(sx, sy);
@@ -130,6 +130,7 @@ void MainScreen::addGrownUpsButton() {
     word->setScale(SCALE_RATIO_X * fit / sx, SCALE_RATIO_Y * fit / sy);
     button->add(std::move(word));
     grownUpsButton = add(std::move(button));
+    return true;
 }
 
 void MainScreen::StartAction() {

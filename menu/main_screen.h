@@ -88,8 +88,9 @@ private:
     void pressRate();
     void pressAlbum();
     void pressGrownUps();
-    // The corner button: a small stretched pill with its word on it.
-    void addGrownUpsButton();
+    // The corner button: a small stretched pill with its word on it. False (the screen
+    // fails) when its picture or word cannot be made.
+    bool addGrownUpsButton();
     void closePopup();
     // Bounces button to 0.9 of its scale and back, then holds it for holdSeconds.
     void pulse(engine::Sprite* button, float holdSeconds);

@@ -3,6 +3,7 @@
 
 #include "app/button_feedback.h"
 #include "app/globals.h"
+#include "app/node_geometry.h"
 #include "app/parental_gate.h"
 #include "app/scaling.h"
 #include "app/scene_router.h"
@@ -11,14 +12,6 @@
 #include "engine/director.h"
 #include "engine/services.h"
 #include "menu/main_screen.h"
-
-namespace {
-
-bool hits(const engine::Node* node, engine::Vec2 point) {
-    return node && node->boundingBox().contains(point);
-}
-
-}  // namespace
 
 bool MainScreen::isLocked() const { return backgroundSprite->numberOfRunningActions() > 0; }
 

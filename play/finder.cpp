@@ -81,7 +81,7 @@ void Finder::find(int i) {
     ++Score;
     ++foundCount_;
     praise();
-    panel_.refillSlotOf(lastFound_);
+    if (refill_) refill_(lastFound_);
     score_->setText(decimalText(Score));
     // Kept for the sticker album at once, whether or not the level is finished.
     collectSticker(level_, i);

@@ -5,6 +5,7 @@
 // bursts there; every find counts on the score and may be praised.
 
 #include <array>
+#include <functional>
 
 #include "engine/label.h"
 #include "engine/math.h"
@@ -21,6 +22,10 @@ public:
     static constexpr float kFindLockSeconds = 1.5f;
 
     Finder(ItemPanel& panel, VoiceLine& voice) : panel_(panel), voice_(voice) {}
+
+    // What brings the next queued panel picture into a found object's slot (the play
+    // scene's checkObject); called once per find.
+    void refillWith(std::function<void(int)> refill) { refill_ = std::move(refill); }
 
     // Adds the level's objects to layer at their places in the table; a running
     // action on lock is the find lock.
@@ -55,6 +60,7 @@ private:
 
     ItemPanel& panel_;
     VoiceLine& voice_;
+    std::function<void(int)> refill_;
     engine::Node* lock_ = nullptr;
     engine::Label* score_ = nullptr;
     engine::ParticleSystem* burst_ = nullptr;

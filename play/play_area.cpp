@@ -30,7 +30,9 @@ std::unique_ptr<engine::Scene> PlayArea::createScene() { return sceneHolding<Pla
 
 std::unique_ptr<PlayArea> PlayArea::create() { return engine::create<PlayArea>(); }
 
-PlayArea::PlayArea() : touchPosition_(0.0f, 0.0f) {}
+PlayArea::PlayArea() : touchPosition_(0.0f, 0.0f) {
+    finder_.refillWith([this](int item) { checkObject(item); });
+}
 
 PlayArea::~PlayArea() = default;
 
@@ -221,7 +223,10 @@ void PlayArea::act(PlayPopups::Choice choice) {
         case PlayPopups::Choice::Puzzle:
             engine::director().replaceScene(router::puzzle(), kPuzzleFadeSeconds);
             return;
-        case PlayPopups::Choice::Resume: countdown_.resume(); return;
+        case PlayPopups::Choice::Resume:
+            ClosePopup();
+            countdown_.resume();
+            return;
         case PlayPopups::Choice::LevelMap:
             countdown_.resume();
             unschedule("setTimer");

@@ -23,23 +23,11 @@
 
 class PlayArea : public engine::Layer {
 public:
-    static constexpr int kArraySize = kObjectArraySize;
-    static constexpr int kShownSlots = ItemPanel::kShownSlots;
-    static constexpr int kStartHints = Hints::kStartHints;
-    static constexpr int kStartMinutes = Countdown::kStartMinutes;
-    static constexpr int kStartSeconds = Countdown::kStartSeconds;
-    // Find lock after a find, and the wait before the level-complete popup.
-    static constexpr float kFindLockSeconds = Finder::kFindLockSeconds;
+    // The wait before the level-complete popup, and the fades to the puzzle and back to
+    // the map. The parts' own timings are theirs (Finder, Hints, Countdown, PlayPopups).
     static constexpr float kCompletionDelaySeconds = 2.0f;
-    static constexpr float kHintCooldownSeconds = Hints::kCooldownSeconds;
-    static constexpr float kPopupSeconds = PlayPopups::kPopupSeconds;
     static constexpr float kPuzzleFadeSeconds = 1.0f;
     static constexpr float kBackFadeSeconds = 0.5f;
-    static constexpr float kGlowPulseSeconds = PlayPopups::kGlowPulseSeconds;
-    static constexpr float kGlowSmallest = PlayPopups::kGlowSmallest;
-    static constexpr float kGlowLargest = PlayPopups::kGlowLargest;
-    static constexpr engine::Vec2 kCompletePlayAt = PlayPopups::kCompletePlayAt;
-    static constexpr engine::Vec2 kBannerStarsAt = PlayPopups::kBannerStarsAt;
 
     enum PopupKind {
         PopupKind_Pause = PlayPopups::Kind_Pause,

@@ -109,6 +109,5 @@ PlayPopups::Choice PlayPopups::pressPlay() {
     const float sy = SCALE_RATIO_Y;
     play_->runAction(sequenceOf(scaleTo(kButtonBounceSeconds, sx - 0.1f, sy - 0.1f), scaleTo(kButtonBounceSeconds, sx, sy)));
     playTapSound();
-    close();
     return Choice::Resume;
 }

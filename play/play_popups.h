@@ -41,8 +41,8 @@ public:
     void close();
     // True while the popup layer has any scale above 0 (growing, open or shrinking).
     bool isOpen() const;
-    // A lifted finger at world point: the pressed button bounces and taps (a resume
-    // also closes the popup), and the choice tells the scene what follows.
+    // A lifted finger at world point: the pressed button bounces and taps, and the
+    // choice tells the scene what follows (on a resume the scene closes the popup).
     Choice press(engine::Vec2 world);
 
     bool isLevelComplete() const { return levelComplete_; }

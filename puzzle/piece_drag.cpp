@@ -13,6 +13,7 @@
 
 #include "app/button_feedback.h"
 #include "app/globals.h"
+#include "app/node_geometry.h"
 #include "app/progress.h"
 #include "app/scaling.h"
 #include "app/scene_router.h"
@@ -25,11 +26,6 @@ namespace {
 
 bool pressedOn(const engine::Sprite* button, engine::Vec2 point) {
     return button && button->boundingBox().contains(point) && button->numberOfRunningActions() == 0;
-}
-
-engine::Vec2 boxCentre(const engine::Node& node) {
-    const engine::Rect box = node.boundingBox();
-    return {box.midX(), box.midY()};
 }
 
 }  // namespace

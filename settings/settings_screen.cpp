@@ -6,8 +6,10 @@
 #include "app/album.h"
 #include "app/globals.h"
 #include "app/language.h"
+#include "app/node_geometry.h"
 #include "app/progress.h"
 #include "app/scene_router.h"
+#include "app/scene_shell.h"
 #include "app/settings.h"
 #include "app/store_notice.h"
 #include "app/texts.h"
@@ -47,16 +49,6 @@ private:
     float darkness_;
 };
 
-void fitTo(engine::Node& node, engine::Size size) {
-    const engine::Size own = node.contentSize();
-    if (own.width > 0 && own.height > 0) node.setScale(size.width / own.width, size.height / own.height);
-}
-
-bool hits(const SettingsScreen::Button& button, engine::Vec2 point) {
-    if (!button.sprite) return false;
-    const engine::Rect box = button.sprite->boundingBox();
-    return box.width > 0 && box.height > 0 && box.contains(point);
-}
 
 // Breaks text into lines of at most `columns` characters at spaces (UTF-8 counted by
 // code point); a word longer than a line stands alone.
@@ -100,14 +92,7 @@ std::vector<std::string> creditLinesFromFile() {
 
 }  // namespace
 
-std::unique_ptr<engine::Scene> SettingsScreen::createScene() {
-    auto scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    auto layer = create();
-    if (!layer) return nullptr;
-    scene->add(std::move(layer));
-    return scene;
-}
+std::unique_ptr<engine::Scene> SettingsScreen::createScene() { return sceneHolding<SettingsScreen>("grown-ups'"); }
 
 std::unique_ptr<SettingsScreen> SettingsScreen::create() { return engine::create<SettingsScreen>(); }
 
@@ -307,7 +292,7 @@ void SettingsScreen::stepLanguage(int by) {
 bool SettingsScreen::onTouchBegan(const engine::Touch& touch) {
     const engine::Vec2 p = convertToNodeSpace(touch.location);
     const auto tapped = [&](const Button& button) {
-        if (!hits(button, p)) return false;
+        if (!hits(button.sprite, p)) return false;
         pressed(button);
         return true;
     };
@@ -315,7 +300,7 @@ bool SettingsScreen::onTouchBegan(const engine::Touch& touch) {
     if (confirmLayer->scale() > 0.0f) {
         const engine::Vec2 q = confirmLayer->convertToNodeSpace(touch.location);
         const auto tappedHere = [&](const Button& button) {
-            if (!hits(button, q)) return false;
+            if (!hits(button.sprite, q)) return false;
             pressed(button);
             return true;
         };
@@ -334,13 +319,13 @@ bool SettingsScreen::onTouchBegan(const engine::Touch& touch) {
     }
     if (aboutLayer->scale() > 0.0f) {
         const engine::Vec2 q = aboutLayer->convertToNodeSpace(touch.location);
-        if (hits(aboutBackButton, q)) {
+        if (hits(aboutBackButton.sprite, q)) {
             pressed(aboutBackButton);
             aboutLayer->setScale(0.0f);
-        } else if (hits(creditsPrevButton, q)) {
+        } else if (hits(creditsPrevButton.sprite, q)) {
             pressed(creditsPrevButton);
             showCreditsPage(creditsPage - 1);
-        } else if (hits(creditsNextButton, q)) {
+        } else if (hits(creditsNextButton.sprite, q)) {
             pressed(creditsNextButton);
             showCreditsPage(creditsPage + 1);
         }

@@ -163,10 +163,10 @@ TEST_F(WayfindingArtTest, GlowAndStarsStandRoundPlayAndOverTheBannerClearOfMenu)
     const Box board = at("Hb_PopupBG.png", {512, 384});
     const Box banner = at("Hb_PopupReady.png", {518, 406.5f});
     const Box menu = at("Hb_MEnu.png", {314, 257});
-    const Box play = at("Hb_Play.png", PlayArea::kCompletePlayAt, 0.5f);
-    const Box stars = at("Hb_PopupStars.png", PlayArea::kBannerStarsAt);
-    for (const float pulse : {PlayArea::kGlowSmallest, PlayArea::kGlowLargest}) {
-        const Box glow = at("Hb_PlayGlow.png", PlayArea::kCompletePlayAt, pulse);
+    const Box play = at("Hb_Play.png", PlayPopups::kCompletePlayAt, 0.5f);
+    const Box stars = at("Hb_PopupStars.png", PlayPopups::kBannerStarsAt);
+    for (const float pulse : {PlayPopups::kGlowSmallest, PlayPopups::kGlowLargest}) {
+        const Box glow = at("Hb_PlayGlow.png", PlayPopups::kCompletePlayAt, pulse);
         EXPECT_TRUE(play.inside(glow)) << "the glow at " << pulse << " does not reach round Play";
         EXPECT_FALSE(glow.overlaps(menu)) << pulse;
         EXPECT_TRUE(glow.inside(board)) << pulse;

@@ -21,7 +21,7 @@ TEST_F(LevelSetupTest, EveryLevelHasItsObjectCountAndOneSpriteAndPanelPicturePer
         const int expected = (level == 13 || level == 19 || level == 26) ? 9 : (level == 18 ? 11 : 10);
         ASSERT_EQ(play->objectCount(), expected);
         EXPECT_EQ(placementRow(level).size(), static_cast<std::size_t>(expected));
-        for (int i = 1; i < PlayArea::kArraySize; ++i) {
+        for (int i = 1; i < kObjectArraySize; ++i) {
             const auto k = static_cast<std::size_t>(i);
             EXPECT_EQ(play->finder().object(k) != nullptr, i <= expected) << "object " << i;
             EXPECT_EQ(play->panel().picture(k) != nullptr, i <= expected) << "panel " << i;

@@ -42,7 +42,7 @@ protected:
                 pos.push_back(p->finder().object(k)->position());
                 scale.push_back({p->finder().object(k)->scaleX(), p->finder().object(k)->scaleY()});
             }
-            for (int i = p->objectCount() + 1; i < PlayArea::kArraySize; ++i)
+            for (int i = p->objectCount() + 1; i < kObjectArraySize; ++i)
                 EXPECT_EQ(p->finder().objectPosition(i), (engine::Vec2{0, 0}));
             run.positions.push_back(pos);
             run.scales.push_back(scale);

@@ -135,7 +135,7 @@ protected:
         for (int i = 1; i <= n; ++i) {
             tapObject(i);
             ASSERT_TRUE(current()->finder().isFound(i)) << "object " << i;
-            engine().wait(PlayArea::kFindLockSeconds + 0.1);
+            engine().wait(Finder::kFindLockSeconds + 0.1);
         }
     }
 

@@ -15,17 +15,17 @@ class PopupTest : public PlayFixture {
 protected:
     void openPause() {
         engine().tap(pausePoint());
-        engine().wait(PlayArea::kPopupSeconds + 0.05);
+        engine().wait(PlayPopups::kPopupSeconds + 0.05);
     }
     void runOutOfTime() {
         play->countdown().set(0, 1);
         engine().wait(1.05);
         ASSERT_TRUE(play->countdown().isPaused());
-        engine().wait(PlayArea::kPopupSeconds + 0.05);
+        engine().wait(PlayPopups::kPopupSeconds + 0.05);
     }
     void completeLevel() {
         findInOrder(play->objectCount());
-        engine().wait(PlayArea::kCompletionDelaySeconds + PlayArea::kPopupSeconds);
+        engine().wait(PlayArea::kCompletionDelaySeconds + PlayPopups::kPopupSeconds);
         ASSERT_TRUE(play->popups().isLevelComplete());
     }
 };
@@ -174,7 +174,7 @@ TEST_F(PopupTest, LevelCompleteGlowPulsesUnderPlayWhilePlayKeepsItsPlaceScaleAnd
     // Over two whole pulses the glow swells and ebbs; Play does not move or grow.
     const engine::Rect playBox = play->popups().playButton()->boundingBox();
     float smallest = 10.0f, largest = 0.0f;
-    for (int frame = 0; frame < 4 * 60 * PlayArea::kGlowPulseSeconds; ++frame) {
+    for (int frame = 0; frame < 4 * 60 * PlayPopups::kGlowPulseSeconds; ++frame) {
         engine().frames(1);
         smallest = std::min(smallest, glow->scaleX());
         largest = std::max(largest, glow->scaleX());
@@ -183,8 +183,8 @@ TEST_F(PopupTest, LevelCompleteGlowPulsesUnderPlayWhilePlayKeepsItsPlaceScaleAnd
         ASSERT_EQ(play->popups().playButton()->scaleY(), 0.5f);
         ASSERT_EQ(play->popups().playButton()->boundingBox(), playBox);
     }
-    EXPECT_NEAR(smallest, PlayArea::kGlowSmallest, 0.01f);
-    EXPECT_NEAR(largest, PlayArea::kGlowLargest, 0.01f);
+    EXPECT_NEAR(smallest, PlayPopups::kGlowSmallest, 0.01f);
+    EXPECT_NEAR(largest, PlayPopups::kGlowLargest, 0.01f);
     EXPECT_EQ(glow->numberOfRunningActions(), 1) << "the pulse goes on";
 
     // The stars have popped in over the banner, at full design size.

@@ -157,7 +157,7 @@ Targets playTargets(PlayArea& s, Dice& dice) {
         }
         return t;
     }
-    for (int i = 1; i <= s.objectCount() && i < PlayArea::kArraySize; ++i) {
+    for (int i = 1; i <= s.objectCount() && i < kObjectArraySize; ++i) {
         if (!s.finder().isFound(i)) addIfShown(t.main, s.finder().object(i));
     }
     if (dice.chance(30)) addIfShown(t.other, s.pauseButton());
@@ -442,7 +442,7 @@ private:
             last = bits;
         }
         if (auto* play = engine_->layerAs<PlayArea>()) {
-            for (int i = 1; i <= play->objectCount() && i < PlayArea::kArraySize; ++i)
+            for (int i = 1; i <= play->objectCount() && i < kObjectArraySize; ++i)
                 if (play->finder().isFound(i) && !hasSticker(WhichLevel, i)) {
                     fail("thing " + std::to_string(i) + " of level " + std::to_string(WhichLevel) +
                          " was found but is not in the album");
