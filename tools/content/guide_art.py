@@ -374,7 +374,7 @@ def make_guide_pictures(args):
             _save_at(scale, level_button(lv, scenes[lv], page_colours[(lv - 1) // 3], scale),
                      res, f"LevelSub{lv}.png")
         for p in PAGES:
-            _save_at(scale, map_page(p, [scenes[3 * p - 2 + k] for k in range(3)], page_colours[p - 1], scale),
+            _save_at(scale, map_page(p, [scenes[lv] for lv in range(3 * p - 2, 3 * p + 1) if lv in scenes], page_colours[p - 1], scale),
                      res, f"Level_Select{p}.png")
     for name, draw, save in SHARP_PICTURES:
         save(draw(1), os.path.join(res, name))
