@@ -13,14 +13,14 @@ struct LanguageRow {
     const char* name;  // the language's own name for itself
 };
 
-inline constexpr std::array<LanguageRow, 6> kLanguageTable{{
+inline constexpr auto kLanguageTable = std::to_array<LanguageRow>({
     {"en", "English"},
     {"fr", "Fran\xC3\xA7" "ais"},
     {"de", "Deutsch"},
     {"es", "Espa\xC3\xB1ol"},
     {"it", "Italiano"},
     {"pt", "Portugu\xC3\xAAs"},
-}};
+});
 
 inline constexpr int kLanguageCount = static_cast<int>(kLanguageTable.size());
 

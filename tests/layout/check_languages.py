@@ -19,7 +19,8 @@ def main():
 
     with open(os.path.join(source, "app", "language_table.h"), encoding="utf-8") as f:
         table = f.read()
-    body = table[table.index("kLanguageTable{{"):table.index("}};")]
+    start = table.index("kLanguageTable")
+    body = table[start:table.index("});", start)]
     game = re.findall(r'\{"([a-z]{2})",', body)
     generator = ["en"] + list(translations.LANGUAGES)
     if not game:

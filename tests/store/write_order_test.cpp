@@ -4,8 +4,6 @@
 // leave a child's progress to a power cut.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -16,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/services.h"
 #include "tests/support/faulty_file_ops.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -26,17 +25,13 @@ using test_support::FileCall;
 class WriteOrderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "store-order-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        dir = temp.path();
         engine::log().setSink([this](engine::LogLevel level, const std::string& line) {
             if (level == engine::LogLevel::LogLevel_Error) errors.push_back(line);
         });
     }
-    void TearDown() override {
-        engine::log().setSink({});
-        fs::remove_all(dir);
-    }
+    void TearDown() override { engine::log().setSink({}); }
 
     // The calls of one flush that touch the file at `path` or rename it, in order.
     static std::vector<FileCall> callsOn(const std::vector<FileCall>& calls, const std::string& path) {
@@ -70,6 +65,7 @@ protected:
         EXPECT_EQ(*(rename + 1), (FileCall{"fsyncDir", dir.string(), "", true})) << "the rename is made durable at once";
     }
 
+    test_support::TempDir temp;
     fs::path dir;
     std::vector<std::string> errors;
 };
