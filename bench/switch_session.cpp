@@ -6,13 +6,17 @@
 // over 33 ms (the launch's first frame apart), the worst frames with their scene, the
 // steady frames of the fades and of the popups, and the pictures decoded.
 //
-// Usage: bench_switch_session [--size WxH] [--window]
+// Usage: bench_switch_session [--size WxH] [--window] [--no-prepare] [--checksum]
+// Scenes about to show are prepared ahead as the game's window prepares them, unless
+// --no-prepare. --checksum ends with a checksum of every frame's pixels (software
+// frame, outside the timed part): the same with and without preparing.
 // One size a run, so every run starts cold: run it at 1024x768, 1920x1080, 2048x1536.
 // --window needs a display (xvfb-run -s "-screen 0 2100x1600x24").
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -41,6 +45,15 @@ bool popupOpen(engine::headless::HeadlessEngine& engine) {
     return false;
 }
 
+// FNV-1a over the pixels of an ARGB8888 frame, continuing from sum.
+std::uint64_t checksumOf(const SDL_Surface* s, std::uint64_t sum) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) sum = (sum ^ row[x]) * 1099511628211ull;
+    }
+    return sum;
+}
+
 double quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -65,14 +78,21 @@ void printGroup(const char* name, const std::vector<FrameTime>& frames, bool (*i
 int main(int argc, char** argv) {
     engine::Size size{1024, 768};
     bool inWindow = false;
+    bool prepare = true;
+    bool withChecksum = false;
+    std::uint64_t checksum = 1469598103934665603ull;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--size" && i + 1 < argc && bench::parseSize(argv[i + 1], size)) {
             ++i;
         } else if (a == "--window") {
             inWindow = true;
+        } else if (a == "--no-prepare") {
+            prepare = false;
+        } else if (a == "--checksum") {
+            withChecksum = true;
         } else {
-            std::fprintf(stderr, "usage: bench_switch_session [--size WxH] [--window]\n");
+            std::fprintf(stderr, "usage: bench_switch_session [--size WxH] [--window] [--no-prepare] [--checksum]\n");
             return 2;
         }
     }
@@ -97,6 +117,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        engine::sdl::FrameRenderer& renderer = window ? window->frame() : *frame->frameRenderer();
+        if (prepare) renderer.prepareScenesAhead();
         bench::Player player(*engine);
         int switches = 0;
         std::string scene;
@@ -108,6 +130,7 @@ int main(int argc, char** argv) {
                 frame->draw(engine::director());
             }
             const double seconds = player.lastTickSeconds() + bench::secondsSince(start);
+            if (frame && withChecksum) checksum = checksumOf(frame->surface(), checksum);
             const std::string now = engine->runningSceneName();
             if (!scene.empty() && now != scene) ++switches;
             scene = now;
@@ -144,5 +167,6 @@ int main(int argc, char** argv) {
         std::printf(" %.1f ms (%s, frame %ld%s)", rest[i].ms, rest[i].scene.c_str(), rest[i].frame,
                     rest[i].fade ? ", fade" : "");
     std::printf("\n");
+    if (withChecksum && !inWindow) std::printf("frames checksum %016llx\n", static_cast<unsigned long long>(checksum));
     return status;
 }

@@ -148,6 +148,7 @@ int runInWindow(const DesktopOptions& options, engine::Application& app, engine:
     {
         WindowLoop loop(window, renderer, app, houseAds);
         loop.updatePixelSize();
+        loop.prepareScenesAhead();
         if (recorder) {
             const engine::Size px = engine::director().framePixelSize();
             recordingStart.windowWidth = static_cast<int>(px.width);

@@ -34,6 +34,9 @@ public:
     // in a window, and in full screen the largest 4:3 part of it, centred between bars
     // (the game's shape stays that of its window).
     void updatePixelSize();
+    // Scenes about to show get their pictures decoded on a worker thread (hosts that
+    // can run one).
+    void prepareScenesAhead() { frame_.prepareScenesAhead(); }
     // From now on every input and frame also goes to `recorder` (null: no more).
     void record(SessionRecorder* recorder) { recorder_ = recorder; }
 

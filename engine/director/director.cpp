@@ -194,6 +194,11 @@ const Scene* Director::shownScene() const {
     return firstHalf ? outgoing_.get() : running_.get();
 }
 
+void Director::drawIncoming(RenderSink& sink) const {
+    const Scene* shown = shownScene();
+    if (running_ && shown != running_.get()) drawTree(*running_, sink, Affine{}, 1.0f);
+}
+
 void Director::draw(RenderSink& sink) const {
     const Affine identity;
     const Scene* shown = shownScene();

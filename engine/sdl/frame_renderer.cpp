@@ -10,6 +10,7 @@
 #include "engine/memory_return.h"
 #include "engine/particle_system.h"
 #include "engine/scene.h"
+#include "engine/sdl/picture_pixels.h"
 #include "engine/sdl/sdl_decoder.h"
 #include "engine/services.h"
 
@@ -71,6 +72,7 @@ void FrameRenderer::drawFrame(const Director& director) {
     if (const int limit = std::max({w, h, kMinTextureLimitSide}); limit != textureLimitSide_) {
         dropTexturesIf([](const std::string&, const PictureTexture& t) { return t.broughtDown; });
         textureLimitSide_ = limit;
+        if (preparer_) preparer_ = std::make_unique<PicturePreparer>();
     }
     const Size canvas = director.windowSize();
     // Exact fit: each axis stretched on its own; the canvas's y goes up, the pixels' down.
@@ -85,7 +87,10 @@ void FrameRenderer::drawFrame(const Director& director) {
         dropTexturesIf([](const std::string& key, const PictureTexture&) { return !key.empty() && key.front() == '\n'; });
         preScaleX_ = wantX;
         preScaleY_ = wantY;
+        // Pictures being prepared at the old scale are of no use now.
+        if (preparer_) preparer_ = std::make_unique<PicturePreparer>();
     }
+    prepareIncoming(director);
     const bool switched = dropTexturesOfAnotherScene(director);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -162,35 +167,21 @@ void FrameRenderer::dropTexturesIf(const std::function<bool(const std::string&, 
 
 SDL_Texture* FrameRenderer::makeTexture(SDL_Surface* decoded, bool preScaled, float density, PictureLook* look,
                                         bool* broughtDown) {
-    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!pixels) return nullptr;
     // A picture of density 2 drawn at output scale 2 already has a pixel per output pixel.
-    float sx = preScaled ? preScaleX_ / density : 1.0f;
-    float sy = preScaled ? preScaleY_ / density : 1.0f;
+    const float sx = preScaled ? preScaleX_ / density : 1.0f;
+    const float sy = preScaled ? preScaleY_ / density : 1.0f;
+    return textureFrom(texturePixels(decoded, sx, sy, linear_, textureLimit(), broughtDown), look);
+}
+
+float FrameRenderer::textureLimit() const {
     // No texture is larger than the output: a picture far larger than anything it is
     // drawn as (one at the picture limits) costs no more than a full-window one, and its
     // pre-scaled copy is never four times its size.
-    const float limitSide = static_cast<float>(std::max({outputW_, outputH_, kMinTextureLimitSide}));
-    const float largest = std::max(static_cast<float>(pixels->w) * sx, static_cast<float>(pixels->h) * sy);
-    if (largest > limitSide) {
-        sx *= limitSide / largest;
-        sy *= limitSide / largest;
-        if (broughtDown) *broughtDown = true;
-    }
-    if (!(sx == 1.0f && sy == 1.0f)) {
-        const int w = static_cast<int>(std::clamp(std::lround(static_cast<float>(pixels->w) * sx), 1L, 16384L));
-        const int h = static_cast<int>(std::clamp(std::lround(static_cast<float>(pixels->h) * sy), 1L, 16384L));
-        SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        const int stretched = !scaled ? -1
-                              : linear_ ? SDL_SoftStretchLinear(pixels, nullptr, scaled, nullptr)
-                                        : SDL_SoftStretch(pixels, nullptr, scaled, nullptr);
-        SDL_FreeSurface(pixels);
-        if (stretched != 0) {
-            SDL_FreeSurface(scaled);
-            return nullptr;
-        }
-        pixels = scaled;
-    }
+    return static_cast<float>(std::max({outputW_, outputH_, kMinTextureLimitSide}));
+}
+
+SDL_Texture* FrameRenderer::textureFrom(SDL_Surface* pixels, PictureLook* look) {
+    if (!pixels) return nullptr;
     if (look) *look = lookOf(pixels);
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
@@ -215,7 +206,12 @@ SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture, bool draw
     PictureLook made;
     bool broughtDown = false;
     SDL_Texture* texture = nullptr;
-    if (info.ok) {
+    // Asked for ahead: its pixels are ready, or soon (a failure is left to the usual path).
+    if (info.ok && preparer_ && preparer_->isAsked(key)) {
+        texture = textureFrom(preparer_->take(key, &broughtDown), &made);
+        if (texture) ++stats_.texturesCreated;
+    }
+    if (info.ok && !texture) {
         SDL_Surface* s = sdlDecoder().surface(info.path);
         // The size came from the file's header; the pixels may still turn out unreadable.
         if (!s) assets().reportBroken(picture, "cannot decode picture: " + info.path);
@@ -452,6 +448,67 @@ void FrameRenderer::drawBlackOverlay(float opacity) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, alpha);
     SDL_RenderFillRect(renderer_, nullptr);
+}
+
+void FrameRenderer::prepareScenesAhead() {
+    if (!preparer_) preparer_ = std::make_unique<PicturePreparer>();
+}
+
+void FrameRenderer::prepareIncoming(const Director& director) {
+    if (!preparer_) return;
+    // Making a texture copies its pixels: a few large ones a frame at most.
+    constexpr std::size_t kBytesPerFrame = 24u << 20;
+    std::size_t made = 0;
+    for (const std::string& key : preparer_->ready()) {
+        if (made >= kBytesPerFrame) break;
+        bool broughtDown = false;
+        SDL_Surface* pixels = preparer_->take(key, &broughtDown);
+        if (!pixels) continue;
+        if (textures_.count(key) != 0) {
+            SDL_FreeSurface(pixels);
+            continue;
+        }
+        PictureLook look;
+        SDL_Texture* texture = textureFrom(pixels, &look);
+        if (!texture) continue;
+        int w = 0;
+        int h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
+        textures_[key] = PictureTexture{texture, bytes, frame_, look, broughtDown};
+        textureBytes_ += bytes;
+        made += bytes;
+        ++stats_.texturesCreated;
+    }
+    // What the coming scene draws: asked for, or kept from the budget's reach if made.
+    class Asking final : public RenderSink {
+    public:
+        explicit Asking(FrameRenderer& r) : r_(r) {}
+        void drawPicture(const std::string& picture, Size size, const Affine& world, bool, float,
+                         bool placeholder) override {
+            if (placeholder || !(size.width > 0.0f) || !(size.height > 0.0f) ||
+                !(std::fabs(world.determinant()) > 0.0f))
+                return;
+            const PictureInfo info = assets().picture(picture);
+            if (!info.ok) return;
+            const bool preScaled = r_.preScales(true);
+            const std::string key = textureKey(info.path, preScaled);
+            if (auto it = r_.textures_.find(key); it != r_.textures_.end()) {
+                it->second.lastFrame = r_.frame_;
+            } else if (!r_.preparer_->isAsked(key)) {
+                r_.preparer_->ask(PicturePreparer::Job{key, info.path, preScaled ? r_.preScaleX_ / info.density : 1.0f,
+                                                       preScaled ? r_.preScaleY_ / info.density : 1.0f, r_.linear_,
+                                                       r_.textureLimit()});
+            }
+        }
+        void drawLabel(const Label&, const Affine&, float) override {}
+        void drawParticles(const ParticleSystem&, const Affine&, float) override {}
+        void drawBlackOverlay(float) override {}
+
+    private:
+        FrameRenderer& r_;
+    } asking(*this);
+    director.drawIncoming(asking);
 }
 
 FrameRenderer::PictureLook FrameRenderer::lookOf(const SDL_Surface* argb) {

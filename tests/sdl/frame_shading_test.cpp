@@ -221,3 +221,40 @@ TEST_F(ShadedFrameTest, ShadesCopiesAndFadesGiveTheUsualPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scenes prepared ahead on the worker thread give the frames drawn without: a switch
+// with a fade to a scene of new pictures (an opaque backdrop, a translucent one, one
+// missing), every frame compared, however far the worker has got at each (the frames
+// here take a fraction of a real frame's time).
+class PreparedSceneTest : public ShadedFrameTest {};
+
+TEST_F(PreparedSceneTest, PreparedFramesAreTheFramesDrawnWithout) {
+    for (const engine::Size pixels : {engine::Size{1024, 768}, engine::Size{2048, 1536}, engine::Size{1280, 800}}) {
+        useCanvas(pixels);
+        engine::sdl::SoftwareFrame prepared(pixels);
+        engine::sdl::SoftwareFrame usual(pixels);
+        prepared.frameRenderer()->prepareScenesAhead();
+        engine::director().runWithScene(engine::Scene::create());
+        frames(1);
+        auto next = engine::Scene::create();
+        for (const char* name : {"backdrop.png", "speckle.png", "shade.png", "missing.png"}) {
+            auto sprite = engine::Sprite::create(name);
+            sprite->setPosition(400, 300);
+            next->add(std::move(sprite));
+        }
+        engine::director().replaceScene(std::move(next), 1.0f);
+        for (int frame = 0; frame < 70; ++frame) {
+            frames(1);
+            prepared.draw(engine::director());
+            usual.draw(engine::director());
+            ASSERT_TRUE(samePixels(prepared.surface(), usual.surface())) << "frame " << frame << " at " << pixels.width;
+        }
+        EXPECT_EQ(prepared.frameRenderer()->stats().texturesCreated, usual.frameRenderer()->stats().texturesCreated);
+        engine::director().reset();
+        engine::sdl::sdlDecoder().clear();
+    }
+}
+
+}  // namespace

@@ -85,6 +85,9 @@ public:
     bool isInFade() const;
     // The scene draw() shows now: the old one in the first half of a fade.
     const Scene* shownScene() const;
+    // During the first half of a fade, draws the new scene (not shown yet) into sink, so
+    // a renderer can make ready what it will draw; nothing otherwise.
+    void drawIncoming(RenderSink& sink) const;
     // 0..1 darkness of the fade overlay now (0 outside a fade).
     float fadeDarkness() const;
 

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -29,6 +30,7 @@
 #include "engine/math.h"
 #include "engine/render_sink.h"
 #include "engine/sdl/frame_shading.h"
+#include "engine/sdl/picture_preparer.h"
 
 namespace engine::sdl {
 
@@ -67,6 +69,10 @@ public:
     // with it, fades and full-window shades darken the pixels in place. (A window's
     // software renderer is found on its own.) Not owned.
     void setTargetSurface(SDL_Surface* surface) { target_ = surface; }
+    // From now on, the pictures of a scene that is about to show (the first half of its
+    // fade) are decoded on a worker thread and their textures made a few each frame,
+    // so its first frames decode nothing. The frames drawn are the same either way.
+    void prepareScenesAhead();
 
 private:
     // What a picture's pixels allow: an opaque one is copied instead of blended, a
@@ -99,6 +105,13 @@ private:
     // *broughtDown says the picture was larger than the output and was made smaller.
     SDL_Texture* makeTexture(SDL_Surface* decoded, bool preScaled, float density, PictureLook* look = nullptr,
                              bool* broughtDown = nullptr);
+    // Textures of the pictures prepared so far (up to a share of bytes a frame), and
+    // the pictures of the scene about to show asked for.
+    void prepareIncoming(const Director& director);
+    // The largest side a texture may have now (a larger picture is brought down).
+    float textureLimit() const;
+    // A texture of texturePixels (freed here); null when it cannot be made.
+    SDL_Texture* textureFrom(SDL_Surface* pixels, PictureLook* look);
     static PictureLook lookOf(const SDL_Surface* argb);
     // The pixels a software renderer draws into (its queue run first); null otherwise.
     SDL_Surface* shadeTarget();
@@ -138,6 +151,7 @@ private:
     int textureLimitSide_ = 0;
     SDL_Surface* target_ = nullptr;
     ShadeTables shades_;
+    std::unique_ptr<PicturePreparer> preparer_;
     float preScaleX_ = 1.0f;  // output pixels per canvas point, when pre-scaling
     float preScaleY_ = 1.0f;
     std::unordered_map<std::string, PictureTexture> textures_;  // key: preScaled flag + name
