@@ -291,7 +291,7 @@ def _run(own, i):
     return n
 
 
-ATTEMPTS = 6             # annealings tried, each with its own seed, for a clean cut
+ATTEMPTS = 14            # annealings tried, each with its own seed, for a clean cut
 MAX_OFF_CENTRE = 5.0     # px a smoothed piece's box may lie off its home
 
 
@@ -318,7 +318,7 @@ def board(level):
 
 
 _SMOOTHED = {}
-MIN_ROOM = 60            # px: each piece holds a square this wide, for its thing
+MIN_ROOM = 64            # px: each piece holds a square this wide, for its thing
 
 
 def depth(fine):
