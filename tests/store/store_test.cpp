@@ -706,8 +706,12 @@ ChildReport runUnprivileged(const std::function<ChildReport()>& fn) {
 TEST_F(StoreTest, StoreFileWithoutReadPermissionPlaysFromTheBackup) {
     flushOneThenTwo();
     ASSERT_EQ(chmod(file("store.dat").c_str(), 0), 0);
-    ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
-    ASSERT_EQ(chown(file("store.dat.bak").c_str(), 65534, 65534), 0);
+    // As root the child runs as nobody, who must own the folder and the backup; any
+    // other user already owns them and, with mode 0, may not read the file either.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(file("store.dat.bak").c_str(), 65534, 65534), 0);
+    }
     const std::string path = dir.string();
     const ChildReport child = runUnprivileged([&] {
         ChildReport r;
