@@ -2,7 +2,8 @@
 // worker share (tools/serve_web.py --throttle: one link for every connection, so the
 // worker cannot escape it as it escapes a page's own throttling):
 //  - first visit: the first frame; the connection drops as soon as the worker has kept
-//    the start; the child plays level 1 (step by step), finds level 2 waiting under its
+//    the start; the child plays level 1 (step by step; the page then asks for lasting
+//    storage), finds level 2 waiting under its
 //    lock with a ring, the connection comes back, level 2 opens and plays with every
 //    picture (never a placeholder);
 //  - offline after that short visit: the page starts from the worker and plays what
@@ -96,6 +97,8 @@ async function firstVisitAndOffline(options, shots) {
     await player.run(readScript(path.join(here, "play_level1.txt")));
     const played = await state(page);
     check(played.scene === "LevelScreen" && played.CompleteLevel === 1, "level 1 played on a first visit", JSON.stringify(played));
+    await page.waitForFunction(() => window.hoPage.persistAsked === true, { timeout: 5000 }).catch(() => {});
+    check(await hoPage(page, "persistAsked"), "after the first finished level the page asks to keep its storage");
     check((await placeholders(page, path.join(shots, "level2_waiting.png"))) === 0, "the map with level 2 waiting draws no placeholder");
     await tapLevel2(player);
     const refused = await state(page);
@@ -157,6 +160,7 @@ async function updateWithStaleCache(options) {
   const browser = await launchBrowser(profile);
   try {
     const page = await browser.newPage();
+    watchErrors(page, []);
     await page.goto(`${server.url}?step&seed=1`);
     const player = new BrowserPlayer(page, os.tmpdir());
     await player.start();
@@ -177,10 +181,10 @@ async function updateWithStaleCache(options) {
     await new Promise((r) => setTimeout(r, 1200));
     check((await state(page)).scene === "LevelScreen" && (await hoPage(page, "version")) === first,
           "no switch away from the menu");
-    const reloaded = page.waitForNavigation({ timeout: 30000 }).catch(() => null);
     await player.run([["key", "back"], ["wait", "1"]]);
-    await reloaded;
-    await page.waitForFunction(() => window.hoPage && window.hoPage.version !== undefined, { timeout: 30000 });
+    // The page keeps the progress, lets the new worker take over and loads again.
+    await page.waitForFunction((v) => window.hoPage && window.hoPage.version === v, { timeout: 90000 }, wanted)
+      .catch(() => {});
     check((await hoPage(page, "version")) === wanted, "at the return to the menu the new version takes over",
           `${first} -> ${await hoPage(page, "version")}, wanted ${wanted}`);
   } finally {
@@ -272,6 +276,8 @@ async function shape(options, shots) {
 }
 
 async function main() {
+  // Whatever ends the run early (a promise nothing resolves) ends it as a failure.
+  process.exitCode = 1;
   const options = parseArgs(process.argv.slice(2));
   if (!fs.existsSync(path.join(options.web, "files.json"))) {
     console.error(`family_visits: no built game in ${options.web} (bash tools/build-web.sh)`);

@@ -72,6 +72,8 @@ function runHeadless(exe, scriptFile, dataDir, shotsDir) {
 }
 
 async function main() {
+  // Whatever ends the run early (a promise nothing resolves) ends it as a failure.
+  process.exitCode = 1;
   const options = parseArgs(process.argv.slice(2));
   if (!fs.existsSync(path.join(options.web, "index.html"))) usage(`no built page in ${options.web} (bash tools/build-web.sh)`);
   if (!fs.existsSync(options.exe)) usage(`no native game at ${options.exe}`);

@@ -12,6 +12,11 @@ export function serveDist(dist, { throttle = "", stale = false, port = 0 } = {})
   if (throttle) args.push("--throttle", throttle);
   if (stale) args.push("--stale");
   const child = spawn("python3", args, { stdio: ["ignore", "pipe", "pipe"] });
+  let exited = false;
+  const ended = new Promise((done) => child.once("exit", () => {
+    exited = true;
+    done();
+  }));
   return new Promise((resolve, reject) => {
     let out = "";
     let err = "";
@@ -24,11 +29,10 @@ export function serveDist(dist, { throttle = "", stale = false, port = 0 } = {})
         resolve({
           port: Number(port),
           url: `http://127.0.0.1:${port}/`,
-          stop: () => new Promise((done) => {
-            if (child.exitCode !== null) return done();
-            child.once("exit", () => done());
-            child.kill("SIGTERM");
-          }),
+          stop: () => {
+            if (!exited) child.kill("SIGTERM");
+            return ended;
+          },
         });
       }
     });
