@@ -29,8 +29,8 @@ deps_only=0
 build="build-web"
 case "${1:-}" in
   --deps-only) deps_only=1 ;;
-  -h | --help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-  -*) echo "build-web: unknown option $1" >&2; sed -n '4,6p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  -h | --help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -*) echo "build-web: unknown option $1" >&2; sed -n '5,7p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   "") ;;
   *) build="$1" ;;
 esac
