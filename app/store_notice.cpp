@@ -10,7 +10,7 @@ namespace {
 constexpr float kTextSize = 22.0f;
 // The panel's rim is drawn inside its box: the text keeps clear of its rounded ends.
 constexpr float kPaddingX = 40.0f;
-constexpr float kPaddingY = 14.0f;
+constexpr float kPaddingY = 10.0f;
 constexpr float kMaxTextWidth = 1024.0f - 2 * kPaddingX - 40.0f;
 
 }  // namespace

@@ -178,7 +178,8 @@ bool SettingsScreen::init() {
 
     notice = addText(*this, text(Text::Text_ResetDone), {512, 190}, 26);
     if (notice) notice->setVisible(false);
-    if (auto notSaved = makeStoreNotice({512, 42})) add(std::move(notSaved), 1);
+    // Below the page's panel, clear of its rim.
+    if (auto notSaved = makeStoreNotice({512, 27})) add(std::move(notSaved), 1);
 
     for (const Button* b : {&countdownButton, &relaxedButton, &namesOnButton, &namesOffButton, &musicDownButton,
                             &musicUpButton, &effectsDownButton, &effectsUpButton, &languagePrevButton,
