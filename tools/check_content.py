@@ -62,8 +62,10 @@ WORLD_ORDER = 4             # times larger in the world: then never drawn smalle
 # Drawings a level's crowd is made of. Fewer than before: a crowd drawing now needs a
 # place of its kind in the scene, may not look like a hidden thing and appears in at
 # most four levels.
-MIN_CROWD_KINDS = 3
-FEWER_CROWD_KINDS = {}
+MIN_CROWD_KINDS = 6
+# The space level: the packages hold no space drawings but rockets that are neither a
+# kind of thing hidden somewhere nor a look-alike of one of its planets, moon and sun.
+FEWER_CROWD_KINDS = {10: 3}
 MAX_HIDDEN_COVERED = 0.02   # of a hidden object's pixels under a later hidden object
 MAX_OVER_CROWD = 0.25       # of a hidden object's pixels lying over the crowd's drawings
 MAX_TILE_EDGE_CHANGE = 0.005  # share of a four-tile puzzle's tile edge band unlike its bare scene

@@ -96,6 +96,8 @@ BOOK = {
             ("pond", 100, "oc/plants/reed_gmv_.svg"),
             ("fruit tree", 450, "oc/plants/trees/tree_whit_fruits_01.svg"),
             ("bush", 60, "oc/plants/trees/cartoon_tree_01.svg"),
+            ("seedling", 30, "oc/unsorted/giardinaggio.svg"),
+            ("gloves", 25, "oc/unsorted/guanti__e_pinze.svg"),
         ]),
     4: dict(name="Kitchen", scene="kitchen",
         hidden=[
