@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/language.h"
 #include "app/settings.h"
+#include "app/voice_ducking.h"
 #include "engine/director.h"
 #include "engine/services.h"
 #include "game/splash_screen.h"
@@ -24,6 +25,7 @@ void GameApp::initSurfaceAttributes() {
 
 bool GameApp::onLaunchFinished() {
     engine::ads().init();
+    engine::audio().duckMusicUnder(voiceClipPrefixes(), kMusicUnderVoice);
 
     engine::Director& director = engine::director();
     // No design resolution yet, so this is the drawing surface in pixels. Only the two

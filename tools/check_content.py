@@ -12,6 +12,7 @@ import sys
 
 try:
     import PIL  # noqa: F401
+    import numpy  # noqa: F401
 except ImportError:
     if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
@@ -37,6 +38,14 @@ EXTRA = ["HouseAd_home.png", "HouseAd_gameover.png", "HouseAd_Close.png", "Gate_
          "Gate_Button.png", "Gate_Close.png", "Level_PageLock.png", "Level_Done.png",
          "Hb_PlayGlow.png", "Hb_PopupStars.png", "CREDITS", "SOURCES.tsv"]
 MAX_RES_BYTES = 40 * 1024 * 1024
+LANGUAGE_FOLDERS = ("fr", "de", "es", "it", "pt")
+EFFECTS = ("Tap Button.mp3", "ObjectTap.mp3", "wrong.mp3", "Level_Locked.mp3")
+MAX_LOUDNESS_MISS = 1.5     # dB from a clip's loudness target
+FULL_SCALE = 32767 / 32768  # a decoded sample this large has clipped
+SIBILANT_WORD = "sunglasses"
+MIN_VOICE_BAND = 7000       # Hz the voice's spectrum reaches on the sibilant word
+MIN_PRAISE_LEAD = 0.3       # s of quiet before a praise's speech
+MIN_CHIME_FALL = 20         # dB the chime has fallen by then
 WINDOW_MARGIN = 6          # loose pieces keep this far inside the window
 MAX_COLUMN_OVERLAP = 0.02  # of the smaller piece's opaque pixels
 MAX_FRAME_GAP = 40         # the frame's inner edge to the nearest picture
@@ -951,6 +960,81 @@ class Checker:
         if total >= MAX_RES_BYTES:
             self.fault(f"res/ holds {total / 1e6:.1f} MB, more than {MAX_RES_BYTES / 1e6:.0f} MB")
 
+    def voice_clips(self):
+        """Every voice line in res/ and the language folders, as paths under res/."""
+        out = []
+        for folder in ["."] + sorted(LANGUAGE_FOLDERS):
+            path = os.path.join(self.res, folder)
+            if not os.path.isdir(path):
+                continue
+            for n in sorted(os.listdir(path)):
+                if n.endswith(".mp3") and (n.startswith(("HbName_", "appriciate")) or n == "Try again.mp3"):
+                    out.append(os.path.normpath(os.path.join(folder, n)))
+        return out
+
+    def read_sound(self, name):
+        from content import loudness
+        return loudness.read(os.path.join(self.res, name))
+
+    def loudness(self):
+        """Every voice line at the voices' loudness, every effect at the effects', the
+        music at its own; none reaches full scale once decoded, no true peak passes
+        the ceiling."""
+        from concurrent.futures import ThreadPoolExecutor
+        from content import loudness as L
+        targets = [(n, L.VOICE_LUFS) for n in self.voice_clips()]
+        targets += [(n, L.EFFECT_LUFS) for n in EFFECTS if os.path.isfile(os.path.join(self.res, n))]
+        targets.append(("BackgroundSound.mp3", L.MUSIC_LUFS))
+
+        def measure(item):
+            name, target = item
+            x, rate = self.read_sound(name)
+            return name, target, L.integrated(x, rate), L.true_peak(x), float(abs(x).max()) if len(x) else 0.0
+
+        with ThreadPoolExecutor(4) as pool:
+            for name, target, lufs, peak, top in pool.map(measure, targets):
+                if not abs(lufs - target) <= MAX_LOUDNESS_MISS:
+                    self.fault(f"{name}: {lufs:.1f} LUFS, the target is {target:.0f} (within {MAX_LOUDNESS_MISS} dB)")
+                if top >= FULL_SCALE:
+                    self.fault(f"{name}: decoded samples reach full scale")
+                if peak > L.PEAK_CEILING:
+                    self.fault(f"{name}: true peak {peak:.2f} dBFS, over {L.PEAK_CEILING} dBFS")
+
+    def voice_band(self):
+        """The voice keeps its s and sh: the spectrum of a word full of them reaches
+        high enough in every language."""
+        from content import languages, loudness as L
+        for level, names in languages.hidden_names().items():
+            if SIBILANT_WORD in names:
+                clip = f"HbName_Item{level}_Number{names.index(SIBILANT_WORD) + 1}.mp3"
+                break
+        else:
+            self.fault(f"no hidden object \"{SIBILANT_WORD}\" to measure the voice band on")
+            return
+        for folder in ["."] + sorted(LANGUAGE_FOLDERS):
+            name = os.path.normpath(os.path.join(folder, clip))
+            if os.path.isfile(os.path.join(self.res, name)):
+                edge = L.band_edge(*self.read_sound(name))
+                if edge < MIN_VOICE_BAND:
+                    self.fault(f"{name} (\"{SIBILANT_WORD}\"): the voice band ends at {edge:.0f} Hz, "
+                               f"below {MIN_VOICE_BAND} Hz")
+
+    def praise_after_chime(self):
+        """The chime and a praise start in the same frame: the praise's speech waits
+        until the chime has faded, so both are heard."""
+        from content import loudness as L
+        chime = self.read_sound("ObjectTap.mp3")
+        for name in self.voice_clips():
+            if not os.path.basename(name).startswith("appriciate"):
+                continue
+            start = L.onset(*self.read_sound(name))
+            if start < MIN_PRAISE_LEAD:
+                self.fault(f"{name}: speech begins {start:.2f} s in, before {MIN_PRAISE_LEAD} s")
+            chime_left = L.level_from(*chime, start)
+            if chime_left > -MIN_CHIME_FALL:
+                self.fault(f"{name}: when its speech begins the chime is only {-chime_left:.1f} dB down "
+                           f"(needs {MIN_CHIME_FALL} dB)")
+
     def particle_textures(self):
         for n in ("sparkles.plist", "fruit.plist", "hint.plist"):
             path = os.path.join(self.res, n)
@@ -1003,6 +1087,9 @@ def main():
         c.wayfinding()
         c.particle_textures()
         c.sharp_copies()
+        c.loudness()
+        c.voice_band()
+        c.praise_after_chime()
     c.total_size()
     for f in c.faults:
         print(f)

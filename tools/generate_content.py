@@ -14,11 +14,12 @@ with a message naming the package and exit status 2.
 import os
 import sys
 
-# The generator needs Debian's PIL and cairo; a Python of its own (a version
+# The generator needs Debian's PIL, cairo and numpy; a Python of its own (a version
 # manager's shim, say) may lack them, so fall back to the system one.
 try:
     import PIL  # noqa: F401
     import cairo  # noqa: F401
+    import numpy  # noqa: F401
 except ImportError:
     if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)

@@ -42,6 +42,7 @@ play=(
   python3
   python3-pil
   python3-cairo
+  python3-numpy
   # the Debian packages (cmake --build build --target deb: dpkg-buildflags, shlibdeps,
   # and file, with which cpack tells the executables)
   dpkg-dev

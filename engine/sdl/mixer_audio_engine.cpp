@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/services.h"
@@ -20,6 +22,9 @@ namespace {
 float unitVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
 int mixerVolume(float unit) { return static_cast<int>(std::lround(unit * MIX_MAX_VOLUME)); }
+
+// The mixer's end-of-channel call has no user data; one engine has the mixer open at a time.
+std::atomic<MixerAudioEngine*> openEngine{nullptr};
 
 }  // namespace
 
@@ -44,14 +49,20 @@ bool MixerAudioEngine::open() {
     Mix_AllocateChannels(channels_);
     channelOwner_.assign(static_cast<std::size_t>(channels_), 0);
     channelGain_.assign(static_cast<std::size_t>(channels_), 1.0f);
+    channelDucks_ = std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(channels_));
+    ducking_ = 0;
+    openEngine = this;
+    Mix_ChannelFinished(&MixerAudioEngine::onChannelFinished);
     Mix_Volume(-1, mixerVolume(effectsVolume_));
-    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    applyMusicVolume();
     return true;
 }
 
 void MixerAudioEngine::close() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_ChannelFinished(nullptr);
+    openEngine = nullptr;
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
@@ -184,7 +195,7 @@ void MixerAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
         assets().reportBroken(file, Mix_GetError());
         return;
     }
-    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    applyMusicVolume();
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) assets().reportBroken(file, Mix_GetError());
 }
 
@@ -194,7 +205,22 @@ unsigned MixerAudioEngine::playEffect(const std::string& file, bool loop, float 
     if (!open_) return id;
     Mix_Chunk* c = chunk(file);
     if (!c) return id;
-    const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    int channel = -1;
+    if (ducks(file)) {
+        // Marked on its channel before it starts, so its end always lifts the dip.
+        channel = freeChannel();
+        if (channel < 0) return id;
+        ++ducking_;
+        channelDucks_[static_cast<std::size_t>(channel)] = true;
+        applyMusicVolume();
+        if (Mix_PlayChannel(channel, c, loop ? -1 : 0) < 0) {
+            if (channelDucks_[static_cast<std::size_t>(channel)].exchange(false)) --ducking_;
+            applyMusicVolume();
+            return id;
+        }
+    } else {
+        channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    }
     // Every channel busy: this effect is dropped, as on a phone's mixer.
     if (channel < 0 || channel >= static_cast<int>(channelOwner_.size())) return id;
     channelOwner_[static_cast<std::size_t>(channel)] = id;
@@ -228,7 +254,47 @@ bool MixerAudioEngine::isEffectPlaying(unsigned id) const {
 
 void MixerAudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = unitVolume(volume);
-    if (open_) Mix_VolumeMusic(mixerVolume(musicVolume_));
+    if (open_) applyMusicVolume();
+}
+
+void MixerAudioEngine::duckMusicUnder(std::vector<std::string> filePrefixes, float gain) {
+    duckPrefixes_ = std::move(filePrefixes);
+    duckGain_ = unitVolume(gain);
+    if (open_) applyMusicVolume();
+}
+
+bool MixerAudioEngine::ducks(const std::string& file) const {
+    const std::size_t slash = file.find_last_of('/');
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    return std::any_of(duckPrefixes_.begin(), duckPrefixes_.end(),
+                       [&](const std::string& prefix) { return !prefix.empty() && name.rfind(prefix, 0) == 0; });
+}
+
+int MixerAudioEngine::freeChannel() const {
+    // A channel whose last ducking effect has not yet been seen to end is not free.
+    for (int ch = 0; ch < channels_; ++ch) {
+        if (!Mix_Playing(ch) && !channelDucks_[static_cast<std::size_t>(ch)]) return ch;
+    }
+    return -1;
+}
+
+void MixerAudioEngine::applyMusicVolume() {
+    // The count may change on the audio thread while the volume is set; set it again
+    // until it matches the count read after.
+    for (int tries = 0; tries < 4; ++tries) {
+        const int sounding = ducking_;
+        Mix_VolumeMusic(mixerVolume(musicVolume_ * (sounding > 0 ? duckGain_.load() : 1.0f)));
+        if (ducking_ == sounding) return;
+    }
+}
+
+void MixerAudioEngine::onChannelFinished(int channel) {
+    MixerAudioEngine* self = openEngine;
+    if (!self || channel < 0 || channel >= self->channels_) return;
+    if (self->channelDucks_[static_cast<std::size_t>(channel)].exchange(false)) {
+        --self->ducking_;
+        self->applyMusicVolume();
+    }
 }
 
 void MixerAudioEngine::setEffectsVolume(float volume) {

@@ -7,6 +7,7 @@
 
 #include "app/globals.h"
 #include "engine/director.h"
+#include "engine/headless/recording_audio_engine.h"
 #include "engine/services.h"
 #include "game/game_app.h"
 #include "tests/support/game_harness.h"
@@ -66,6 +67,13 @@ TEST_P(LaunchTest, InitialisesAdsFirstThenClassifiesWindowAndRunsSplash) {
 
     // Read from the pixel size, before the canvas hid it behind 1024 x 768.
     EXPECT_EQ(isIphone5, c.isIphone5);
+
+    // The music is asked to dip under every voice line, and under nothing else.
+    const auto* audio = dynamic_cast<const engine::headless::RecordingAudioEngine*>(&engine::audio());
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->duckPrefixes(), (std::vector<std::string>{"HbName_", "appriciate", "Try again"}));
+    EXPECT_GT(audio->duckGain(), 0.0f);
+    EXPECT_LT(audio->duckGain(), 0.6f);
 
     const engine::SurfaceAttributes& s = engine::director().surfaceAttributes();
     EXPECT_EQ((std::vector<int>{s.red, s.green, s.blue, s.alpha, s.depth, s.stencil}),

@@ -1,6 +1,7 @@
 // The SDL2_mixer audio engine on SDL's dummy audio driver (no sound card needed):
 // ids are never reused and an old id never stops a newer sound on its channel;
-// missing or broken files and a missing device are reported once and stay silent.
+// missing or broken files and a missing device are reported once and stay silent; the
+// music dips under a voice and comes back after it.
 
 #include <SDL_mixer.h>
 #include <sys/stat.h>
@@ -66,7 +67,8 @@ class MixerAudioEngineTest : public sdl_test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        for (const char* name : {"loop.wav", "b.wav", "c.wav"}) writeSilentWav(dir_.path() / name);
+        for (const char* name : {"loop.wav", "b.wav", "c.wav", "say_one.wav", "say_two.wav"})
+            writeSilentWav(dir_.path() / name);
         std::ofstream(dir_.path() / "broken.mp3", std::ios::binary) << "no sound in here";
     }
 
@@ -162,6 +164,65 @@ TEST_F(MixerAudioEngineTest, VolumesMapOntoTheMixerAndApplyToEveryChannel) {
     audio.setEffectsVolume(0.0f);
     audio.playEffect("loop.wav", true);
     for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Mix_Volume(ch, -1), 0);
+}
+
+TEST_F(MixerAudioEngineTest, MusicDipsWhileAVoiceSpeaksAndComesBackAfterTheLast) {
+    engine::sdl::MixerAudioEngine audio(4);
+    ASSERT_TRUE(audio.open());
+    audio.playBackgroundMusic("loop.wav", true);
+    audio.setBackgroundMusicVolume(0.8f);
+    audio.duckMusicUnder({"say_"}, 0.5f);
+    const int full = 102;   // 0.8 of the mixer's range
+    const int dipped = 51;  // and half of that
+    ASSERT_EQ(Mix_VolumeMusic(-1), full);
+
+    // Another effect leaves the music alone.
+    audio.playEffect("loop.wav", true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), full);
+
+    // A voice "ends by itself" here as a halt of its channel: the mixer makes the same
+    // end-of-sound call either way.
+    const auto channelSounding = [](int before) {
+        for (int ch = 0; ch < 4; ++ch)
+            if (Mix_Playing(ch) && !(before & (1 << ch))) return ch;
+        return -1;
+    };
+    const auto playingMask = [] {
+        int mask = 0;
+        for (int ch = 0; ch < 4; ++ch)
+            if (Mix_Playing(ch)) mask |= 1 << ch;
+        return mask;
+    };
+    int before = playingMask();
+    const unsigned one = audio.playEffect("say_one.wav", true);
+    const int oneChannel = channelSounding(before);
+    ASSERT_GE(oneChannel, 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), dipped);
+    EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), 0.8f) << "the volume the game set reads back unchanged";
+
+    before = playingMask();
+    const unsigned two = audio.playEffect("say_two.wav", true);
+    const int twoChannel = channelSounding(before);
+    ASSERT_GE(twoChannel, 0);
+    Mix_HaltChannel(oneChannel);
+    EXPECT_FALSE(audio.isEffectPlaying(one));
+    EXPECT_EQ(Mix_VolumeMusic(-1), dipped) << "one voice still speaks";
+
+    // The game's own volume calls still count while the music is down.
+    audio.setBackgroundMusicVolume(0.4f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 26);
+    Mix_HaltChannel(twoChannel);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 51) << "back to the game's volume after the last voice";
+
+    // Stopped by the game, a voice lifts the dip as well; the sound switch's silence stays silence.
+    const unsigned three = audio.playEffect("say_one.wav", true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 26);
+    audio.stopEffect(three);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 51);
+    audio.setBackgroundMusicVolume(0.0f);
+    audio.playEffect("say_two.wav", true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    (void)two;
 }
 
 TEST_F(MixerAudioEngineTest, MusicLoopsFromAFileOnTheSearchPath) {

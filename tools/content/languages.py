@@ -13,21 +13,25 @@ Voices: the most natural offline voice Debian has for each language.
     them (no HTS or diphone voices are packaged), with a female variant, slower and a
     little higher, which children follow more easily.
 Each language's lines go to one worker: Festival reads them all in one process, so a
-line costs milliseconds; every line is trimmed, levelled and written as 16 kbps mono
-MP3. The same packages give the same bytes.
+line costs milliseconds. Every line is levelled to one loudness (loudness.py), then
+trimmed with a threshold low enough to keep its last consonant, and written as
+32 kbps mono MP3 at 24 kHz. The same packages give the same bytes.
 """
 
 import os
 import subprocess
 
-from . import translations
+from . import loudness, translations
 from .tables import LEVELS
 
 LANGS = ("en",) + translations.LANGUAGES
 ESPEAK_VOICES = {"fr": "fr-fr+f3", "de": "de+f3", "es": "es+f3", "pt": "pt+f3"}
 FESTIVAL_VOICES = {"en": "voice_cmu_us_slt_arctic_hts", "it": "voice_lp_diphone"}
-RATE = 16000
-BITRATE = 16
+# The Italian voice speaks about 30 % faster than the others; stretched to their pace.
+FESTIVAL_STRETCH = {"it": 1.3}
+# 22.05 kHz at 32 kbps: the coding keeps the band to 8 kHz, where s, sh and f live.
+RATE = 22050
+BITRATE = 32
 PRAISE_CLIPS = ("appriciate1", "appriciate2", "appriciate3", "appriciate5", "appriciate7", "appriciate9",
                 "Try again")
 
@@ -54,9 +58,11 @@ def lines_for(lang, hidden):
     return out
 
 
-def festival_script(voice, lines, tmp):
+def festival_script(voice, lines, tmp, stretch=1.0):
     """Scheme for one Festival process that writes every line to tmp/<clip>.wav."""
     cmds = [f"({voice})"]
+    if stretch != 1.0:
+        cmds.append(f"(Parameter.set 'Duration_Stretch {stretch})")
     for clip, text in lines:
         said = text.replace("\\", " ").replace('"', " ")
         wav = os.path.join(tmp, clip + ".raw.wav").replace("\\", "/").replace('"', "")
@@ -83,20 +89,48 @@ def synthesise(lang, lines, tmp):
     if lang in FESTIVAL_VOICES:
         # Festival reads its text as Latin-1.
         run(fixed_layout() + ["festival", "--pipe"],
-            input=festival_script(FESTIVAL_VOICES[lang], lines, tmp).encode("latin-1"))
+            input=festival_script(FESTIVAL_VOICES[lang], lines, tmp,
+                                  FESTIVAL_STRETCH.get(lang, 1.0)).encode("latin-1"))
         return
     for clip, text in lines:
         run(["espeak-ng", "-v", ESPEAK_VOICES[lang], "-s", "125", "-p", "60", "-w",
              os.path.join(tmp, clip + ".raw.wav"), text])
 
 
-def finish(raw, out):
-    """Silence trimmed at both ends, a short pad, peak at -1 dBFS; then MP3."""
-    wav = raw[:-8] + ".wav"
-    run(["sox", "-R", "-D", raw, "-r", str(RATE), "-c", "1", "-b", "16", wav,
-         "silence", "1", "0.01", "0.3%", "reverse", "silence", "1", "0.01", "0.3%", "reverse",
-         "pad", "0.03", "0.12", "norm", "-1"])
-    run(["lame", "--quiet", "--noreplaygain", "-b", str(BITRATE), "-m", "m", wav, out])
+# Silence kept before a praise: the chime that sounds with it has faded by then, so
+# both are heard.
+PRAISE_LEAD = 0.35
+NAME_LEAD = 0.02
+TAIL = 0.02
+# After levelling, quieter than this (dBFS, on 5 ms steps) counts as silence at the
+# ends: low enough to keep a final t, p or s and the voice's release.
+TRIM_THRESHOLD = -52.0
+
+
+def trimmed(x, rate, threshold=TRIM_THRESHOLD):
+    """x without the silence at its ends: from 20 ms before the first 5 ms step over
+    the threshold to 60 ms after the last, the last 20 ms faded out."""
+    import numpy as np
+    step, env = loudness.envelope(x, rate, 0.005)
+    loud = np.nonzero(env > threshold)[0]
+    if not len(loud):
+        return x
+    start = max(0, int((loud[0] * step - 0.02) * rate))
+    end = min(len(x), int(((loud[-1] + 1) * step + 0.06) * rate))
+    x = x[start:end].copy()
+    fade = min(len(x), int(0.02 * rate))
+    x[len(x) - fade:] *= np.linspace(1.0, 0.0, fade)
+    return x
+
+
+def finish(raw, out, lead=NAME_LEAD):
+    """A voice line made ready: at the common rate, levelled to the voice loudness,
+    then trimmed, padded and written as MP3 (measured again as decoded)."""
+    import numpy as np
+    x, _ = loudness.read(raw, RATE, ("highpass", "60"))
+    x = trimmed(loudness.levelled(x, RATE, loudness.VOICE_LUFS, loudness.PEAK_CEILING - 0.5), RATE)
+    x = np.concatenate((np.zeros(int(lead * RATE)), x, np.zeros(int(TAIL * RATE))))
+    loudness.write_mp3(x, RATE, raw[:-8] + ".wav", out, loudness.VOICE_LUFS, ["-b", str(BITRATE), "-m", "m"])
 
 
 def make_language(args):
@@ -109,7 +143,8 @@ def make_language(args):
     lines = lines_for(lang, hidden)
     synthesise(lang, lines, tmp)
     for clip, _ in lines:
-        finish(os.path.join(tmp, clip + ".raw.wav"), os.path.join(folder, clip + ".mp3"))
+        lead = PRAISE_LEAD if clip in PRAISE_CLIPS and clip != "Try again" else NAME_LEAD
+        finish(os.path.join(tmp, clip + ".raw.wav"), os.path.join(folder, clip + ".mp3"), lead)
 
 
 def make_locked_sound(tmp, res):
@@ -120,9 +155,12 @@ def make_locked_sound(tmp, res):
         run(["sox", "-R", "-D", "-n", "-r", str(RATE), "-c", "1", "-b", "16", part, "synth", str(dur), "sine",
              str(freq), "fade", "h", "0.004", str(dur), str(dur * 0.85), "pad", "0", "0.04"])
         parts.append(part)
-    wav = os.path.join(tmp, "locked.wav")
-    run(["sox", "-R", "-D", *parts, wav, "lowpass", "1200", "norm", "-9"])
-    run(["lame", "--quiet", "--noreplaygain", "-b", "48", "-m", "m", wav, os.path.join(res, "Level_Locked.mp3")])
+    joined = os.path.join(tmp, "locked_joined.wav")
+    run(["sox", "-R", "-D", *parts, joined, "lowpass", "1200"])
+    x, _ = loudness.read(joined, RATE)
+    x = loudness.levelled(x, RATE, loudness.EFFECT_LUFS, loudness.PEAK_CEILING - 0.5)
+    loudness.write_mp3(x, RATE, os.path.join(tmp, "locked.wav"), os.path.join(res, "Level_Locked.mp3"),
+                       loudness.EFFECT_LUFS, ["-b", "48", "-m", "m"])
 
 
 def make_corner_art(args):

@@ -1,6 +1,5 @@
 """Sound effects, voices and the background music, written as MP3."""
 
-import math
 import os
 import random
 import struct
@@ -23,26 +22,29 @@ def mp3(wav, out, bitrate=96, mono=True):
          wav, out])
 
 
-TARGET_RMS = 0.14     # every effect and voice is brought near this loudness
+def effect(src, out, pad=(0.02, 0.08)):
+    """An effect in the common sample format, levelled to the effects' loudness, as MP3."""
+    from . import loudness
+    import numpy as np
+    x, _ = loudness.read(src, RATE)
+    x = np.concatenate((np.zeros(int(pad[0] * RATE)), x, np.zeros(int(pad[1] * RATE))))
+    x = loudness.levelled(x, RATE, loudness.EFFECT_LUFS, loudness.PEAK_CEILING - 0.5)
+    loudness.write_mp3(x, RATE, src[:-4] + ".even.wav", out, loudness.EFFECT_LUFS, ["-b", "96", "-m", "m"])
 
 
-def rms(path):
-    out = subprocess.run(["sox", path, "-n", "stat"], capture_output=True, text=True).stderr
-    for line in out.splitlines():
-        if line.startswith("RMS     amplitude"):
-            return float(line.split(":")[1])
-    return TARGET_RMS
-
-
-def even(src, dst, pad=(0.02, 0.08)):
-    """Same sample format for every effect; peak levelled to -3 dBFS, then moved
-    towards the common loudness without letting the peak pass -0.5 dBFS."""
-    peaked = dst + ".peak.wav"
-    run(["sox", "-R", "-D", src, "-r", str(RATE), "-c", "1", "-b", "16", peaked, "pad", str(pad[0]),
-         str(pad[1]), "gain", "-n", "-3"])
-    gain = min(2.5, 20 * math.log10(TARGET_RMS / max(1e-6, rms(peaked))))
-    run(["sox", "-R", "-D", peaked, dst, "gain", f"{gain:.2f}"])
-    os.remove(peaked)
+def chime(path):
+    """The found-chime: two quick bright notes, the second ringing out and gone within
+    0.3 s, so the praise said after it is heard clearly."""
+    from . import loudness
+    import numpy as np
+    out = np.zeros(int(0.34 * RATE))
+    for start, freq, decay in ((0.0, 1568.0, 0.035), (0.06, 2093.0, 0.05)):
+        t = np.arange(int(0.28 * RATE)) / RATE
+        ring = np.sin(2 * np.pi * freq * t) + 0.25 * np.sin(2 * np.pi * 2 * freq * t)
+        shape = np.minimum(1.0, t / 0.003) * np.exp(-t / decay)
+        i = int(start * RATE)
+        out[i:i + len(t)] += (ring * shape)[:len(out) - i]
+    loudness.write(out / np.max(np.abs(out)) * 0.5, RATE, path)
 
 
 def tone(tmp, name, seconds, wave, freq, fade_out=None, extra=()):
@@ -57,20 +59,14 @@ def make_effects(tmp, out):
     # soft tap: a short rounded blip
     tap = tone(tmp, "tap_raw.wav", 0.09, "sine", 880, 0.08, ("gain", "-6"))
     run(["sox", "-R", "-D", tap, os.path.join(tmp, "tap_lp.wav"), "lowpass", "2500"])
-    even(os.path.join(tmp, "tap_lp.wav"), os.path.join(tmp, "tap.wav"), (0.0, 0.05))
-    mp3(os.path.join(tmp, "tap.wav"), os.path.join(out, "Tap Button.mp3"))
-    # bright found-chime: a rising major arpeggio with a little echo
-    notes = [tone(tmp, f"chime{i}.wav", dur, "sine", f, dur * 0.9)
-             for i, (f, dur) in enumerate(((1046.5, 0.09), (1318.5, 0.09), (1568.0, 0.09), (2093.0, 0.35)))]
-    run(["sox", "-R", "-D", *notes, os.path.join(tmp, "chime_cat.wav"), "reverb", "35", "50", "60"])
-    even(os.path.join(tmp, "chime_cat.wav"), os.path.join(tmp, "chime.wav"))
-    mp3(os.path.join(tmp, "chime.wav"), os.path.join(out, "ObjectTap.mp3"))
+    effect(os.path.join(tmp, "tap_lp.wav"), os.path.join(out, "Tap Button.mp3"), (0.0, 0.05))
+    chime(os.path.join(tmp, "chime_raw.wav"))
+    effect(os.path.join(tmp, "chime_raw.wav"), os.path.join(out, "ObjectTap.mp3"), (0.0, 0.04))
     # gentle wrong: two soft falling notes
     w1 = tone(tmp, "w1.wav", 0.16, "triangle", 392, 0.12)
     w2 = tone(tmp, "w2.wav", 0.32, "triangle", 311, 0.3)
     run(["sox", "-R", "-D", w1, w2, os.path.join(tmp, "wrong_cat.wav"), "lowpass", "1800"])
-    even(os.path.join(tmp, "wrong_cat.wav"), os.path.join(tmp, "wrong.wav"))
-    mp3(os.path.join(tmp, "wrong.wav"), os.path.join(out, "wrong.mp3"))
+    effect(os.path.join(tmp, "wrong_cat.wav"), os.path.join(out, "wrong.mp3"))
 
 
 def make_voices(tmp, out):
@@ -156,8 +152,13 @@ def make_music(tmp, out):
     length = BARS * 4 * 60 / BPM
     wav = os.path.join(tmp, "music.wav")
     # cut at the loop length; the seam fades in and out so the loop never clicks
-    run(["sox", "-R", "-D", raw, "-r", str(RATE), "-b", "16", wav, "trim", "0", str(length),
+    cut = os.path.join(tmp, "music_cut.wav")
+    run(["sox", "-R", "-D", raw, "-r", str(RATE), "-b", "16", cut, "trim", "0", str(length),
          "fade", "t", "0.03", str(length), "0.25", "gain", "-n", "-6"])
+    # levelled to the music's loudness, measured on the two channels mixed
+    from . import loudness
+    gain = loudness.MUSIC_LUFS - loudness.integrated(*loudness.read(cut))
+    run(["sox", "-R", "-D", cut, wav, "gain", f"{gain:.2f}"])
     mp3(wav, os.path.join(out, "BackgroundSound.mp3"), bitrate=112, mono=False)
 
 

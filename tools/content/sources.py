@@ -96,6 +96,10 @@ def check():
         import cairo  # noqa: F401
     except ImportError:
         raise MissingSource("python3-cairo", "the Python module cairo")
+    try:
+        import numpy  # noqa: F401
+    except ImportError:
+        raise MissingSource("python3-numpy", "the Python module numpy")
     for pkg, path in FILES:
         if not os.path.exists(path):
             raise MissingSource(pkg, path)

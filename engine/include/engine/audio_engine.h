@@ -4,6 +4,7 @@
 // stopping an old id never stops a newer sound.
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -19,6 +20,14 @@ public:
     virtual float backgroundMusicVolume() const = 0;
     virtual void setEffectsVolume(float volume) = 0;
     virtual float effectsVolume() const = 0;
+    // Speech over the music: while an effect whose file name begins with one of these
+    // prefixes sounds, the music plays at `gain` (0..1) of its volume, and at its volume
+    // again once the last such effect has ended. The volume read back stays the one set.
+    // A backend that mixes nothing may ignore it.
+    virtual void duckMusicUnder(std::vector<std::string> filePrefixes, float gain) {
+        (void)filePrefixes;
+        (void)gain;
+    }
 };
 
 // A backend that plays nothing but keeps ids and volumes (the default).

@@ -4,6 +4,7 @@
 // up like the real backend does, so a missing one is reported (once) as it would be.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio_engine.h"
@@ -33,6 +34,14 @@ public:
     void setEffectsVolume(float volume) override;
     float effectsVolume() const override { return effects_; }
 
+    // Kept for the tests to read, not traced: the ducking happens in a real mixer.
+    void duckMusicUnder(std::vector<std::string> filePrefixes, float gain) override {
+        duckPrefixes_ = std::move(filePrefixes);
+        duckGain_ = gain;
+    }
+    const std::vector<std::string>& duckPrefixes() const { return duckPrefixes_; }
+    float duckGain() const { return duckGain_; }
+
     const std::vector<Call>& calls() const { return calls_; }
     // The file of the last playBackgroundMusic call; empty before any.
     const std::string& music() const { return musicFile_; }
@@ -41,6 +50,8 @@ private:
     Trace& trace_;
     std::vector<Call> calls_;
     std::string musicFile_;
+    std::vector<std::string> duckPrefixes_;
+    float duckGain_ = 1.0f;
     unsigned lastId_ = 0;
     float music_ = 1.0f;
     float effects_ = 1.0f;

@@ -7,11 +7,15 @@
 // and volumes still behave. Decoded effects are kept within a byte budget, the least
 // recently played freed first (never one that is sounding). An effect is bounded before
 // it is decoded: a regular file, at most kMaxEffectFileBytes, at most kMaxEffectSeconds.
+// The music dips under the effects named for it (duckMusicUnder) and comes back when
+// the last of them ends.
 
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +45,7 @@ public:
     float backgroundMusicVolume() const override { return musicVolume_; }
     void setEffectsVolume(float volume) override;
     float effectsVolume() const override { return effectsVolume_; }
+    void duckMusicUnder(std::vector<std::string> filePrefixes, float gain) override;
 
     // True while the effect with this id is still sounding (tests).
     bool isEffectPlaying(unsigned id) const;
@@ -66,6 +71,12 @@ private:
     bool isSounding(const Mix_Chunk* c) const;
     void keepWithinBudget(const Mix_Chunk* keep);
     void close();
+    bool ducks(const std::string& file) const;
+    int freeChannel() const;
+    // The music's mixer volume from its volume and whether a ducking effect sounds.
+    void applyMusicVolume();
+    // Called by the mixer (on its audio thread, or within a halt) when a channel ends.
+    static void onChannelFinished(int channel);
 
     int channels_ = 16;
     bool open_ = false;
@@ -78,7 +89,13 @@ private:
     std::size_t bytes_ = 0;
     std::size_t budget_ = kDefaultEffectBudget;
     Mix_Music* music_ = nullptr;
-    float musicVolume_ = 1.0f;
+    std::atomic<float> musicVolume_{1.0f};
+    std::vector<std::string> duckPrefixes_;
+    std::atomic<float> duckGain_{1.0f};
+    // Per channel: a ducking effect sounds there. Set before the effect starts and
+    // cleared by the mixer's end-of-channel call, which may come from its audio thread.
+    std::unique_ptr<std::atomic<bool>[]> channelDucks_;
+    std::atomic<int> ducking_{0};  // ducking effects sounding
     float effectsVolume_ = 1.0f;
 };
 
