@@ -72,8 +72,8 @@ bool PlayArea::init() {
     background->setPosition(centre);
     background->setScale(1.0f);
     backgroundSprite_ = add(std::move(background));
-    // The theme's name in the top band, in the language shown: a plate over the name
-    // the background carries, in the background's own pixels.
+    // The theme's name in the top band, in the language shown: a plate in the middle
+    // the background leaves clear, in the background's own pixels.
     if (auto theme = engine::Sprite::create("Hb_Theme" + std::to_string(WhichLevel) + ".png")) {
         const engine::Size picture = backgroundSprite_->contentSize();
         theme->setPosition(picture.width / 2.0f, picture.height - kThemePlateRow);

@@ -46,6 +46,7 @@ SIBILANT_WORD = "sunglasses"
 MIN_VOICE_BAND = 7000       # Hz the voice's spectrum reaches on the sibilant word
 MIN_PRAISE_LEAD = 0.3       # s of quiet before a praise's speech
 MIN_CHIME_FALL = 20         # dB the chime has fallen by then
+TITLE_SIZE = 78             # the title's lettering on the menu's board
 WINDOW_MARGIN = 6          # loose pieces keep this far inside the window
 MAX_COLUMN_OVERLAP = 0.02  # of the smaller piece's opaque pixels
 MAX_FRAME_GAP = 40         # the frame's inner edge to the nearest picture
@@ -1035,6 +1036,36 @@ class Checker:
                 self.fault(f"{name}: when its speech begins the chime is only {-chime_left:.1f} dB down "
                            f"(needs {MIN_CHIME_FALL} dB)")
 
+    def picture_words(self):
+        """Every word drawn into a picture fits its box at the size the picture was
+        designed for, in every language (a word that had to shrink is a fault)."""
+        from content import draw as d, languages, translations as T, ui_art
+        squeezed = []
+        fit = d.text_fit
+
+        def fitting(img, s, max_w, size, centre, **kw):
+            if d.font(size).getlength(s) > max_w:
+                squeezed.append((s, size, max_w))
+            return fit(img, s, max_w, size, centre, **kw)
+
+        d.text_fit = fitting
+        try:
+            for lang in languages.LANGS:
+                start = len(squeezed)
+                word = lambda english: T.word_in(english, lang)  # noqa: E731
+                ui_art.quit_popup_pictures(word)
+                ui_art.popup_banners(word)
+                for level in range(1, 31):
+                    languages.theme_plate(level, lang, self.res)
+                w = ui_art.SIZES["MainTitle.png"][0]
+                for line in T.TITLE[lang]:
+                    if d.font(TITLE_SIZE).getlength(line) > w - 70:
+                        squeezed.append((line, TITLE_SIZE, w - 70))
+                for s, size, max_w in squeezed[start:]:
+                    self.fault(f"{lang}: \"{s}\" is wider than its {max_w:.0f} px box at its size {size}")
+        finally:
+            d.text_fit = fit
+
     def particle_textures(self):
         for n in ("sparkles.plist", "fruit.plist", "hint.plist"):
             path = os.path.join(self.res, n)
@@ -1090,6 +1121,7 @@ def main():
         c.loudness()
         c.voice_band()
         c.praise_after_chime()
+        c.picture_words()
     c.total_size()
     for f in c.faults:
         print(f)

@@ -27,8 +27,12 @@ from .tables import LEVELS
 LANGS = ("en",) + translations.LANGUAGES
 ESPEAK_VOICES = {"fr": "fr-fr+f3", "de": "de+f3", "es": "es+f3", "pt": "pt+f3"}
 FESTIVAL_VOICES = {"en": "voice_cmu_us_slt_arctic_hts", "it": "voice_lp_diphone"}
-# The Italian voice speaks about 30 % faster than the others; stretched to their pace.
-FESTIVAL_STRETCH = {"it": 1.3}
+# espeak-ng's pace in words a minute: a little slower than its own, near the English
+# voice's (about 4.3 syllables a second on the names).
+ESPEAK_RATE = 140
+# The Italian voice speaks faster than the others (5.9 syllables a second on the
+# names); stretched to their pace.
+FESTIVAL_STRETCH = {"it": 1.45}
 # 22.05 kHz at 32 kbps: the coding keeps the band to 8 kHz, where s, sh and f live.
 RATE = 22050
 BITRATE = 32
@@ -50,7 +54,7 @@ def lines_for(lang, hidden):
     (the sounds task writes them with the other common sounds)."""
     if lang == "en-praises":
         return [(clip, translations.SPOKEN[clip][0]) for clip in PRAISE_CLIPS]
-    out = [(name_clip(lv, i + 1), translations.name_in(n, lang))
+    out = [(name_clip(lv, i + 1), translations.said_in(n, lang))
            for lv in sorted(hidden) for i, n in enumerate(hidden[lv])]
     if lang != "en":
         idx = translations.LANGUAGES.index(lang)
@@ -93,30 +97,29 @@ def synthesise(lang, lines, tmp):
                                   FESTIVAL_STRETCH.get(lang, 1.0)).encode("latin-1"))
         return
     for clip, text in lines:
-        run(["espeak-ng", "-v", ESPEAK_VOICES[lang], "-s", "125", "-p", "60", "-w",
+        run(["espeak-ng", "-v", ESPEAK_VOICES[lang], "-s", str(ESPEAK_RATE), "-p", "60", "-w",
              os.path.join(tmp, clip + ".raw.wav"), text])
 
 
 # Silence kept before a praise: the chime that sounds with it has faded by then, so
 # both are heard.
 PRAISE_LEAD = 0.35
-NAME_LEAD = 0.02
-TAIL = 0.02
+NAME_LEAD = 0.01
 # After levelling, quieter than this (dBFS, on 5 ms steps) counts as silence at the
 # ends: low enough to keep a final t, p or s and the voice's release.
 TRIM_THRESHOLD = -52.0
 
 
 def trimmed(x, rate, threshold=TRIM_THRESHOLD):
-    """x without the silence at its ends: from 20 ms before the first 5 ms step over
-    the threshold to 60 ms after the last, the last 20 ms faded out."""
+    """x without the silence at its ends: from 10 ms before the first 5 ms step over
+    the threshold to 50 ms after the last, the last 20 ms faded out."""
     import numpy as np
     step, env = loudness.envelope(x, rate, 0.005)
     loud = np.nonzero(env > threshold)[0]
     if not len(loud):
         return x
-    start = max(0, int((loud[0] * step - 0.02) * rate))
-    end = min(len(x), int(((loud[-1] + 1) * step + 0.06) * rate))
+    start = max(0, int((loud[0] * step - 0.01) * rate))
+    end = min(len(x), int(((loud[-1] + 1) * step + 0.05) * rate))
     x = x[start:end].copy()
     fade = min(len(x), int(0.02 * rate))
     x[len(x) - fade:] *= np.linspace(1.0, 0.0, fade)
@@ -125,12 +128,13 @@ def trimmed(x, rate, threshold=TRIM_THRESHOLD):
 
 def finish(raw, out, lead=NAME_LEAD):
     """A voice line made ready: at the common rate, levelled to the voice loudness,
-    then trimmed, padded and written as MP3 (measured again as decoded)."""
+    then trimmed, led in and written as MP3 (measured again as decoded)."""
     import numpy as np
     x, _ = loudness.read(raw, RATE, ("highpass", "60"))
     x = trimmed(loudness.levelled(x, RATE, loudness.VOICE_LUFS, loudness.PEAK_CEILING - 0.5), RATE)
-    x = np.concatenate((np.zeros(int(lead * RATE)), x, np.zeros(int(TAIL * RATE))))
-    loudness.write_mp3(x, RATE, raw[:-8] + ".wav", out, loudness.VOICE_LUFS, ["-b", str(BITRATE), "-m", "m"])
+    x = np.concatenate((np.zeros(int(lead * RATE)), x))
+    # no tag frame: on 1,800 short clips it would cost 0.4 MB of silence
+    loudness.write_mp3(x, RATE, raw[:-8] + ".wav", out, loudness.VOICE_LUFS, ["-t", "-b", str(BITRATE), "-m", "m"])
 
 
 def make_language(args):
@@ -182,9 +186,9 @@ THEME_PLATE = (400, 48)   # the plate over the theme's name in a level's top ban
 
 
 def theme_plate(level, lang, res, scale=1):
-    """Hb_Theme<level>.png: the level's theme on a plate in its band's colour, drawn
-    over the name the background carries (so every language shows its own word);
-    `scale` 2 draws it at twice the pixels."""
+    """Hb_Theme<level>.png: the level's theme on a plate in its band's colour, laid in
+    the middle of the band, which the background leaves clear (so every language shows
+    its own word and only it); `scale` 2 draws it at twice the pixels."""
     from PIL import Image
     from . import draw as d
     from .level_art import FRIEZE_MIDDLE
@@ -216,8 +220,10 @@ def make_pictures(args):
     os.makedirs(folder, exist_ok=True)
     word = lambda english: translations.word_in(english, lang)  # noqa: E731
 
+    # Kept as PNG of at most 256 colours: flat plates, banners and lettering lose
+    # nothing a player sees, and six languages of them stay small.
     def put(name, draw):
-        ui_art.save_picture(draw(1), os.path.join(folder, name))
+        d.save_quantised(draw(1), os.path.join(folder, name))
         d.save_sharp(draw(2), folder, name)
 
     for level in LEVELS:

@@ -249,9 +249,11 @@ def panel_picture(stamp, sharp=False):
 
 
 def frieze(img, level, scale=1):
-    """The band under the top bar's window: the level's name between a row of small
-    drawings from its crowd, on a ribbon in the scene's colours. `scale` is the
-    picture's pixels per design unit."""
+    """The band under the top bar's window: a row of small drawings from its crowd on
+    a ribbon in the scene's colours, the middle left clear for the theme's name (a
+    plate of its own in each language, so no word of one language lies under another
+    and the map's thumbnails of the scene carry none). `scale` is the picture's pixels
+    per design unit."""
     band = img.crop((0, 0, W * scale, BAND * scale)).convert("RGB")
     r, g, b = [int(v * 0.75) for v in band.resize((1, 1), Image.LANCZOS).getpixel((0, 0))]
     s, ctx = d.surface(W * scale, BAND * scale)
@@ -265,8 +267,6 @@ def frieze(img, level, scale=1):
     for k, x in enumerate(xs):
         st = stamps.sticker_at(pool[k % len(pool)], 50, rim=2, scale=scale)
         d.paste_centre(img, st, x * scale, FRIEZE_MIDDLE * scale)
-    d.text_fit(img, THEMES[level]["name"], 360 * scale, 40 * scale, (512 * scale, (FRIEZE_MIDDLE + 2) * scale),
-               fill=(255, 255, 255, 255), stroke=(r // 2, g // 2, b // 2, 255), stroke_w=4 * scale)
 
 
 def scene_for(level, scale=1):

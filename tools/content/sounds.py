@@ -159,7 +159,7 @@ def make_music(tmp, out):
     from . import loudness
     gain = loudness.MUSIC_LUFS - loudness.integrated(*loudness.read(cut))
     run(["sox", "-R", "-D", cut, wav, "gain", f"{gain:.2f}"])
-    mp3(wav, os.path.join(out, "BackgroundSound.mp3"), bitrate=112, mono=False)
+    mp3(wav, os.path.join(out, "BackgroundSound.mp3"), bitrate=80, mono=False)
 
 
 def make_sounds(args):

@@ -213,7 +213,8 @@ def banner(name, label, colour, icon=None, scale=1):
     if icon:
         icon(ctx)
     img = d.to_pil(s)
-    d.text_fit(img, label, w - 150, 56, (w / 2, 74), fill=(255, 255, 255, 255),
+    # One size in every language: the words are chosen to fit it (check_content.py).
+    d.text_fit(img, label, w - 110, 48, (w / 2, 74), fill=(255, 255, 255, 255),
                stroke=tuple(int(v * 255) for v in d.darker(d.rgb(colour), 0.45)[:3]) + (255,), stroke_w=4,
                scale=scale)
     return img
@@ -247,9 +248,10 @@ def popup_button(label, colour, icon, w=150, h=90, scale=1):
     d.rounded_rect(ctx, 10, 10, w - 20, h - 22, 20)
     d.vgrad(ctx, 10, h - 12, d.lighter(d.rgb(colour), 0.35), d.rgb(colour)); ctx.fill()
     ctx.set_source_rgba(1, 1, 1, 1); ctx.set_line_cap(cairo.LINE_CAP_ROUND)
-    icon(ctx, 40, h / 2 - 2, 34)
+    icon(ctx, 32, h / 2 - 2, 26)
     img = d.to_pil(s)
-    d.text_fit(img, label, w - 80, 34, (w / 2 + 24, h / 2 - 3),
+    # The word has the button right of the icon, at one size in every language.
+    d.text_fit(img, label, w - 76, 26, (w / 2 + 22, h / 2 - 3),
                stroke=tuple(int(v * 255) for v in d.darker(d.rgb(colour), 0.45)[:3]) + (255,), stroke_w=3,
                scale=scale)
     return img
