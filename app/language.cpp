@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,21 +20,30 @@ const LanguageRow& info(LanguageValue language) { return kLanguageTable[language
 std::string folderOf(LanguageValue language) { return std::string(kCommonFolder) + "/" + info(language).code; }
 std::string sharpFolderOf(LanguageValue language) { return folderOf(language) + "/2x"; }
 
+// The language of a locale name, or nothing when it is none of the six.
+std::optional<LanguageValue> knownLanguageOf(const std::string& locale) {
+    if (locale.size() < 2) return std::nullopt;
+    const std::string code{static_cast<char>(std::tolower(static_cast<unsigned char>(locale[0]))),
+                           static_cast<char>(std::tolower(static_cast<unsigned char>(locale[1])))};
+    // "french" or "deutsch" are not locale names; only a code alone or before _ . @ counts.
+    if (locale.size() > 2 && locale[2] != '_' && locale[2] != '.' && locale[2] != '@' && locale[2] != '-')
+        return std::nullopt;
+    for (int i = 0; i < kLanguageCount; ++i)
+        if (code == kLanguageTable[static_cast<std::size_t>(i)].code) return static_cast<LanguageValue>(i + 1);
+    return std::nullopt;
+}
+
 }  // namespace
 
 const char* languageCode(LanguageValue language) { return info(language).code; }
 
 const char* languageName(LanguageValue language) { return info(language).name; }
 
-LanguageValue languageOfLocale(const std::string& locale) {
-    if (locale.size() < 2) return Language_English;
-    const std::string code{static_cast<char>(std::tolower(static_cast<unsigned char>(locale[0]))),
-                           static_cast<char>(std::tolower(static_cast<unsigned char>(locale[1])))};
-    // "french" or "deutsch" are not locale names; only a code alone or before _ . @ counts.
-    if (locale.size() > 2 && locale[2] != '_' && locale[2] != '.' && locale[2] != '@' && locale[2] != '-')
-        return Language_English;
-    for (int i = 0; i < kLanguageCount; ++i)
-        if (code == kLanguageTable[static_cast<std::size_t>(i)].code) return static_cast<LanguageValue>(i + 1);
+LanguageValue languageOfLocale(const std::string& locale) { return knownLanguageOf(locale).value_or(Language_English); }
+
+LanguageValue firstLanguageOf(const std::vector<std::string>& locales) {
+    for (const std::string& locale : locales)
+        if (const std::optional<LanguageValue> language = knownLanguageOf(locale)) return *language;
     return Language_English;
 }
 

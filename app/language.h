@@ -5,6 +5,7 @@
 // before res/, so the game asks for the same file names in every language.
 
 #include <string>
+#include <vector>
 
 #include "app/language_table.h"
 #include "app/settings.h"
@@ -16,6 +17,9 @@ const char* languageName(LanguageValue language);
 // The language of a locale name such as "fr_FR.UTF-8" or "de"; English when none of
 // the table's languages fits.
 LanguageValue languageOfLocale(const std::string& locale);
+// The first of a list of locale names in the user's order ("de-DE", "en") that is one
+// of the six languages; English when none is.
+LanguageValue firstLanguageOf(const std::vector<std::string>& locales);
 
 void setSystemLanguage(LanguageValue language);
 LanguageValue systemLanguage();

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/language.h"
 #include "engine/ad_plugin.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -181,6 +183,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ho_state() {
     return text.c_str();
 }
 
+namespace {
+
+// The browser's languages in the user's order (navigator.languages, or its one
+// navigator.language); the first of the game's six is the system's language.
+LanguageValue browserLanguage() {
+    std::vector<std::string> tags;
+    char tag[64];
+    for (int i = 0; i < 32; ++i) {
+        const int more = EM_ASM_INT({
+            const list = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                           : [navigator.language || ""];
+            if ($0 >= list.length) return 0;
+            stringToUTF8(String(list[$0]), $1, $2);
+            return 1;
+        }, i, tag, static_cast<int>(sizeof tag));
+        if (!more) break;
+        tags.emplace_back(tag);
+    }
+    return firstLanguageOf(tags);
+}
+
+}  // namespace
+
 // IndexedDB has been read (or could not be): the game launches and draws its first frame.
 extern "C" EMSCRIPTEN_KEEPALIVE void ho_storage_ready(int ok) {
     if (!game || game->loop) return;
@@ -188,6 +213,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ho_storage_ready(int ok) {
     game->store = std::make_unique<SyncedStore>(kSaveFolder);
     engine::installStore(game->store.get());
     engine::files().setRoot("/");
+    setSystemLanguage(browserLanguage());
     const int seed = EM_ASM_INT({ return Module.hoSeed | 0; });
     engine::random().seed(seed > 0 ? static_cast<unsigned>(seed) : static_cast<unsigned>(emscripten_random() * 2147483646.0) + 1u);
 

@@ -1,11 +1,12 @@
 // Every language of the table is a whole language: its code and name, its words, a
 // locale that names it, and a system language that stays it. Anything outside the
-// table is English.
+// table is English. The browser's list of languages gives the first of the table's.
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/language.h"
 #include "app/texts.h"
@@ -49,6 +50,23 @@ TEST(LanguageTest, AnythingOutsideTheTableIsEnglish) {
         EXPECT_EQ(systemLanguage(), Language_English);
     }
     EXPECT_EQ(languageOfLocale("nl_NL.UTF-8"), Language_English);
+}
+
+TEST(LanguageTest, TheFirstOfTheTablesLanguagesInTheUsersOrderWins) {
+    struct Case {
+        std::vector<std::string> locales;
+        LanguageValue language;
+    };
+    const std::vector<Case> cases{
+        {{"de-DE", "en-US"}, Language_German},
+        {{"nl-NL", "fr-BE", "de"}, Language_French},  // a language the game lacks is passed over
+        {{"en-GB", "es"}, Language_English},          // English chosen first stays English
+        {{"es-419"}, Language_Spanish},
+        {{"pl", "ja"}, Language_English},
+        {{}, Language_English},
+        {{"", "french", "it-IT"}, Language_Italian},  // a name that is no locale is passed over
+    };
+    for (const Case& c : cases) EXPECT_EQ(firstLanguageOf(c.locales), c.language) << testing::PrintToString(c.locales);
 }
 
 }  // namespace
