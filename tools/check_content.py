@@ -39,7 +39,7 @@ EXTRA = ["HouseAd_home.png", "HouseAd_gameover.png", "HouseAd_Close.png", "Gate_
          "Hb_PlayGlow.png", "Hb_PopupStars.png", "CREDITS", "SOURCES.tsv"]
 MAX_RES_BYTES = 40 * 1024 * 1024
 LANGUAGE_FOLDERS = ("fr", "de", "es", "it", "pt")
-EFFECTS = ("Tap Button.mp3", "ObjectTap.mp3", "wrong.mp3", "Level_Locked.mp3")
+EFFECTS = ("Tap Button.mp3", "ObjectTap.mp3", "wrong.mp3", "Level_Locked.mp3", "Album_Knock.mp3")
 MAX_LOUDNESS_MISS = 1.5     # dB from a clip's loudness target
 FULL_SCALE = 32767 / 32768  # a decoded sample this large has clipped
 SIBILANT_WORD = "sunglasses"

@@ -136,9 +136,7 @@ def knock(tmp, out):
     sounds.run(["sox", "-R", "-D", "-n", "-r", str(sounds.RATE), "-c", "1", "-b", "16", gap, "trim", "0", "0.06"])
     joined = os.path.join(tmp, "knock_cat.wav")
     sounds.run(["sox", "-R", "-D", a, gap, b, joined, "lowpass", "900"])
-    even = os.path.join(tmp, "knock.wav")
-    sounds.even(joined, even, (0.0, 0.05))
-    sounds.mp3(even, os.path.join(out, KNOCK))
+    sounds.effect(joined, os.path.join(out, KNOCK), (0.0, 0.05))
 
 
 def sharp_names():
