@@ -1039,7 +1039,7 @@ class Checker:
     def picture_words(self):
         """Every word drawn into a picture fits its box at the size the picture was
         designed for, in every language (a word that had to shrink is a fault)."""
-        from content import draw as d, languages, translations as T, ui_art
+        from content import draw as d, languages, translations, ui_art
         squeezed = []
         fit = d.text_fit
 
@@ -1052,13 +1052,13 @@ class Checker:
         try:
             for lang in languages.LANGS:
                 start = len(squeezed)
-                word = lambda english: T.word_in(english, lang)  # noqa: E731
+                word = lambda english: translations.word_in(english, lang)  # noqa: E731
                 ui_art.quit_popup_pictures(word)
                 ui_art.popup_banners(word)
-                for level in range(1, 31):
+                for level in T.LEVELS:
                     languages.theme_plate(level, lang, self.res)
                 w = ui_art.SIZES["MainTitle.png"][0]
-                for line in T.TITLE[lang]:
+                for line in translations.TITLE[lang]:
                     if d.font(TITLE_SIZE).getlength(line) > w - 70:
                         squeezed.append((line, TITLE_SIZE, w - 70))
                 for s, size, max_w in squeezed[start:]:
