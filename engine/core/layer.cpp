@@ -1,13 +1,13 @@
 #include "engine/layer.h"
 
-#include "engine/director.h"
+#include "engine/scene_graph_host.h"
 
 namespace engine {
 
 std::unique_ptr<Layer> Layer::create() { return engine::create<Layer>(); }
 
 bool Layer::init() {
-    setContentSize(director().windowSize());
+    setContentSize(sceneGraphHost().windowSize());
     setAnchor({0.5f, 0.5f});
     return true;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/director.h"
+#include "engine/scene_graph_host.h"
 #include "engine/layer.h"
 
 namespace engine {
@@ -31,7 +31,7 @@ Node::~Node() {
     actions_.clear();
     retiredActions_.clear();
     timers_.clear();
-    director().removeListeners(this);
+    sceneGraphHost().forgetListenersOf(this);
     children_.clear();
     --g_liveNodes;
 }
@@ -66,8 +66,8 @@ void Node::sortChildren() {
 
 void Node::removeFromParent() {
     if (!parent_) {
-        // A root is owned by the director; only host overlays can be removed this way.
-        if (auto* layer = dynamic_cast<Layer*>(this)) director().removeOverlay(layer);
+        // A root belongs to its host; only the host's overlays can be removed this way.
+        sceneGraphHost().removeRoot(this);
         return;
     }
     auto& siblings = parent_->children_;
@@ -78,7 +78,7 @@ void Node::removeFromParent() {
     siblings.erase(it);
     parent_ = nullptr;
     setRunningRecursive(false);
-    director().deferDestroy(std::move(self));
+    sceneGraphHost().destroyWhenSafe(std::move(self));
 }
 
 Node* Node::childByTag(int tag) const {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/director.h"
+#include "engine/scene_graph_host.h"
 #include "engine/node.h"
 
 namespace engine {
@@ -31,7 +31,7 @@ int Node::numberOfRunningActions() const {
 
 void Node::stepActions(float dt) {
     if (actions_.empty() || steppingActions_) return;
-    Director::DispatchScope scope(director());
+    DispatchMark scope(sceneGraphHost());
     steppingActions_ = true;
     actionsStopped_ = false;
     const bool wasRunning = running_;

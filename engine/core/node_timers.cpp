@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/director.h"
+#include "engine/scene_graph_host.h"
 #include "engine/node.h"
 
 namespace engine {
@@ -62,7 +62,7 @@ int Node::numberOfScheduledCalls() const {
 
 void Node::stepTimers(float dt) {
     if (timers_.empty() || steppingTimers_) return;
-    Director::DispatchScope scope(director());
+    DispatchMark scope(sceneGraphHost());
     steppingTimers_ = true;
     const bool wasRunning = running_;
     auto stopped = [&] { return wasRunning && !running_; };

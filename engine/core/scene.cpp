@@ -1,6 +1,6 @@
 #include "engine/scene.h"
 
-#include "engine/director.h"
+#include "engine/scene_graph_host.h"
 
 namespace engine {
 
@@ -8,7 +8,7 @@ std::unique_ptr<Scene> Scene::create() { return engine::create<Scene>(); }
 
 bool Scene::init() {
     // The scene's space is the canvas itself: anchored at its lower-left corner.
-    setContentSize(director().windowSize());
+    setContentSize(sceneGraphHost().windowSize());
     setAnchor({0.0f, 0.0f});
     return true;
 }

@@ -42,6 +42,16 @@ bool inFirstHalf(float elapsed, float duration) { return elapsed + kFadeSlack < 
 
 }  // namespace
 
+namespace {
+
+SceneGraphHost* g_sceneGraphHost = nullptr;
+
+}  // namespace
+
+SceneGraphHost& sceneGraphHost() { return g_sceneGraphHost ? *g_sceneGraphHost : director(); }
+
+void installSceneGraphHost(SceneGraphHost* host) { g_sceneGraphHost = host; }
+
 Director& director() {
     // Never destroyed: nodes owned by other statics may still unregister at exit.
     static Director* instance = new Director();
@@ -220,9 +230,17 @@ Layer* Director::pushOverlay(std::unique_ptr<Layer> overlay) {
     return raw;
 }
 
-void Director::removeOverlay(Layer* overlay) {
+void Director::removeOverlay(Layer* overlay) { removeRoot(overlay); }
+
+void Director::forgetListenersOf(Node* node) { removeListeners(node); }
+
+void Director::destroyWhenSafe(std::unique_ptr<Node> node) { deferDestroy(std::move(node)); }
+
+void Director::beginDispatch() { ++dispatchDepth_; }
+
+void Director::removeRoot(Node* node) {
     auto it = std::find_if(overlays_.begin(), overlays_.end(),
-                           [&](const std::unique_ptr<Layer>& o) { return o.get() == overlay; });
+                           [&](const std::unique_ptr<Layer>& o) { return o.get() == node; });
     if (it == overlays_.end()) return;
     std::unique_ptr<Layer> gone = std::move(*it);
     overlays_.erase(it);

@@ -7,7 +7,9 @@
 # - game/ includes no host; host/ includes no single host (desktop/, web/);
 # - web/ never includes desktop/ (what both need lives in host/);
 # - the game folders (app, game and the screens) include no backend and no SDL header;
-# - no engine file outside engine/sdl/ includes an SDL header.
+# - no engine file outside engine/sdl/ includes an SDL header;
+# - the engine's core (nodes, actions) includes no director header: it reaches its host
+#   through engine/scene_graph_host.h.
 # Prints every include that breaks a rule; exit status 1 when there is one.
 set -u
 root="${1:?usage: check_rooms.sh SOURCE_DIR}"
@@ -74,6 +76,10 @@ done
 while IFS= read -r line; do
   report "$line: SDL outside engine/sdl/"
 done < <(grep -rHnE '^#include [<"]SDL' engine --include='*.cpp' --include='*.h' | grep -v '^engine/sdl/')
+
+while IFS= read -r line; do
+  report "$line: the scene graph calls up into the director (use engine/scene_graph_host.h)"
+done < <(grep -rHnE '^#include "engine/director\.h"' engine/core engine/actions --include='*.cpp' --include='*.h' 2>/dev/null)
 
 if [ "${#screens[@]}" -eq 0 ]; then
   report "no screen folders found under $root"

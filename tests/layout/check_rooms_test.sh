@@ -21,7 +21,7 @@ make_tree() {
   echo '#include "host/window_loop.h"' >"$tree/desktop/main.cpp"
   echo '#include "desktop/options.h"' >>"$tree/desktop/main.cpp"
   echo '#include <SDL.h>' >"$tree/engine/sdl/window.cpp"
-  echo '#include "engine/node.h"' >"$tree/engine/core/node.cpp"
+  echo '#include "engine/scene_graph_host.h"' >"$tree/engine/core/node.cpp"
 }
 
 expect() {  # expect STATUS FILE LINE: plants LINE in FILE of a clean tree
@@ -48,4 +48,5 @@ expect 1 web/main.cpp '#include "desktop/desktop_bridge.h"'
 expect 1 album/album_screen.cpp '#include <SDL.h>'
 expect 1 game/game_app.cpp '#include "engine/sdl/window_renderer.h"'
 expect 1 engine/core/node.cpp '#include <SDL.h>'
+expect 1 engine/core/node.cpp '#include "engine/director.h"'
 exit "$failed"

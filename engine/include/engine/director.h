@@ -17,6 +17,7 @@
 
 #include "engine/input.h"
 #include "engine/math.h"
+#include "engine/scene_graph_host.h"
 
 namespace engine {
 
@@ -33,10 +34,10 @@ struct SurfaceAttributes {
     int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
 };
 
-class Director {
+class Director : public SceneGraphHost {
 public:
     Director();
-    ~Director();
+    ~Director() override;
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
@@ -48,7 +49,7 @@ public:
     void setDesignResolution(Size design, ResolutionPolicy policy);
     bool hasDesignResolution() const { return hasDesign_; }
     // Window size in points: the design resolution once set, else the pixel size.
-    Size windowSize() const;
+    Size windowSize() const override;
     // Window pixel (origin top left) -> canvas point (origin bottom left, y up).
     Vec2 pixelToCanvas(Vec2 pixel) const;
     // Canvas point -> window pixel.
@@ -121,10 +122,13 @@ public:
     void reset();
 
 private:
-    // Nodes use the lifetime plumbing below: a destroyed node drops its claims, a
-    // removed one waits for the dispatch to end, and stepping a node's calls or
-    // actions is a dispatch of its own.
-    friend class Node;
+    // What the scene graph asks of its host (SceneGraphHost): a destroyed node drops its
+    // claims, a removed one waits for the dispatch to end, stepping a node's calls or
+    // actions is a dispatch of its own, and a parentless node leaving is an overlay.
+    void forgetListenersOf(Node* node) override;
+    void removeRoot(Node* node) override;
+    void destroyWhenSafe(std::unique_ptr<Node> node) override;
+    void beginDispatch() override;
 
     enum class Trees { Trees_Scene, Trees_Overlays };
 
@@ -145,7 +149,7 @@ private:
     void removeListeners(Node* node);
     // Keeps node alive until the current dispatch or frame is over.
     void deferDestroy(std::unique_ptr<Node> node);
-    void endDispatch();
+    void endDispatch() override;
 
     void applyPendingScene();
     // The frame's scene work inside its dispatch; switched is set when a fade ended.
