@@ -53,6 +53,46 @@ constexpr std::array<Row, static_cast<std::size_t>(Text::Text_Count)> kTexts{{
      "Il gioco \u00e8 gi\u00e0 aperto in un'altra finestra", "O jogo j\u00e1 est\u00e1 aberto noutra janela"},
     {"Progress is not being kept", "La progression n'est pas enregistr\u00e9e", "Der Fortschritt wird nicht gespeichert",
      "El progreso no se est\u00e1 guardando", "I progressi non vengono salvati", "O progresso n\u00e3o est\u00e1 a ser guardado"},
+    {"A looking game for young children: find the hidden things in thirty pictures, each followed by a "
+     "jigsaw puzzle. The names can be said aloud in six languages.",
+     "Un jeu d'observation pour les petits\u00a0: trouver les objets cach\u00e9s dans trente images, "
+     "chacune suivie d'un puzzle. Les noms peuvent \u00eatre dits \u00e0 voix haute en six langues.",
+     "Ein Suchspiel f\u00fcr kleine Kinder: versteckte Dinge in drei\u00dfig Bildern finden, nach "
+     "jedem Bild ein Puzzle. Die Namen werden auf Wunsch in sechs Sprachen vorgelesen.",
+     "Un juego de buscar para ni\u00f1os peque\u00f1os: encontrar las cosas escondidas en treinta "
+     "dibujos, cada uno seguido de un puzle. Los nombres se pueden o\u00edr en seis idiomas.",
+     "Un gioco di osservazione per i pi\u00f9 piccoli: trovare gli oggetti nascosti in trenta disegni, "
+     "ognuno seguito da un puzzle. I nomi possono essere letti ad alta voce in sei lingue.",
+     "Um jogo de procurar para os mais pequenos: encontrar as coisas escondidas em trinta imagens, "
+     "cada uma seguida de um puzzle. Os nomes podem ser ditos em voz alta em seis l\u00ednguas."},
+    {"The game sends nothing anywhere: progress stays on this device. It shows no adverts unless you "
+     "ask for them.",
+     "Le jeu n'envoie rien nulle part\u00a0: la progression reste sur cet appareil. Il n'affiche "
+     "aucune publicit\u00e9, sauf si vous la demandez.",
+     "Das Spiel sendet nichts: Der Fortschritt bleibt auf diesem Ger\u00e4t. Es zeigt keine Werbung, "
+     "au\u00dfer Sie w\u00fcnschen es ausdr\u00fccklich.",
+     "El juego no env\u00eda nada a ninguna parte: el progreso se queda en este dispositivo. No "
+     "muestra anuncios, salvo que usted los pida.",
+     "Il gioco non invia nulla: i progressi restano su questo dispositivo. Non mostra pubblicit\u00e0, "
+     "a meno che non la chiediate voi.",
+     "O jogo n\u00e3o envia nada para lado nenhum: o progresso fica neste aparelho. N\u00e3o mostra "
+     "publicidade, a n\u00e3o ser que a pe\u00e7a."},
+    {"Free to share: the code is under the zlib licence; the pictures, voices, music and lettering "
+     "come from free packages and keep their own licences (public domain, GPL, OFL and others).",
+     "Libre de partage\u00a0: le code est sous licence zlib\u00a0; les images, les voix, la musique et "
+     "la police viennent de paquets libres et gardent leur licence (domaine public, GPL, OFL et "
+     "d'autres).",
+     "Frei weiterzugeben: Der Code steht unter der zlib-Lizenz; Bilder, Stimmen, Musik und Schrift "
+     "stammen aus freien Paketen und behalten ihre Lizenzen (gemeinfrei, GPL, OFL und andere).",
+     "Libre para compartir: el c\u00f3digo tiene licencia zlib; los dibujos, las voces, la m\u00fasica "
+     "y la letra proceden de paquetes libres y conservan sus licencias (dominio p\u00fablico, GPL, OFL "
+     "y otras).",
+     "Libero da condividere: il codice \u00e8 sotto licenza zlib; disegni, voci, musica e caratteri "
+     "vengono da pacchetti liberi e mantengono le loro licenze (pubblico dominio, GPL, OFL e altre).",
+     "Livre para partilhar: o c\u00f3digo est\u00e1 sob a licen\u00e7a zlib; as imagens, as vozes, a "
+     "m\u00fasica e o tipo de letra v\u00eam de pacotes livres e mant\u00eam as suas licen\u00e7as "
+     "(dom\u00ednio p\u00fablico, GPL, OFL e outras)."},
+    {"Credits", "Cr\u00e9dits", "Credits", "Cr\u00e9ditos", "Crediti", "Cr\u00e9ditos"},
 }};
 
 // Digit words 0..9 per language.

@@ -34,6 +34,11 @@ enum class Text {
     Text_LinkCopied,
     Text_OpenElsewhere,
     Text_ProgressNotKept,
+    // The about view, for parents: what the game is, what it sends and shows, its licences.
+    Text_AboutGame,
+    Text_AboutPrivacy,
+    Text_AboutLicences,
+    Text_Credits,
     Text_Count  // not a text
 };
 

@@ -36,6 +36,7 @@ constexpr engine::Size kOptionSize{220, 66};
 constexpr engine::Size kStepSize{80, 66};
 constexpr float kLabelRight = 420.0f;
 constexpr std::size_t kCreditColumns = 74;
+constexpr std::size_t kAboutColumns = 62;
 
 // Dims what lies under a view; nothing while the view is closed (at scale 0).
 class Shade : public engine::Node {
@@ -222,22 +223,48 @@ bool SettingsScreen::buildAbout() {
     aboutLayer->add(std::move(panel));
 
     addText(*aboutLayer, std::string(kGameTitle) + " \xE2\x80\x94 " + textWith(Text::Text_Version, HO_VERSION),
-            {512, 690}, 36);
-    addText(*aboutLayer, text(Text::Text_Licences), {512, 640}, 28);
-    addText(*aboutLayer, "SDL2, SDL2_image, SDL2_ttf, SDL2_mixer: zlib \xC2\xB7 pugixml: MIT", {512, 604}, 22);
+            {512, 680}, 36);
+    // For parents: what the game is, what it sends and shows, its licences in short.
+    float y = 615;
+    for (const Text paragraph : {Text::Text_AboutGame, Text::Text_AboutPrivacy, Text::Text_AboutLicences}) {
+        for (const std::string& line : wrapped(text(paragraph), kAboutColumns)) {
+            aboutText.push_back(addText(*aboutLayer, line, {512, y}, 25));
+            y -= 33;
+        }
+        y -= 18;
+    }
+    creditsButton = addButton(*aboutLayer, text(Text::Text_Credits), {390, 95}, {230, 70});
+    aboutBackButton = addButton(*aboutLayer, text(Text::Text_Back), {634, 95}, {230, 70});
+    aboutLayer->setScale(0.0f);
+    return creditsButton.sprite && aboutBackButton.sprite && buildCredits();
+}
 
+bool SettingsScreen::buildCredits() {
+    auto layer = engine::Layer::create();
+    auto panel = engine::Sprite::create("Gate_Panel.png");
+    if (!layer || !panel) return false;
+    creditsLayer = add(std::move(layer), 6);
+    creditsLayer->setName("Credits");
+    creditsLayer->add(std::make_unique<Shade>(0.3f), -1);
+    panel->setPosition(512, 384);
+    fitTo(*panel, {960, 720});
+    creditsLayer->add(std::move(panel));
+
+    addText(*creditsLayer, text(Text::Text_Licences), {512, 680}, 30);
+    addText(*creditsLayer, "SDL2, SDL2_image, SDL2_ttf, SDL2_mixer: zlib \xC2\xB7 pugixml: MIT", {512, 640}, 22);
     credits = creditLinesFromFile();
     for (int i = 0; i < kCreditLinesPerPage; ++i) {
-        engine::Label* line = addText(*aboutLayer, "", {110, 560 - 36 * static_cast<float>(i)}, 20, {0.0f, 0.5f});
+        engine::Label* line = addText(*creditsLayer, "", {110, 590 - 40 * static_cast<float>(i)}, 20, {0.0f, 0.5f});
         if (!line) return false;
         creditLines.push_back(line);
     }
-    creditsPrevButton = addButton(*aboutLayer, "<", {300, 95}, kStepSize);
-    aboutBackButton = addButton(*aboutLayer, text(Text::Text_Back), {512, 95}, {210, 70});
-    creditsNextButton = addButton(*aboutLayer, ">", {724, 95}, kStepSize);
-    aboutLayer->setScale(0.0f);
+    creditsPrevButton = addButton(*creditsLayer, "<", {300, 95}, kStepSize);
+    creditsBackButton = addButton(*creditsLayer, text(Text::Text_Back), {512, 95}, {210, 70});
+    creditsNextButton = addButton(*creditsLayer, ">", {724, 95}, kStepSize);
+    creditsLayer->setScale(0.0f);
+    if (!creditsPrevButton.sprite || !creditsBackButton.sprite || !creditsNextButton.sprite) return false;
     showCreditsPage(0);
-    return creditsPrevButton.sprite && aboutBackButton.sprite && creditsNextButton.sprite;
+    return true;
 }
 
 void SettingsScreen::showCreditsPage(int page) {
@@ -318,17 +345,29 @@ bool SettingsScreen::onTouchBegan(const engine::Touch& touch) {
         }
         return true;
     }
-    if (aboutLayer->scale() > 0.0f) {
-        const engine::Vec2 q = aboutLayer->convertToNodeSpace(touch.location);
-        if (hits(aboutBackButton.sprite, q)) {
-            pressed(aboutBackButton);
-            aboutLayer->setScale(0.0f);
+    if (creditsLayer->scale() > 0.0f) {
+        const engine::Vec2 q = creditsLayer->convertToNodeSpace(touch.location);
+        if (hits(creditsBackButton.sprite, q)) {
+            pressed(creditsBackButton);
+            creditsLayer->setScale(0.0f);
         } else if (hits(creditsPrevButton.sprite, q)) {
             pressed(creditsPrevButton);
             showCreditsPage(creditsPage - 1);
         } else if (hits(creditsNextButton.sprite, q)) {
             pressed(creditsNextButton);
             showCreditsPage(creditsPage + 1);
+        }
+        return true;
+    }
+    if (aboutLayer->scale() > 0.0f) {
+        const engine::Vec2 q = aboutLayer->convertToNodeSpace(touch.location);
+        if (hits(aboutBackButton.sprite, q)) {
+            pressed(aboutBackButton);
+            aboutLayer->setScale(0.0f);
+        } else if (hits(creditsButton.sprite, q)) {
+            pressed(creditsButton);
+            showCreditsPage(0);
+            creditsLayer->setScale(1.0f);
         }
         return true;
     }
@@ -373,6 +412,8 @@ void SettingsScreen::onKeyReleased(engine::KeyCode key) {
     // The back key closes an open view first, then leaves.
     if (confirmLayer->scale() > 0.0f) {
         confirmLayer->setScale(0.0f);
+    } else if (creditsLayer->scale() > 0.0f) {
+        creditsLayer->setScale(0.0f);
     } else if (aboutLayer->scale() > 0.0f) {
         aboutLayer->setScale(0.0f);
     } else {

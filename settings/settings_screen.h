@@ -2,7 +2,8 @@
 // The grown-ups' page, reached from the menu's corner button through the parental
 // gate: the clock (two minutes or no limit), spoken names on or off, music and sound
 // levels 0..10, the language, resetting progress (after a second question) and an
-// about view (version, licences, the content's credits). Every choice is stored at
+// about view for parents (what the game is, that it sends nothing, its licences), with
+// the content's full credits a tap away. Every choice is stored at
 // once; Back and the back key return to the menu.
 
 #include <array>
@@ -48,8 +49,13 @@ public:
     // The second question before a reset, and the about view: closed at scale 0.
     engine::Layer* confirmLayer = nullptr;
     Button confirmYesButton, confirmNoButton;
+    // The about view tells parents what the game is, what it sends and shows and its
+    // licences; its Credits button opens the full credits over it.
     engine::Layer* aboutLayer = nullptr;
-    Button aboutBackButton, creditsPrevButton, creditsNextButton;
+    Button creditsButton, aboutBackButton;
+    std::vector<engine::Label*> aboutText;
+    engine::Layer* creditsLayer = nullptr;
+    Button creditsBackButton, creditsPrevButton, creditsNextButton;
     std::vector<engine::Label*> creditLines;
     int creditsPage = 0;
 
@@ -62,6 +68,7 @@ private:
                            engine::Vec2 anchor = {0.5f, 0.5f});
     bool buildConfirm();
     bool buildAbout();
+    bool buildCredits();
     // Chosen options at full opacity, the others faded; the numbers and the language.
     void refresh();
     void showCreditsPage(int page);

@@ -242,16 +242,27 @@ TEST_F(SettingsPageTest, LanguageRebuildsThePageInItsWordsAndPutsItsFolderFirst)
     EXPECT_EQ(engine::files().searchPaths(), german);
 }
 
-TEST_F(SettingsPageTest, AboutShowsTheVersionAndPagesThroughTheCredits) {
+TEST_F(SettingsPageTest, AboutTellsParentsWhatTheGameIsAndTheCreditsAreATapAway) {
     open();
     press(page->aboutButton);
     EXPECT_GT(page->aboutLayer->scale(), 0.0f);
+    std::string about;
+    for (const engine::Label* line : page->aboutText) about += line->text() + " ";
+    for (const char* word : {"thirty pictures", "sends nothing", "adverts", "zlib"})
+        EXPECT_NE(about.find(word), std::string::npos) << word << " in: " << about;
+    EXPECT_EQ(page->creditsLayer->scale(), 0.0f);
+
+    press(page->creditsButton);
+    EXPECT_GT(page->creditsLayer->scale(), 0.0f);
     ASSERT_FALSE(page->credits.empty()) << "res/CREDITS read";
     EXPECT_EQ(page->creditLines.front()->text(), page->credits.front());
     if (page->credits.size() > SettingsScreen::kCreditLinesPerPage) {
         press(page->creditsNextButton);
         EXPECT_EQ(page->creditLines.front()->text(), page->credits[SettingsScreen::kCreditLinesPerPage]);
     }
+    press(page->creditsBackButton);
+    EXPECT_EQ(page->creditsLayer->scale(), 0.0f);
+    EXPECT_GT(page->aboutLayer->scale(), 0.0f) << "back from the credits is back on the about view";
     press(page->aboutBackButton);
     EXPECT_EQ(page->aboutLayer->scale(), 0.0f);
 }
@@ -259,8 +270,12 @@ TEST_F(SettingsPageTest, AboutShowsTheVersionAndPagesThroughTheCredits) {
 TEST_F(SettingsPageTest, BackAndTheBackKeyReturnToTheMenu) {
     open();
     press(page->aboutButton);
+    press(page->creditsButton);
     harness->key(engine::KeyCode::KeyCode_Back);
-    EXPECT_EQ(page->aboutLayer->scale(), 0.0f) << "the key closes the view first";
+    EXPECT_EQ(page->creditsLayer->scale(), 0.0f) << "the key closes the credits first";
+    EXPECT_GT(page->aboutLayer->scale(), 0.0f);
+    harness->key(engine::KeyCode::KeyCode_Back);
+    EXPECT_EQ(page->aboutLayer->scale(), 0.0f) << "then the about view";
     harness->key(engine::KeyCode::KeyCode_Back);
     harness->wait(1.0);
     EXPECT_EQ(sceneNames(harness->trace()).back(), "MainScreen");
