@@ -156,7 +156,11 @@ fi
 native="${HO_NATIVE_BUILD:-build}"
 if [ ! -f "$native/res/CREDITS" ]; then
   echo "build-web: generating the content in $native/res"
-  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  # A new folder is configured for the content alone, which needs nothing the web set
+  # does not install (no test or benchmark libraries); an existing one keeps its options.
+  native_options=()
+  [ -f "$native/CMakeCache.txt" ] || native_options=(-DHO_BUILD_TESTS=OFF -DHO_BUILD_BENCH=OFF)
+  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release "${native_options[@]}" >/dev/null
   cmake --build "$native" -j "$jobs" --target content >/dev/null
 fi
 
