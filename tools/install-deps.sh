@@ -53,6 +53,8 @@ web=(
   # tools/build-web.sh: emscripten, and Debian's source packages of the libraries
   emscripten
   dpkg-dev
+  # the PNG copies of the double-density pictures (from their WebP copies)
+  imagemagick
   # its test in headless Chromium (tests/web)
   node-acorn
   chromium
