@@ -62,23 +62,23 @@ def lines_for(lang, hidden):
     return out
 
 
-def festival_script(voice, lines, tmp, stretch=1.0):
-    """Scheme for one Festival process that writes every line to tmp/<clip>.wav."""
+def festival_script(voice, lines, stretch=1.0):
+    """Scheme for one Festival process that writes every line to <clip>.raw.wav in
+    the folder it runs in."""
     cmds = [f"({voice})"]
     if stretch != 1.0:
         cmds.append(f"(Parameter.set 'Duration_Stretch {stretch})")
     for clip, text in lines:
         said = text.replace("\\", " ").replace('"', " ")
-        wav = os.path.join(tmp, clip + ".raw.wav").replace("\\", "/").replace('"', "")
+        # named from the folder Festival runs in, so the script is the same wherever that is
+        wav = (clip + ".raw.wav").replace("\\", "/").replace('"', "")
         cmds.append(f'(utt.save.wave (utt.synth (Utterance Text "{said}")) "{wav}" \'riff)')
     return "\n".join(cmds) + "\n"
 
 
 def fixed_layout():
     """The command prefix that runs a program with its memory at the same addresses
-    every time, when the machine allows it. A long Festival run otherwise now and then
-    gives a clip whose last samples differ by one step from the run before (what it
-    reads there depends on where its memory lies), and the content must repeat exactly."""
+    every time, when the machine allows it (see synthesise)."""
     import platform
     cmd = ["setarch", platform.machine(), "--addr-no-randomize"]
     try:
@@ -88,13 +88,22 @@ def fixed_layout():
         return []
 
 
+# Festival's diphone voice reads one value past the end of a buffer in every line it
+# says; that value is whatever the heap holds there, which follows the garbage
+# collector, which scans the stack for pointers. So a clip now and then differed in a
+# few samples between two runs whose memory lay differently (another environment,
+# another folder, addresses randomised). Festival therefore runs with its addresses
+# fixed, an environment of its own and a script that names no folder: the same input
+# gives the same memory and the same clips.
+FESTIVAL_ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C"}
+
+
 def synthesise(lang, lines, tmp):
     lang = "en" if lang == "en-praises" else lang
     if lang in FESTIVAL_VOICES:
         # Festival reads its text as Latin-1.
-        run(fixed_layout() + ["festival", "--pipe"],
-            input=festival_script(FESTIVAL_VOICES[lang], lines, tmp,
-                                  FESTIVAL_STRETCH.get(lang, 1.0)).encode("latin-1"))
+        run(fixed_layout() + ["festival", "--pipe"], cwd=tmp, env=FESTIVAL_ENV,
+            input=festival_script(FESTIVAL_VOICES[lang], lines, FESTIVAL_STRETCH.get(lang, 1.0)).encode("latin-1"))
         return
     for clip, text in lines:
         run(["espeak-ng", "-v", ESPEAK_VOICES[lang], "-s", str(ESPEAK_RATE), "-p", "60", "-w",
