@@ -30,13 +30,24 @@ constexpr const char* kGameTitle = "Peek & Find";
 const engine::Color kTextColor{60, 40, 90, 255};
 constexpr std::uint8_t kChosen = 255;
 constexpr std::uint8_t kNotChosen = 110;
-constexpr float kOptionX1 = 560.0f;
-constexpr float kOptionX2 = 800.0f;
-constexpr engine::Size kOptionSize{220, 66};
+// Each row: its name right-aligned at kLabelRight, then two choices, or a value
+// between a step down and a step up; the widths let every language's words stand at
+// their size.
+constexpr float kOptionX1 = 540.0f;
+constexpr float kOptionX2 = 810.0f;
+constexpr engine::Size kOptionSize{260, 66};
 constexpr engine::Size kStepSize{80, 66};
-constexpr float kLabelRight = 420.0f;
-constexpr std::size_t kCreditColumns = 74;
-constexpr std::size_t kAboutColumns = 62;
+constexpr float kStepOut = 90.0f;  // a step button's centre outside its row's choices
+constexpr float kLabelRight = 400.0f;
+// The widths that lines of running text are wrapped to, with their sizes: the panel
+// is 960 wide with a rim of about 30, and the reset question's 820.
+constexpr float kCreditSize = 20.0f;
+constexpr float kCreditLeft = 110.0f;
+constexpr float kCreditWidth = 800.0f;
+constexpr float kAboutSize = 25.0f;
+constexpr float kAboutWidth = 820.0f;
+constexpr float kQuestionSize = 32.0f;
+constexpr float kQuestionWidth = 680.0f;
 
 // Dims what lies under a view; nothing while the view is closed (at scale 0).
 class Shade : public engine::Node {
@@ -51,12 +62,11 @@ private:
 };
 
 
-// Breaks text into lines of at most `columns` characters at spaces (UTF-8 counted by
-// code point); a word longer than a line stands alone.
-std::vector<std::string> wrapped(const std::string& text, std::size_t columns) {
-    const auto width = [](const std::string& s) {
-        return static_cast<std::size_t>(
-            std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+// Breaks text into lines at spaces, each as wide as the game's font draws it at `size`
+// at most `width` (with `lead` before it); a word wider than a line stands alone.
+std::vector<std::string> wrapped(const std::string& text, float size, float width, const std::string& lead = {}) {
+    const auto fits = [&](const std::string& line) {
+        return engine::assets().textSize(kFont, size, lead + line).width <= width;
     };
     std::vector<std::string> lines;
     std::string line;
@@ -65,14 +75,14 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t columns) {
         std::size_t end = text.find(' ', start);
         if (end == std::string::npos) end = text.size();
         const std::string word = text.substr(start, end - start);
-        if (!line.empty() && width(line) + 1 + width(word) > columns) {
-            lines.push_back(line);
+        if (!line.empty() && !fits(line + " " + word)) {
+            lines.push_back(lead + line);
             line.clear();
         }
         if (!word.empty()) line += (line.empty() ? "" : " ") + word;
         start = end + 1;
     }
-    lines.push_back(line);
+    lines.push_back(lead + line);
     return lines;
 }
 
@@ -85,7 +95,8 @@ std::vector<std::string> creditLinesFromFile() {
     while (std::getline(in, line)) {
         const std::size_t indent = line.find_first_not_of(' ');
         const std::string lead(indent == std::string::npos ? 0 : indent, ' ');
-        for (const std::string& piece : wrapped(line, kCreditColumns - lead.size())) out.push_back(lead + piece);
+        for (const std::string& piece : wrapped(line.substr(lead.size()), kCreditSize, kCreditWidth, lead))
+            out.push_back(piece);
     }
     while (!out.empty() && out.back().empty()) out.pop_back();
     return out;
@@ -115,6 +126,7 @@ SettingsScreen::Button SettingsScreen::addButton(engine::Node& parent, const std
     const float room = size.width * 0.8f / std::max(label->contentSize().width, 1.0f);
     const float shrink = std::min(1.0f, room);
     label->setScale(shrink / sx, shrink / sy);
+    button.restScale = {sprite->scaleX(), sprite->scaleY()};
     button.label = sprite->add(std::move(label));
     button.sprite = parent.add(std::move(sprite), 1);
     return button;
@@ -159,23 +171,23 @@ bool SettingsScreen::init() {
     namesOffButton = addButton(*this, text(Text::Text_Off), {kOptionX2, 500}, kOptionSize);
 
     rowLabel(Text::Text_Music, 415);
-    musicDownButton = addButton(*this, "-", {kOptionX1 - 70, 415}, kStepSize);
+    musicDownButton = addButton(*this, "-", {kOptionX1 - kStepOut, 415}, kStepSize);
     musicValue = addText(*this, "", {(kOptionX1 + kOptionX2) / 2, 415}, 34);
-    musicUpButton = addButton(*this, "+", {kOptionX2 + 70, 415}, kStepSize);
+    musicUpButton = addButton(*this, "+", {kOptionX2 + kStepOut, 415}, kStepSize);
 
     rowLabel(Text::Text_Sounds, 330);
-    effectsDownButton = addButton(*this, "-", {kOptionX1 - 70, 330}, kStepSize);
+    effectsDownButton = addButton(*this, "-", {kOptionX1 - kStepOut, 330}, kStepSize);
     effectsValue = addText(*this, "", {(kOptionX1 + kOptionX2) / 2, 330}, 34);
-    effectsUpButton = addButton(*this, "+", {kOptionX2 + 70, 330}, kStepSize);
+    effectsUpButton = addButton(*this, "+", {kOptionX2 + kStepOut, 330}, kStepSize);
 
     rowLabel(Text::Text_Language, 245);
-    languagePrevButton = addButton(*this, "<", {kOptionX1 - 70, 245}, kStepSize);
+    languagePrevButton = addButton(*this, "<", {kOptionX1 - kStepOut, 245}, kStepSize);
     languageValue = addText(*this, "", {(kOptionX1 + kOptionX2) / 2, 245}, 30);
-    languageNextButton = addButton(*this, ">", {kOptionX2 + 70, 245}, kStepSize);
+    languageNextButton = addButton(*this, ">", {kOptionX2 + kStepOut, 245}, kStepSize);
 
-    resetButton = addButton(*this, text(Text::Text_ResetProgress), {280, 125}, {340, 74});
-    aboutButton = addButton(*this, text(Text::Text_About), {575, 125}, {220, 74});
-    backButton = addButton(*this, text(Text::Text_Back), {805, 125}, {220, 74});
+    resetButton = addButton(*this, text(Text::Text_ResetProgress), {290, 125}, {360, 74});
+    aboutButton = addButton(*this, text(Text::Text_About), {590, 125}, {220, 74});
+    backButton = addButton(*this, text(Text::Text_Back), {820, 125}, {220, 74});
 
     notice = addText(*this, text(Text::Text_ResetDone), {512, 190}, 26);
     if (notice) notice->setVisible(false);
@@ -192,76 +204,67 @@ bool SettingsScreen::init() {
     return true;
 }
 
-bool SettingsScreen::buildConfirm() {
+engine::Layer* SettingsScreen::addView(const std::string& name, int z, float shade, engine::Size panelSize) {
     auto layer = engine::Layer::create();
     auto panel = engine::Sprite::create("Gate_Panel.png");
-    if (!layer || !panel) return false;
-    confirmLayer = add(std::move(layer), 5);
-    confirmLayer->setName("ConfirmReset");
-    confirmLayer->add(std::make_unique<Shade>(0.5f), -1);
+    if (!layer || !panel) return nullptr;
+    engine::Layer* view = add(std::move(layer), z);
+    view->setName(name);
+    view->add(std::make_unique<Shade>(shade), -1);
     panel->setPosition(512, 384);
-    fitTo(*panel, {820, 360});
-    confirmLayer->add(std::move(panel));
-    const std::vector<std::string> question = wrapped(text(Text::Text_ResetQuestion), 34);
+    fitTo(*panel, panelSize);
+    view->add(std::move(panel));
+    view->setScale(0.0f);
+    return view;
+}
+
+bool SettingsScreen::buildConfirm() {
+    confirmLayer = addView("ConfirmReset", 5, 0.5f, {820, 360});
+    if (!confirmLayer) return false;
+    const std::vector<std::string> question = wrapped(text(Text::Text_ResetQuestion), kQuestionSize, kQuestionWidth);
     for (std::size_t i = 0; i < question.size(); ++i)
-        addText(*confirmLayer, question[i], {512, 470 - 44 * static_cast<float>(i)}, 32);
-    confirmYesButton = addButton(*confirmLayer, text(Text::Text_ResetYes), {390, 300}, {230, 72});
-    confirmNoButton = addButton(*confirmLayer, text(Text::Text_Cancel), {634, 300}, {230, 72});
-    confirmLayer->setScale(0.0f);
+        addText(*confirmLayer, question[i], {512, 470 - 44 * static_cast<float>(i)}, kQuestionSize);
+    confirmYesButton = addButton(*confirmLayer, text(Text::Text_ResetYes), {352, 300}, {300, 72});
+    confirmNoButton = addButton(*confirmLayer, text(Text::Text_Cancel), {672, 300}, {300, 72});
     return confirmYesButton.sprite && confirmNoButton.sprite;
 }
 
 bool SettingsScreen::buildAbout() {
-    auto layer = engine::Layer::create();
-    auto panel = engine::Sprite::create("Gate_Panel.png");
-    if (!layer || !panel) return false;
-    aboutLayer = add(std::move(layer), 5);
-    aboutLayer->setName("About");
-    aboutLayer->add(std::make_unique<Shade>(0.5f), -1);
-    panel->setPosition(512, 384);
-    fitTo(*panel, {960, 720});
-    aboutLayer->add(std::move(panel));
+    aboutLayer = addView("About", 5, 0.5f, {960, 720});
+    if (!aboutLayer) return false;
 
     addText(*aboutLayer, std::string(kGameTitle) + " \xE2\x80\x94 " + textWith(Text::Text_Version, HO_VERSION),
             {512, 680}, 36);
     // For parents: what the game is, what it sends and shows, its licences in short.
     float y = 615;
     for (const Text paragraph : {Text::Text_AboutGame, Text::Text_AboutPrivacy, Text::Text_AboutLicences}) {
-        for (const std::string& line : wrapped(text(paragraph), kAboutColumns)) {
-            aboutText.push_back(addText(*aboutLayer, line, {512, y}, 25));
+        for (const std::string& line : wrapped(text(paragraph), kAboutSize, kAboutWidth)) {
+            aboutText.push_back(addText(*aboutLayer, line, {512, y}, kAboutSize));
             y -= 33;
         }
         y -= 18;
     }
     creditsButton = addButton(*aboutLayer, text(Text::Text_Credits), {390, 95}, {230, 70});
     aboutBackButton = addButton(*aboutLayer, text(Text::Text_Back), {634, 95}, {230, 70});
-    aboutLayer->setScale(0.0f);
     return creditsButton.sprite && aboutBackButton.sprite && buildCredits();
 }
 
 bool SettingsScreen::buildCredits() {
-    auto layer = engine::Layer::create();
-    auto panel = engine::Sprite::create("Gate_Panel.png");
-    if (!layer || !panel) return false;
-    creditsLayer = add(std::move(layer), 6);
-    creditsLayer->setName("Credits");
-    creditsLayer->add(std::make_unique<Shade>(0.3f), -1);
-    panel->setPosition(512, 384);
-    fitTo(*panel, {960, 720});
-    creditsLayer->add(std::move(panel));
+    creditsLayer = addView("Credits", 6, 0.3f, {960, 720});
+    if (!creditsLayer) return false;
 
     addText(*creditsLayer, text(Text::Text_Licences), {512, 680}, 30);
     addText(*creditsLayer, "SDL2, SDL2_image, SDL2_ttf, SDL2_mixer: zlib \xC2\xB7 pugixml: MIT", {512, 640}, 22);
     credits = creditLinesFromFile();
     for (int i = 0; i < kCreditLinesPerPage; ++i) {
-        engine::Label* line = addText(*creditsLayer, "", {110, 590 - 40 * static_cast<float>(i)}, 20, {0.0f, 0.5f});
+        engine::Label* line =
+            addText(*creditsLayer, "", {kCreditLeft, 590 - 40 * static_cast<float>(i)}, kCreditSize, {0.0f, 0.5f});
         if (!line) return false;
         creditLines.push_back(line);
     }
     creditsPrevButton = addButton(*creditsLayer, "<", {300, 95}, kStepSize);
     creditsBackButton = addButton(*creditsLayer, text(Text::Text_Back), {512, 95}, {210, 70});
     creditsNextButton = addButton(*creditsLayer, ">", {724, 95}, kStepSize);
-    creditsLayer->setScale(0.0f);
     if (!creditsPrevButton.sprite || !creditsBackButton.sprite || !creditsNextButton.sprite) return false;
     showCreditsPage(0);
     return true;
@@ -295,8 +298,9 @@ void SettingsScreen::refresh() {
 void SettingsScreen::pressed(const Button& button) {
     using namespace engine::actions;
     engine::audio().playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f);
-    const float sx = button.sprite->scaleX();
-    const float sy = button.sprite->scaleY();
+    // From the button's own scale: a press during the last one's bounce does not shrink it.
+    const float sx = button.restScale.x;
+    const float sy = button.restScale.y;
     button.sprite->stopAllActions();
     button.sprite->runAction(sequenceOf(scaleTo(0.1f, sx * 0.9f, sy * 0.9f), scaleTo(0.1f, sx, sy)));
 }
@@ -318,20 +322,16 @@ void SettingsScreen::stepLanguage(int by) {
 }
 
 bool SettingsScreen::onTouchBegan(const engine::Touch& touch) {
-    const engine::Vec2 p = convertToNodeSpace(touch.location);
-    const auto tapped = [&](const Button& button) {
-        if (!hits(button.sprite, p)) return false;
+    // A button of `view` (the page itself or an open view) under the touch, pressed.
+    const auto tappedOn = [&](const engine::Node& view, const Button& button) {
+        if (!hits(button.sprite, view.convertToNodeSpace(touch.location))) return false;
         pressed(button);
         return true;
     };
+    const auto tapped = [&](const Button& button) { return tappedOn(*this, button); };
 
     if (confirmLayer->scale() > 0.0f) {
-        const engine::Vec2 q = confirmLayer->convertToNodeSpace(touch.location);
-        const auto tappedHere = [&](const Button& button) {
-            if (!hits(button.sprite, q)) return false;
-            pressed(button);
-            return true;
-        };
+        const auto tappedHere = [&](const Button& button) { return tappedOn(*confirmLayer, button); };
         if (tappedHere(confirmYesButton)) {
             progress::forgetAll();
             clearAlbum();
@@ -346,26 +346,21 @@ bool SettingsScreen::onTouchBegan(const engine::Touch& touch) {
         return true;
     }
     if (creditsLayer->scale() > 0.0f) {
-        const engine::Vec2 q = creditsLayer->convertToNodeSpace(touch.location);
-        if (hits(creditsBackButton.sprite, q)) {
-            pressed(creditsBackButton);
+        const auto tappedHere = [&](const Button& button) { return tappedOn(*creditsLayer, button); };
+        if (tappedHere(creditsBackButton)) {
             creditsLayer->setScale(0.0f);
-        } else if (hits(creditsPrevButton.sprite, q)) {
-            pressed(creditsPrevButton);
+        } else if (tappedHere(creditsPrevButton)) {
             showCreditsPage(creditsPage - 1);
-        } else if (hits(creditsNextButton.sprite, q)) {
-            pressed(creditsNextButton);
+        } else if (tappedHere(creditsNextButton)) {
             showCreditsPage(creditsPage + 1);
         }
         return true;
     }
     if (aboutLayer->scale() > 0.0f) {
-        const engine::Vec2 q = aboutLayer->convertToNodeSpace(touch.location);
-        if (hits(aboutBackButton.sprite, q)) {
-            pressed(aboutBackButton);
+        const auto tappedHere = [&](const Button& button) { return tappedOn(*aboutLayer, button); };
+        if (tappedHere(aboutBackButton)) {
             aboutLayer->setScale(0.0f);
-        } else if (hits(creditsButton.sprite, q)) {
-            pressed(creditsButton);
+        } else if (tappedHere(creditsButton)) {
             showCreditsPage(0);
             creditsLayer->setScale(1.0f);
         }

@@ -34,6 +34,7 @@ public:
     struct Button {
         engine::Sprite* sprite = nullptr;
         engine::Label* label = nullptr;
+        engine::Vec2 restScale{1.0f, 1.0f};  // its scale when not pressed
     };
 
     Button countdownButton, relaxedButton;
@@ -66,6 +67,8 @@ private:
     Button addButton(engine::Node& parent, const std::string& word, engine::Vec2 at, engine::Size size);
     engine::Label* addText(engine::Node& parent, const std::string& words, engine::Vec2 at, float size,
                            engine::Vec2 anchor = {0.5f, 0.5f});
+    // A view over the page: its shade and panel, closed (at scale 0) until opened.
+    engine::Layer* addView(const std::string& name, int z, float shade, engine::Size panelSize);
     bool buildConfirm();
     bool buildAbout();
     bool buildCredits();
