@@ -184,9 +184,12 @@ mkdir -p "$dist"
 cp "$build/hidden-objects.js" "$build/hidden-objects.wasm" "$dist/"
 
 # Data packages: "start" holds what the splash, menu, map and level 1 need before the
-# first frame; "levelN" each later level's backgrounds, objects, names, titles and
-# puzzle, fetched one by one once the first frame is up. The double-density copies of
-# each ("start-2x", "levelN-2x") are fetched only on a screen that shows them. SOURCES.tsv
+# first frame, but for the words; "start-CODE" a language's word pictures and voice
+# lines of those screens (res/CODE/), of which the page fetches the shown language's
+# with the start and the others later; "levelN" each later level's backgrounds,
+# objects, names, titles and puzzle, fetched one by one once the first frame is up.
+# The double-density copies of each ("start-2x", "start-CODE-2x", "levelN-2x") are
+# fetched only on a screen that shows them. SOURCES.tsv
 # stays out (the game never reads it). This build's picture library has no WebP, so the
 # big WebP pictures in the 2x folders become PNG (of 256 colours where that looks the
 # same); the small ones are drawn from their PNG of the same name.
@@ -199,7 +202,11 @@ pack_of() {
     "$name" =~ _Item([0-9]+)_Number[0-9]+\. ]]; then
     level="${BASH_REMATCH[2]:-${BASH_REMATCH[1]}}"
   fi
-  if [ -n "$level" ] && [ "$level" -ge 2 ]; then pack="level$level"; fi
+  if [ -n "$level" ] && [ "$level" -ge 2 ]; then
+    pack="level$level"
+  elif [[ "$rel" =~ ^([a-z][a-z])/ ]]; then
+    pack="start-${BASH_REMATCH[1]}"
+  fi
   if [[ "/$rel" == */2x/* ]]; then pack="$pack-2x"; fi
   echo "$pack"
 }
@@ -261,6 +268,7 @@ for size in 192 512; do
 done
 python3 tools/web_files.py "$dist" || die "listing the web files failed"
 echo "build-web: ${dist#"$root"/}/ is ready ($(du -sh "$dist/hidden-objects.wasm" | cut -f1) program," \
-  "$(du -sh "$dist/start.data" | cut -f1) before the first frame, $(du -shc "$dist"/level*.data | tail -1 | cut -f1) of levels after;" \
+  "$(du -sh "$dist/start.data" | cut -f1) before the first frame and up to $(du -sh "$(ls -S "$dist"/start-[a-z][a-z].data | head -1)" | cut -f1) of words in a language but English," \
+  "$(du -shc "$dist"/level*.data | tail -1 | cut -f1) of levels after;" \
   "version $(sed -n 's/^const VERSION = "\(.*\)";/\1/p' "$dist/sw.js"))."
 echo "build-web: serve it with: bash tools/serve-web.sh ${dist#"$root"/}"

@@ -3,8 +3,9 @@
 
 Usage: tools/web_files.py DIST
 
-DIST holds the program, the data packages (start, start-2x, levelN, levelN-2x, each a
-.data and its .js) and the page's files. Every file the page loads by a hashed address
+DIST holds the program, the data packages (start, start-2x, start-CODE and
+start-CODE-2x for each language's words, levelN, levelN-2x, each a .data and its .js)
+and the page's files. Every file the page loads by a hashed address
 (name?v=HASH) is listed in files.json with its size; index.html gets the hashed
 addresses of its style and loader; sw.js is written from web/page/sw.js with the
 version, which is a hash of every file's contents, so an unchanged rebuild has the same
@@ -21,6 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 WORKER_TEMPLATE = os.path.join(HERE, "..", "web", "page", "sw.js")
 ENTRY = ["./", "index.html", "files.json", "manifest.webmanifest", "icon-192.png", "icon-512.png"]
 LEVEL_PACK = re.compile(r"^level(\d+)(-2x)?\.data$")
+LANGUAGE_PACK = re.compile(r"^start-([a-z]{2})(-2x)?\.data$")
 
 
 def digest(path):
@@ -45,11 +47,16 @@ def main(argv):
 
     names = sorted(os.listdir(dist))
     levels = {}
+    languages = {}
     for name in names:
         m = LEVEL_PACK.match(name)
         if m:
             level = levels.setdefault(int(m.group(1)), {"level": int(m.group(1)), "packs": [], "sharpPacks": []})
             level["sharpPacks" if m.group(2) else "packs"].append(pack(name[: -len(".data")]))
+        m = LANGUAGE_PACK.match(name)
+        if m:
+            words = languages.setdefault(m.group(1), {"packs": [], "sharpPacks": []})
+            words["sharpPacks" if m.group(2) else "packs"].append(pack(name[: -len(".data")]))
     for required in ["hidden-objects.wasm", "hidden-objects.js", "start.data", "start.js", "index.html", "page.css",
                      "loader.js", "manifest.webmanifest", "icon-192.png", "icon-512.png"]:
         if required not in names:
@@ -70,6 +77,8 @@ def main(argv):
         "start": [pack("start")],
         "sharpStart": [pack("start-2x")] if "start-2x.data" in names else [],
         "levels": [levels[n] for n in sorted(levels)],
+        # Each language's words but English's (the common files hold those).
+        "languages": languages,
     }
     hashed = [*page.values(), listing["program"]["wasm"]["url"], listing["program"]["script"]]
     start_files = list(hashed)
@@ -78,8 +87,8 @@ def main(argv):
     everything = list(start_files)
     for p in listing["sharpStart"]:
         everything += [p["url"], p["script"]]
-    for level in listing["levels"]:
-        for p in level["packs"] + level["sharpPacks"]:
+    for part in listing["levels"] + [languages[code] for code in sorted(languages)]:
+        for p in part["packs"] + part["sharpPacks"]:
             everything += [p["url"], p["script"]]
 
     with open(WORKER_TEMPLATE, encoding="utf-8") as f:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/language.h"
+#include "app/parental_gate.h"
 #include "engine/ad_plugin.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -22,6 +23,7 @@
 #include "engine/sprite.h"
 #include "game/game_app.h"
 #include "host/window_loop.h"
+#include "menu/main_screen.h"
 #include "web/synced_store.h"
 #include "web/web_bridge.h"
 
@@ -165,9 +167,24 @@ int placeholdersUnder(const engine::Node& node) {
     return n;
 }
 
+// While the grown-ups' gate is up over the menu, its keys in the order of its code, as
+// design points: the tests pass it as a grown-up who reads the code does.
+std::string gateTaps(const engine::Scene* running) {
+    if (!running || running->children().empty()) return "[]";
+    const auto* menu = dynamic_cast<const MainScreen*>(running->children().front().get());
+    if (!menu || !menu->grownUpsGate) return "[]";
+    std::string taps;
+    for (const int digit : menu->grownUpsGate->code()) {
+        const engine::Vec2 at = menu->grownUpsGate->keyCentre(digit);
+        taps += (taps.empty() ? "[" : ",") + std::string("[") + std::to_string(at.x) + "," + std::to_string(at.y) + "]";
+    }
+    return taps + "]";
+}
+
 }  // namespace
 
-// The running scene's name, its placeholders and the progress, for the page and its tests.
+// The running scene's name, its placeholders, the language shown and the progress, for
+// the page and its tests.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ho_state() {
     static std::string text;
     std::string scene;
@@ -175,6 +192,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ho_state() {
         scene = s->children().front()->name();
     const engine::Scene* running = engine::director().runningScene();
     text = "{\"scene\":\"" + scene + "\",\"placeholders\":" + std::to_string(running ? placeholdersUnder(*running) : 0) +
+           ",\"language\":\"" + languageCode(shownLanguage()) + "\",\"gate\":" + gateTaps(running) +
            ",\"CompleteLevel\":" +
            std::to_string(engine::store().getInteger("CompleteLevel")) +
            ",\"saved\":" + std::to_string(game && game->store ? game->store->syncsDone() : 0) +
@@ -206,14 +224,46 @@ LanguageValue browserLanguage() {
 
 }  // namespace
 
-// IndexedDB has been read (or could not be): the game launches and draws its first frame.
+namespace {
+
+// Tells the page the stored language setting ("device" or a code), which it keeps to
+// fetch that language's words with the next visit's start, and the language shown.
+// False while the shown language's words are still on their way (the page then calls
+// ho_words_arrived).
+bool tellPageTheLanguage() {
+    const int setting = readSetting(kLanguageSetting);
+    const char* stored = setting == Language_System ? "device" : languageCode(static_cast<LanguageValue>(setting));
+    return EM_ASM_INT({ return Module.hoLanguageStored ? Module.hoLanguageStored(UTF8ToString($0), UTF8ToString($1)) : 1; },
+                      stored, languageCode(shownLanguage())) != 0;
+}
+
+void launch();
+
+}  // namespace
+
+// IndexedDB has been read (or could not be): the game launches and draws its first
+// frame, once the words of its language are here.
 extern "C" EMSCRIPTEN_KEEPALIVE void ho_storage_ready(int ok) {
-    if (!game || game->loop) return;
+    if (!game || game->store) return;
     if (!ok) EM_ASM({ if (Module.onStorageUnavailable) Module.onStorageUnavailable(); });
     game->store = std::make_unique<SyncedStore>(kSaveFolder);
     engine::installStore(game->store.get());
     engine::files().setRoot("/");
     setSystemLanguage(browserLanguage());
+    if (tellPageTheLanguage()) launch();
+}
+
+// The words the page was fetching are in (or could not come): a game waiting for them
+// launches; a running one forgets pictures looked up meanwhile.
+extern "C" EMSCRIPTEN_KEEPALIVE void ho_words_arrived() {
+    if (!game || !game->store) return;
+    if (!game->loop) return launch();
+    engine::assets().clearCache();
+}
+
+namespace {
+
+void launch() {
     const int seed = EM_ASM_INT({ return Module.hoSeed | 0; });
     engine::random().seed(seed > 0 ? static_cast<unsigned>(seed) : static_cast<unsigned>(emscripten_random() * 2147483646.0) + 1u);
 
@@ -241,8 +291,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ho_storage_ready(int ok) {
     engine::director().tick(0.0f);
     game->loop->draw();
     emscripten_set_main_loop(animationFrame, 0, 0);
+    // A language chosen from now on is mirrored at once; the page veils the game while
+    // its words come.
+    game->store->watch([](const std::string& key) {
+        if (key == kLanguageSetting.key) tellPageTheLanguage();
+    });
     EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
 }
+
+}  // namespace
 
 int main() {
     ho_keep_sdl_audio_helpers();

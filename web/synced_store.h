@@ -7,6 +7,7 @@
 // has finished, and a failed sync is an error line. Flushes during a sync are synced
 // again when it ends, so the last one always reaches IndexedDB.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,10 @@ public:
 
     int getInteger(const std::string& key) override { return files_->getInteger(key); }
     bool hasInteger(const std::string& key) override { return files_->hasInteger(key); }
-    void setInteger(const std::string& key, int value) override { files_->setInteger(key, value); }
+    void setInteger(const std::string& key, int value) override {
+        files_->setInteger(key, value);
+        if (onSet_) onSet_(key);
+    }
     bool flush() override;
 
     // Starts a sync of the folder to IndexedDB (or marks one to follow the running one).
@@ -27,10 +31,13 @@ public:
     // From the page: the sync that was running has ended.
     void syncFinished(bool ok, const std::string& why);
     int syncsDone() const { return syncsDone_; }
+    // Called with the key after every setInteger (the host mirrors a value for the page).
+    void watch(std::function<void(const std::string& key)> onSet) { onSet_ = std::move(onSet); }
     bool syncing() const { return syncing_; }
 
 private:
     std::unique_ptr<engine::FileStore> files_;
+    std::function<void(const std::string&)> onSet_;
     bool syncing_ = false;
     bool again_ = false;
     int syncsDone_ = 0;

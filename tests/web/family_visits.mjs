@@ -12,7 +12,11 @@
 //    family sees the new version within the visit, taken at a return to the menu;
 //  - an unchanged rebuild (--rebuilt DIR) has the same version and the same files;
 //  - the shape: 4:3 letterboxed in a wide window, the turn picture upright, and a
-//    hidden page is silent.
+//    hidden page is silent;
+//  - the languages' words: a first visit on a German device starts with German's words
+//    alone; French chosen in the grown-ups' page while its words are held back veils
+//    the game until they come, and the menu then shows them; the returning visit starts
+//    with French's words alone.
 //
 // Usage: node family_visits.mjs [--web DIR] [--rebuilt DIR] [--keep DIR]
 //   --web      the built game's dist/ (default: build-web/dist)
@@ -195,6 +199,100 @@ async function updateWithStaleCache(options) {
   }
 }
 
+// The languages' word packages the page fetches are held back until release(code); a
+// code in `free` passes at once.
+function holdWords(page, free) {
+  const waiting = new Map();
+  const passing = new Set(free);
+  page.on("request", (request) => {
+    const m = /\/start-([a-z]{2})(-2x)?\.(data|js)/.exec(request.url());
+    if (!m || passing.has(m[1])) return request.continue();
+    if (!waiting.has(m[1])) waiting.set(m[1], []);
+    waiting.get(m[1]).push(request);
+  });
+  return {
+    release(code) {
+      passing.add(code);
+      for (const request of waiting.get(code) || []) request.continue();
+      waiting.delete(code);
+    },
+  };
+}
+
+// What the page and the game had at the first frame, and what they have now.
+const wordsNow = (page, codes) => page.evaluate((codes) => ({
+  start: window.hoPage.startLanguage,
+  startWords: window.hoPage.startFiles.map((n) => (/^start-([a-z]{2})\.data$/.exec(n) || [])[1]).filter(Boolean).join(","),
+  // Whose start words are in place (a level's package brings its names in every language).
+  words: codes.filter((c) => FS.analyzePath(`/res/${c}/MainTitle.png`).exists).join(","),
+  stored: localStorage.getItem("hidden-objects-language"),
+  state: JSON.parse(UTF8ToString(Module._ho_state())),
+}), codes);
+
+async function languages(options, shots) {
+  const server = await serveDist(options.web);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ho-web-words-"));
+  const browser = await launchBrowser(profile);
+  const codes = Object.keys(JSON.parse(fs.readFileSync(path.join(options.web, "files.json"), "utf8")).languages).sort();
+  try {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(navigator, "languages", { get: () => ["de-DE", "de", "en"] });
+      Object.defineProperty(navigator, "language", { get: () => "de-DE" });
+    });
+    await page.setRequestInterception(true);
+    const words = holdWords(page, ["de"]);
+    // Without the worker, so that the page's own requests are all there are to hold.
+    await page.goto(`${server.url}?nosw&step&seed=1`);
+    const player = new BrowserPlayer(page, shots);
+    await player.start();
+    const first = await wordsNow(page, codes);
+    check(first.start === "de" && first.startWords === "de" && first.words === "de" && first.state.language === "de",
+          "a first visit on a German device starts with German's words alone", JSON.stringify(first));
+    check(first.stored === "device", "the game's setting (like the device) is kept where the page reads it", first.stored);
+
+    // The grown-ups' page through its gate; the language from "like the device" to English, then French.
+    await player.run([["wait", "1.6"], ["tap", "104", "722"], ["wait", "0.6"]]);
+    const gate = (await player.state()).gate;
+    check(gate.length === 4, "the grown-ups' gate is up", JSON.stringify(gate));
+    for (const [x, y] of gate) await player.run([["tap", String(x), String(y)], ["wait", "0.3"]]);
+    await player.run([["wait", "1.5"]]);
+    check((await player.state()).scene === "SettingsScreen", "the grown-ups' page is open", (await player.state()).scene);
+    await player.run([["tap", "870", "245"], ["wait", "0.3"]]);
+    check(!(await hoPage(page, "veiled")) && (await player.state()).language === "en", "English needs nothing more: no veil");
+    await player.run([["tap", "870", "245"], ["wait", "0.3"]]);
+    const waiting = await page.evaluate(() => ({ veiled: window.hoPage.veiled, paused: window.hoPage.paused,
+                                                 shown: !document.getElementById("veil").hidden }));
+    check(waiting.veiled && waiting.paused && waiting.shown, "French chosen while its words are on their way: the game waits under a veil",
+          JSON.stringify(waiting));
+    await page.screenshot({ path: path.join(shots, "words_veil.png") });
+    words.release("fr");
+    await page.waitForFunction(() => window.hoPage.veiled === false, { timeout: 20000 }).catch(() => {});
+    check(!(await hoPage(page, "veiled")) && !(await hoPage(page, "paused")), "the veil lifts once French's words are in");
+    await player.run([["tap", "805", "125"], ["wait", "1.5"]]);
+    const menu = await wordsNow(page, codes);
+    const frenchTitle = await page.evaluate(() => FS.analyzePath("/res/fr/MainTitle.png").exists);
+    check(menu.state.scene === "MainScreen" && menu.state.language === "fr" && frenchTitle && menu.state.placeholders === 0,
+          "back on the menu, French words and no placeholder", JSON.stringify(menu));
+    await player.run([["shot", "menu_in_french"]]);
+    check(menu.stored === "fr", "the French choice is kept where the page reads it", menu.stored);
+
+    // The returning visit: French stored, the device still German.
+    await page.waitForFunction(() => JSON.parse(UTF8ToString(Module._ho_state())).saved > 0, { timeout: 10000 }).catch(() => {});
+    await page.reload();
+    await player.start();
+    const back = await wordsNow(page, codes);
+    // (German's words, kept from the first visit, may come from the cache right after the first frame.)
+    check(back.start === "fr" && back.startWords === "fr" && back.words.split(",").includes("fr") &&
+          back.state.language === "fr",
+          "the returning visit starts with French's words alone", JSON.stringify(back));
+  } finally {
+    await browser.close();
+    await server.stop();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 function sameRebuild(options) {
   const list = (dir) => fs.readdirSync(dir).sort();
   const a = list(options.web);
@@ -289,6 +387,7 @@ async function main() {
   try {
     if (options.rebuilt) sameRebuild(options);
     if (!only || only === "shape") await shape(options, shots);
+    if (!only || only === "words") await languages(options, shots);
     if (!only || only === "update") await updateWithStaleCache(options);
     if (!only || only === "first") await firstVisitAndOffline(options, shots);
   } catch (e) {

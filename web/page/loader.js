@@ -5,7 +5,11 @@
 // can never hand back an old one, and each is kept in the browser's cache storage as
 // it arrives, so whatever came plays offline. The game asks how far each level's
 // package has come (Module.hoArrived) and keeps a level waiting under its lock until
-// it is in. A tap anywhere on the cover unlocks the sound and lets the game run.
+// it is in. Of the languages' word pictures only the shown language's come before the
+// first frame: the game keeps a copy of its language setting where the page can read
+// it (LANGUAGE_KEY), and a language chosen later is fetched at once, the game waiting
+// under a veil meanwhile. A tap anywhere on the cover unlocks the sound and lets the
+// game run.
 (function () {
   "use strict";
   const $ = (id) => document.getElementById(id);
@@ -13,6 +17,8 @@
   const stepByStep = params.has("step");  // frames only when asked (tests)
   const useWorker = "serviceWorker" in navigator && !params.has("nosw");
   const FILES_CACHE = "hidden-objects-files";
+  // The game's language setting as it last stored it: a language code, or "device".
+  const LANGUAGE_KEY = "hidden-objects-language";
   // The game's surface: 4:3, drawn at the design size or, on a screen that shows more
   // pixels than that, at twice it (where the double-density pictures are exact).
   const DESIGN = { width: 1024, height: 768 };
@@ -46,7 +52,7 @@
   }
 
   const page = (window.hoPage = { loadStart: performance.now(), bytesBeforeFirstFrame: 0, levelsLoaded: false,
-                                  arrived: {}, updateReady: false });
+                                  arrived: {}, words: { en: 1 }, updateReady: false });
 
   // ---- the shape: a 4:3 surface letterboxed in the window, a turn picture in portrait ----
   const sharp = Math.min(window.innerWidth, (window.innerHeight * 4) / 3) * (window.devicePixelRatio || 1) >=
@@ -75,7 +81,7 @@
 
   // ---- sound and steps pause with the page: a hidden tab or a tablet held upright ----
   function pauseForPage() {
-    const away = document.hidden || page.portrait === true;
+    const away = document.hidden || page.portrait === true || page.veiled === true;
     page.paused = away;
     if (window.Module && Module._ho_pause) Module._ho_pause(away ? 1 : 0);
     const sdl = window.Module && Module.SDL2;
@@ -179,30 +185,121 @@
     return [...levels].sort((a, b) => ((a.level - next + 100) % 100) - ((b.level - next + 100) % 100));
   }
 
-  async function loadLevels(list, buffers) {
-    const pending = levelOrder(list.levels);
+  async function loadLevel(l, buffers) {
+    const packs = sharp ? [...l.packs, ...l.sharpPacks] : l.packs;
+    const total = packs.reduce((n, p) => n + p.size, 0) || 1;
+    let got = 0;
+    try {
+      for (const p of packs) {
+        await loadPackage(p, buffers, (n) => {
+          got += n;
+          page.arrived[l.level] = Math.min(0.99, got / total);
+        });
+      }
+      page.arrived[l.level] = 1;
+    } catch (e) {
+      page.arrived[l.level] = 0;
+      throw e;
+    }
+  }
+
+  // ---- the languages' words: the shown language's with the start, the others after ----
+  function storedLanguage() {
+    try {
+      return localStorage.getItem(LANGUAGE_KEY) || "device";
+    } catch (e) {
+      return "device";  // no storage for the page: the device's language
+    }
+  }
+
+  // The first of the browser's languages, in the user's order, that the game has (as the
+  // game picks it for "like the device"); English when none is.
+  function deviceLanguage(known) {
+    const tags = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""];
+    for (const tag of tags) {
+      const m = /^([a-z]{2})([-_.@]|$)/i.exec(String(tag));
+      if (m && known.includes(m[1].toLowerCase())) return m[1].toLowerCase();
+    }
+    return "en";
+  }
+
+  function languageToShow(list) {
+    const known = ["en", ...Object.keys(list.languages)];
+    const stored = storedLanguage();
+    return known.includes(stored) ? stored : deviceLanguage(known);
+  }
+
+  function wordPacks(list, code) {
+    const words = list.languages[code];
+    if (!words) return [];
+    return sharp ? [...words.packs, ...words.sharpPacks] : words.packs;
+  }
+
+  const wordsLoading = {};  // language code -> its packages' promise, while they come
+  function loadWords(list, buffers, code) {
+    if (page.words[code] === 1) return Promise.resolve();
+    if (!wordsLoading[code]) {
+      wordsLoading[code] = (async () => {
+        for (const p of wordPacks(list, code)) await loadPackage(p, buffers, () => {});
+        page.words[code] = 1;
+      })().finally(() => delete wordsLoading[code]);
+    }
+    return wordsLoading[code];
+  }
+
+  // While a newly chosen language's words are on their way, a veil over the game, which
+  // waits (no steps, no sound); its next screen then shows the right words.
+  function veil(on) {
+    page.veiled = on;
+    $("veil").hidden = !on;
+    pauseForPage();
+  }
+
+  // The game stored its language setting (setting: a code or "device"; shown: the code
+  // it shows): kept for the next visit's start. 1 if those words are here, else 0 and
+  // they are fetched at once, the game told by _ho_words_arrived when they are in (or
+  // could not come: then it shows the common pictures, never a missing one).
+  function languageStored(list, buffers, setting, shown) {
+    try {
+      localStorage.setItem(LANGUAGE_KEY, setting);
+    } catch (e) {
+      // no storage for the page: the next visit starts in the device's language
+    }
+    page.wordsWanted = shown;
+    if (page.words[shown] === 1 || !list.languages[shown]) {
+      if (page.veiled) veil(false);
+      return 1;
+    }
+    veil(true);
+    loadWords(list, buffers, shown)
+      .catch((e) => console.warn("the words of " + shown + " could not be loaded: " + e.message))
+      .then(() => {
+        if (page.wordsWanted !== shown) return;  // another language was chosen meanwhile
+        veil(false);
+        Module._ho_words_arrived();
+      });
+    return 0;
+  }
+
+  // After the first frame, one by one: the next level to play, the other languages'
+  // words (small, and wanted at once when a parent picks one), the other levels.
+  async function loadLater(list, buffers) {
+    const levels = levelOrder(list.levels).map((l) => ({ name: "level " + l.level, load: () => loadLevel(l, buffers) }));
+    const words = Object.keys(list.languages).sort()
+      .map((code) => ({ name: "the words of " + code, load: () => loadWords(list, buffers, code) }));
+    const pending = [...levels.slice(0, 1), ...words, ...levels.slice(1)];
     while (pending.length > 0) {
       const failed = [];
-      for (const l of pending) {
-        const packs = sharp ? [...l.packs, ...l.sharpPacks] : l.packs;
-        const total = packs.reduce((n, p) => n + p.size, 0) || 1;
-        let got = 0;
+      for (const part of pending) {
         try {
-          for (const p of packs) {
-            await loadPackage(p, buffers, (n) => {
-              got += n;
-              page.arrived[l.level] = Math.min(0.99, got / total);
-            });
-          }
-          page.arrived[l.level] = 1;
+          await part.load();
         } catch (e) {
-          page.arrived[l.level] = 0;
-          failed.push(l);
+          failed.push(part);
         }
       }
       if (failed.length === 0) break;
       // No network for now: what came plays; the rest is tried again when it is back.
-      console.log("levels not loaded yet: " + failed.map((l) => l.level).join(" ") + "; trying again later");
+      console.log("not loaded yet: " + failed.map((part) => part.name).join(", ") + "; trying again later");
       await new Promise((resolve) => {
         window.addEventListener("online", resolve, { once: true });
         setTimeout(resolve, 20000);
@@ -307,15 +404,18 @@
       }
     }
     watchGame();
-    await loadLevels(list, buffers);
+    await loadLater(list, buffers);
   }
 
   async function run() {
     filesCache = await openFilesCache();
     const list = await (await fetch("files.json", { cache: "no-cache" })).json();
     page.version = list.version;
+    list.languages = list.languages || {};
     for (const l of list.levels) page.arrived[l.level] = 0;
-    const first = [list.program.wasm, ...list.start, ...(sharp ? list.sharpStart : [])];
+    const shown = languageToShow(list);
+    page.startLanguage = shown;
+    const first = [list.program.wasm, ...list.start, ...wordPacks(list, shown), ...(sharp ? list.sharpStart : [])];
     const total = first.reduce((n, f) => n + f.size, 0);
     let loaded = 0;
     const buffers = {};
@@ -330,11 +430,14 @@
       if (!got.fromCache) fresh.push(f);
     }
     page.bytesBeforeFirstFrame = loaded;
+    page.startFiles = first.map((f) => f.name);
+    page.words[shown] = 1;
     window.Module = {
       canvas: $("canvas"),
       hoSeed: parseInt(params.get("seed") || "0", 10) || 0,
       hoSurface: surface,
       hoArrived: (level) => (level in page.arrived ? page.arrived[level] : 1),
+      hoLanguageStored: (setting, shown) => languageStored(list, buffers, setting, shown),
       wasmBinary: buffers[list.program.wasm.name],
       getPreloadedPackage: (name) => buffers[name],
       print: (text) => console.log(text),
