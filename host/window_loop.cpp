@@ -1,6 +1,6 @@
 #include "host/window_loop.h"
 
-#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/director.h"
@@ -39,15 +39,13 @@ void WindowLoop::updatePixelSize() {
     int w = 0;
     int h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
-    pictureAt_ = {0, 0};
-    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    picture_ = PictureArea::of(w, h, full);
+    w = picture_.width;
+    h = picture_.height;
+    if (full) {
         // Full screen keeps the 4:3 shape; the frame's clear paints the bars.
-        const int fitW = std::min(w, h * 4 / 3);
-        const int fitH = fitW * 3 / 4;
-        pictureAt_ = {(w - fitW) / 2, (h - fitH) / 2};
-        w = fitW;
-        h = fitH;
-        const SDL_Rect picture{pictureAt_.x, pictureAt_.y, w, h};
+        const SDL_Rect picture{picture_.x, picture_.y, w, h};
         SDL_RenderSetViewport(renderer_, &picture);
     } else {
         SDL_RenderSetViewport(renderer_, nullptr);
@@ -68,8 +66,7 @@ engine::Vec2 WindowLoop::mousePixel(int x, int y) const {
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
     const float sx = ww > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
     const float sy = wh > 0 && ph > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1.0f;
-    return {static_cast<float>(x) * sx - static_cast<float>(pictureAt_.x),
-            static_cast<float>(y) * sy - static_cast<float>(pictureAt_.y)};
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
 
 engine::Vec2 WindowLoop::fingerPixel(float x, float y) const {
@@ -80,8 +77,7 @@ engine::Vec2 WindowLoop::fingerPixel(float x, float y) const {
         const engine::Size px = engine::director().framePixelSize();
         return {x * px.width, y * px.height};
     }
-    return {x * static_cast<float>(pw) - static_cast<float>(pictureAt_.x),
-            y * static_cast<float>(ph) - static_cast<float>(pictureAt_.y)};
+    return {x * static_cast<float>(pw), y * static_cast<float>(ph)};
 }
 
 void WindowLoop::enterBackground() {
@@ -153,38 +149,45 @@ void WindowLoop::handle(const SDL_Event& e) {
         case SDL_APP_WILLENTERFOREGROUND:
             enterForeground();
             break;
-        case SDL_MOUSEBUTTONDOWN:
+        // A press on the full screen's bars reaches nothing; one that began on the
+        // picture follows the pointer, kept on the picture's edge.
+        case SDL_MOUSEBUTTONDOWN: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
+            const std::optional<engine::Vec2> at = picture_.startAt(mousePixel(e.button.x, e.button.y));
+            if (!at) break;
             mouseDown_ = true;
-            touchBegan(0, mousePixel(e.button.x, e.button.y));
+            touchBegan(0, *at);
             break;
+        }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            touchMoved(0, mousePixel(e.motion.x, e.motion.y));
+            touchMoved(0, picture_.follow(mousePixel(e.motion.x, e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
             mouseDown_ = false;
-            touchEnded(0, mousePixel(e.button.x, e.button.y));
+            touchEnded(0, picture_.follow(mousePixel(e.button.x, e.button.y)));
             break;
         case SDL_FINGERDOWN: {
             if (fingers_.count(e.tfinger.fingerId)) break;
+            const std::optional<engine::Vec2> at = picture_.startAt(fingerPixel(e.tfinger.x, e.tfinger.y));
+            if (!at) break;
             const int id = nextFingerTouch_++;
             // Ids stay small and positive; after a very long session they start again.
             if (nextFingerTouch_ > 1'000'000) nextFingerTouch_ = 1;
             fingers_[e.tfinger.fingerId] = id;
-            touchBegan(id, fingerPixel(e.tfinger.x, e.tfinger.y));
+            touchBegan(id, *at);
             break;
         }
         case SDL_FINGERMOTION:
             if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end())
-                touchMoved(it->second, fingerPixel(e.tfinger.x, e.tfinger.y));
+                touchMoved(it->second, picture_.follow(fingerPixel(e.tfinger.x, e.tfinger.y)));
             break;
         case SDL_FINGERUP:
             if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
                 const int id = it->second;
                 fingers_.erase(it);
-                touchEnded(id, fingerPixel(e.tfinger.x, e.tfinger.y));
+                touchEnded(id, picture_.follow(fingerPixel(e.tfinger.x, e.tfinger.y)));
             }
             break;
         case SDL_KEYDOWN:

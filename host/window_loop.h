@@ -12,6 +12,7 @@
 #include "engine/math.h"
 #include "engine/sdl/frame_renderer.h"
 #include "host/advert_cover.h"
+#include "host/picture_area.h"
 
 class SessionRecorder;
 
@@ -43,6 +44,7 @@ public:
 private:
     void handle(const SDL_Event& e);
     void handleWindowEvent(const SDL_WindowEvent& w);
+    // Points of the window's whole output, in pixels (PictureArea places them on the picture).
     engine::Vec2 mousePixel(int x, int y) const;
     engine::Vec2 fingerPixel(float x, float y) const;
     void enterBackground();
@@ -63,7 +65,7 @@ private:
     const AdvertCover* houseAds_;
     SessionRecorder* recorder_ = nullptr;
     engine::sdl::FrameRenderer frame_;
-    SDL_Point pictureAt_{0, 0};  // the picture's top left in the output, in pixels
+    PictureArea picture_;  // where the picture lies in the output
     bool mouseDown_ = false;
     bool away_ = false;       // minimised, hidden or sent to the background by the system
     bool minimised_ = false;  // nothing to draw
