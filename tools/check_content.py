@@ -76,6 +76,10 @@ MIN_CROWD_KINDS = 6
 # The space level: the packages hold no space drawings but rockets that are neither a
 # kind of thing hidden somewhere nor a look-alike of one of its planets, moon and sun.
 FEWER_CROWD_KINDS = {10: 3}
+# Drawings whose letters or numbers are the thing itself: a clock's and a stopwatch's
+# dial, the letters of ABC blocks.
+LETTERS_ARE_THE_THING = {"tp/symbols/clock.svg", "tp/sports/stopwatch.svg",
+                         "oc/recreation/toys/abc_blocks_petri_lummema_01.svg"}
 MAX_HIDDEN_COVERED = 0.02   # of a hidden object's pixels under a later hidden object
 MAX_OVER_CROWD = 0.25       # of a hidden object's pixels lying over the crowd's drawings
 MAX_TILE_EDGE_CHANGE = 0.005  # share of a four-tile puzzle's tile edge band unlike its bare scene
@@ -408,6 +412,33 @@ class Checker:
             for k in sorted(themes.look_alike_kinds(st) & set(hidden[lv])):
                 self.fault(f"level {lv}: crowd {themes.NAME.get(st)} ({st}) is a {k}, like the hidden {hidden[lv][k]}")
 
+    def no_letters(self):
+        """No drawing of the book shows letters or words (the game speaks six
+        languages): no text, nor paths made from text, that changes its picture, in
+        the drawing as the generator renders it (mends.py takes such letters out).
+        The numbers round a dial and the letters of ABC blocks are the thing itself
+        and read alike in every language."""
+        from content import lettering, mends, puzzle_art, sources, themes
+        used = {}
+        for lv, t in themes.THEMES.items():
+            for src in t["objects"] + t["extras"]:
+                used.setdefault(src, f"level {lv}")
+        for p in T.LEVELS:
+            for src in (puzzle_art.scene_things(p) if not T.four_pieces(p)
+                        else [n for srcs in puzzle_art.quad_drawings(p) for n in srcs]):
+                used.setdefault(src, f"puzzle {p}")
+        for src, where in sorted(used.items()):
+            if not src.endswith(".svg") or src in LETTERS_ARE_THE_THING:
+                continue
+            if mends.is_mended(src):
+                text = mends.mended_svg(src)
+            else:
+                with open(sources.drawing_path(src)[0], encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+            shown = lettering.showing_letters(text)
+            if shown:
+                self.fault(f"{where}: {src} ({themes.NAME.get(src)}) shows letters: {', '.join(shown[:4])}")
+
     def variety(self, rows):
         """No drawing appears in more than MAX_LEVELS_PER_DRAWING levels, counting a
         file of the same bytes under another name as the same drawing."""
@@ -509,6 +540,7 @@ class Checker:
     def sources_listed(self):
         """res/SOURCES.tsv names, for every picture made from outside drawings, its
         package, the source files and the licence; every hidden object is listed."""
+        from content import sources
         path = os.path.join(self.res, "SOURCES.tsv")
         if not os.path.isfile(path):
             self.fault("SOURCES.tsv: missing")
@@ -516,24 +548,24 @@ class Checker:
         listed = {}
         with open(path, encoding="utf-8") as f:
             header = f.readline().rstrip("\n").split("\t")
-            if header != ["file", "package", "source", "licence"]:
+            if header != ["file", "package", "source", "licence", "changes"]:
                 self.fault(f"SOURCES.tsv: header {header}")
             for k, line in enumerate(f, start=2):
                 cols = line.rstrip("\n").split("\t")
-                if len(cols) != 4 or not all(cols):
+                if len(cols) != 5 or not all(cols):
                     self.fault(f"SOURCES.tsv line {k}: {cols}")
                     continue
-                name, package, srcs, _ = cols
+                name, package, srcs, _, _ = cols
                 if not os.path.isfile(os.path.join(self.res, name)):
                     self.fault(f"SOURCES.tsv line {k}: no file {name} in res/")
                 for src in srcs.split(" "):
-                    if not os.path.exists(src):
+                    if not os.path.exists(sources.listed_file(src)):
                         self.fault(f"SOURCES.tsv line {k}: no source {src}")
                 listed.setdefault(name, set()).add(package)
         for lv, places in T.OBJECT_PLACES.items():
             for i in range(1, len(places) + 1):
                 n = f"HbObject_Item{lv}_Number{i}.png"
-                if not listed.get(n, set()) & {"openclipart-svg", "tuxpaint-stamps-default"}:
+                if not listed.get(n, set()) & {"openclipart-svg", "tuxpaint-stamps-default", sources.OWN_PACKAGE}:
                     self.fault(f"SOURCES.tsv: {n} is not listed with its drawing")
         from content import languages
         for prefix in [""] + [lang + "/" for lang in languages.LANGS[1:]]:
@@ -1104,6 +1136,7 @@ def main():
         c.crowd_curve(rows)
         c.no_look_alikes(rows)
         c.variety(rows)
+        c.no_letters()
         c.quad_tiles()
         c.sizes_agree()
         c.sources_listed()

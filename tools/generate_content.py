@@ -68,9 +68,10 @@ def write_sources(out):
     and the files inside it it was made from, and the licence."""
     from content import provenance
     rows = provenance.rows(out)
-    lines = ["file\tpackage\tsource\tlicence"]
+    lines = ["file\tpackage\tsource\tlicence\tchanges"]
     for name, package, srcs in rows:
-        lines.append("\t".join([name, package, " ".join(srcs), sources.licence_summary(package)]))
+        lines.append("\t".join([name, package, " ".join(srcs), sources.licence_summary(package),
+                                 provenance.changes(name, package, srcs)]))
     with open(os.path.join(out, "SOURCES.tsv"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
 

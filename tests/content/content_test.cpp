@@ -486,14 +486,15 @@ TEST_F(ContentTest, EveryLevelHasABackgroundOfItsOwn) {
 
 // res/SOURCES.tsv names the drawing behind every hidden object, panel picture and
 // puzzle piece: a vector drawing or a cartoon stamp, never a photograph (Tux Paint's
-// other PNG stamps), and nothing frightening.
+// other PNG stamps), and nothing frightening; a drawing made for the game itself is
+// listed under the game's name, and every row says what was changed in its drawings.
 TEST_F(ContentTest, SourcesNameADrawingForEveryPictureOfTheBook) {
     const std::optional<std::string> path = engine::files().resolve("SOURCES.tsv");
     ASSERT_TRUE(path.has_value()) << "no SOURCES.tsv";
     std::ifstream in(*path);
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
-    EXPECT_EQ(line, "file\tpackage\tsource\tlicence");
+    EXPECT_EQ(line, "file\tpackage\tsource\tlicence\tchanges");
     std::map<std::string, std::vector<std::string>> drawn;  // file -> its drawings
     while (std::getline(in, line)) {
         std::vector<std::string> cols;
@@ -501,9 +502,11 @@ TEST_F(ContentTest, SourcesNameADrawingForEveryPictureOfTheBook) {
         for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
             cols.push_back(line.substr(from, tab - from));
         cols.push_back(line.substr(from));
-        ASSERT_EQ(cols.size(), 4u) << line;
+        ASSERT_EQ(cols.size(), 5u) << line;
         EXPECT_FALSE(cols[3].empty()) << cols[0] << " has no licence";
-        if (cols[1] != "openclipart-svg" && cols[1] != "tuxpaint-stamps-default") continue;
+        EXPECT_FALSE(cols[4].empty()) << cols[0] << " does not say what was changed";
+        if (cols[1] != "openclipart-svg" && cols[1] != "tuxpaint-stamps-default" && cols[1] != "hidden-objects")
+            continue;
         std::string src;
         for (std::istringstream words(cols[2]); words >> src;) drawn[cols[0]].push_back(src);
     }

@@ -7,7 +7,9 @@ share a name, and no crowd anywhere holds a hidden thing or one of its kind (a
 crowd drawing's name is never a hidden thing's name). The size in the world
 sets how big a thing is drawn, so a key stays smaller than a fridge. A drawing is
 "oc/<path>" under Debian's openclipart-svg or "tp/<path>" under
-tuxpaint-stamps-default (its SVG stamps and its cartoon stamps only).
+tuxpaint-stamps-default (its SVG stamps and its cartoon stamps only); a few the
+packages hold no readable drawing of are "gd/<file>", drawn for this game in
+tools/content/drawings. Package drawings mended before use are in mends.py.
 """
 
 BOOK = {
@@ -137,11 +139,10 @@ BOOK = {
             ("fire engine", 900, "tp/vehicles/emergency/cartoon/fire_engine.png"),
             ("ambulance", 600, "oc/transportation/vehicles/ambulans_romus_01.svg"),
             ("forklift", 300, "tp/vehicles/construction/cartoon/forklift.svg"),
-            ("van", 500, "oc/transportation/vehicles/small_truck_steffen_gluc_01.svg"),
+            ("van", 500, "gd/van.svg"),
         ],
         crowd=[
             ("road sign", 80, "oc/transportation/vehicles/crossroads.svg"),
-            ("parking sign", 80, "oc/transportation/vehicles/parking_romus_01.svg"),
             ("traffic lights", 300, "oc/signs_and_symbols/traffic_light_red_dan_ge_01.svg"),
             ("police officer", 170, "tp/people/cartoon/woman_police_officer_1.svg"),
             ("bin", 60, "tp/household/trash_can.svg"),
@@ -425,7 +426,7 @@ BOOK = {
             ("circus", 1000, "tp/town/houses/cartoon/circus.svg"),
             ("church", 1500, "tp/town/houses/cartoon/cathedral.svg"),
             ("windmill", 1200, "tp/town/houses/cartoon/windmill.svg"),
-            ("gate", 900, "tp/town/cartoon/gate.svg"),
+            ("gate", 900, "gd/garden_gate.svg"),
             ("barn", 900, "tp/town/houses/cartoon/stables.svg"),
         ],
         crowd=[
@@ -523,7 +524,7 @@ BOOK = {
             ("clock", 30, "tp/symbols/clock.svg"),
             ("iron", 25, "tp/household/clothes_iron.svg"),
             ("vacuum cleaner", 100, "tp/household/vacuum_cleaner.svg"),
-            ("lamp", 50, "oc/office/desk_lamp_gerald_g._01.svg"),
+            ("lamp", 50, "gd/table_lamp.svg"),
             ("washing machine", 90, "tp/household/Washing-machine.svg"),
             ("phone", 20, "tp/household/electronics/phone.svg"),
             ("TV", 60, "oc/buildings/furniture/television_peterm_.svg"),
@@ -660,7 +661,7 @@ BOOK = {
             ("violin", 60, "oc/recreation/music/violin_colour_ganson.svg"),
             ("drums", 150, "oc/recreation/music/drums_jarno_vasamaa_.svg"),
             ("trumpet", 50, "oc/recreation/music/trumpet_b_flat_colour_ganso.svg"),
-            ("piano", 150, "oc/recreation/music/piano_geraint_luff_01.svg"),
+            ("piano", 150, "gd/piano.svg"),
             ("harp", 150, "oc/recreation/music/harp2_ganson.svg"),
             ("maracas", 25, "oc/recreation/music/maracas_ganson.svg"),
             ("microphone", 150, "oc/recreation/music/microphone_stand_gerald__01.svg"),
@@ -689,7 +690,7 @@ BOOK = {
             ("goldfish", 10, "oc/animals/fish/yellow_gourami_01.svg"),
             ("tortoise", 25, "oc/animals/turtle_jurgen_gaeremyn_01.svg"),
             ("wool", 15, "tp/hobbies/knitting.svg"),
-            ("sofa", 200, "oc/buildings/furniture/soft_blue_couch_jonadab_01.svg"),
+            ("sofa", 200, "gd/sofa.svg"),
             ("book", 25, "oc/education/books/books-aj.svg_aj_ashton_01.svg"),
             ("lamp", 60, "oc/office/liberty_architetto_franc_01.svg"),
             ("dog", 70, "oc/animals/mammals/dog_06_drawn_with_strai_01.svg"),
@@ -711,7 +712,7 @@ BOOK = {
             ("sunglasses", 14, "oc/people/clothing/sunglasses_01.svg"),
             ("flip-flops", 25, "oc/people/clothing/thongs_01.svg"),
             ("sun hat", 35, "oc/people/clothing/hats/aussie_hat_01.svg"),
-            ("bucket", 20, "oc/tools/bucket_michael_moore_.svg"),
+            ("bucket", 20, "gd/beach_bucket.svg"),
             ("sailing boat", 1000, "oc/transportation/boating/boat_jarno_vasamaa_.svg"),
             ("ice lolly", 15, "oc/food/desserts/glace_06_jean-victor_bal_01.svg"),
             ("sun", 1200, "oc/signs_and_symbols/weather/sun01.svg"),

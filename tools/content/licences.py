@@ -140,6 +140,8 @@ def clipart_authors(files):
 # licence text are read from, and what res/ takes from it. A package of SOURCES.tsv
 # that is not here stops the copyright file with a message.
 def _holders(package, files):
+    if package == "hidden-objects":
+        return ["the drawers of this game's own drawings, who dedicated them to the public domain"]
     if package == "openclipart-svg":
         return clipart_authors(files)
     if package == "espeak-ng-data":
@@ -161,6 +163,7 @@ SOURCE_LICENCES = {
     "espeak-ng-data": "GPL-3+",
     "festvox-us-slt-hts": "EST-2003",
     "festvox-italp16k": "GPL-2+",
+    "hidden-objects": "public-domain",
 }
 
 SOURCE_USE = {
@@ -172,6 +175,8 @@ SOURCE_USE = {
     "espeak-ng-data": "voice lines in French, German, Spanish and Portuguese",
     "festvox-us-slt-hts": "the English voice lines",
     "festvox-italp16k": "the Italian voice lines",
+    "hidden-objects": "drawings made for this game (tools/content/drawings) where the packages hold none "
+                      "that reads at once",
 }
 
 GPL_POINTER = "On Debian systems, the complete text of the GNU General Public License\nversion {v} can be found in \"/usr/share/common-licenses/GPL-{v}\"."

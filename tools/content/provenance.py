@@ -3,6 +3,7 @@
 import os
 
 from . import draw as d
+from . import mends
 from . import sources
 from .puzzle_art import quad_drawings, scene_things
 from .tables import LEVELS, OBJECT_COUNTS, PIECE_HOMES, four_pieces
@@ -17,13 +18,26 @@ LETTERED = ["MainTitle.png", "SplashScreen.png", "Hb_PopupReady.png", "Hb_PopupF
 
 def drawing(src):
     path, package = sources.drawing_path(src)
-    return package, path
+    return package, sources.listed_path(path)
 
 
 def _add(table, name, package, path):
     table.setdefault(name, {}).setdefault(package, [])
     if path not in table[name][package]:
         table[name][package].append(path)
+
+
+def changes(name, package, paths):
+    """What was changed in the drawings a file of res/ is made from, for SOURCES.tsv:
+    the mends of its package drawings, or "none"."""
+    done = []
+    for src in sorted(mends.MENDS):
+        path, pkg = sources.drawing_path(src)
+        if pkg == package and sources.listed_path(path) in paths:
+            done.append(f"{os.path.basename(path)}: {mends.notes(src)}")
+    if package == sources.OWN_PACKAGE:
+        done.append("drawn for this game")
+    return "; ".join(done) or "none"
 
 
 def rows(res):

@@ -63,9 +63,16 @@ CREDITED = [
 ]
 
 
+# Drawings made for this game, where the packages hold none that reads at once: small
+# SVGs in the packages' flat style, dedicated to the public domain like the clip art.
+OWN_PACKAGE = "hidden-objects"
+OWN_DRAWINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "drawings")
+REPO_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
 # The packages a drawing's name points into.
 DRAWING_PACKAGES = {"oc": ("openclipart-svg", CLIPART_ROOT),
-                    "tp": ("tuxpaint-stamps-default", STAMP_ROOT)}
+                    "tp": ("tuxpaint-stamps-default", STAMP_ROOT),
+                    "gd": (OWN_PACKAGE, OWN_DRAWINGS)}
 
 
 def drawing_path(src):
@@ -118,8 +125,23 @@ PROSE_LICENCES = {"fluid-soundfont-gm": ("MIT", "MIT license"),
                   "festvox-italp16k": ("GPL-2+", "GNU General Public License")}
 
 
+def listed_path(path):
+    """A source file as SOURCES.tsv names it: a drawing of this game by its place in
+    the repository, so that the list does not depend on where the tree lies."""
+    if path.startswith(REPO_ROOT + os.sep):
+        return os.path.relpath(path, REPO_ROOT)
+    return path
+
+
+def listed_file(src):
+    """The file a SOURCES.tsv source names."""
+    return src if os.path.isabs(src) else os.path.join(REPO_ROOT, src)
+
+
 def licence_summary(package):
     """The licence of a package's main files, read from its Debian copyright file."""
+    if package == OWN_PACKAGE:
+        return "public domain"
     path = f"/usr/share/doc/{package}/copyright"
     if not os.path.exists(path):
         raise MissingSource(package, path)

@@ -13,6 +13,7 @@ from io import BytesIO
 
 from PIL import Image, ImageFilter
 
+from . import mends
 from .sources import MissingSource, drawing_path
 
 CACHE_SIDE = 256      # longest side kept for objects and distractors
@@ -24,10 +25,11 @@ SHADOW_DROP = 2
 
 
 def stamp_file(name):
+    """The file a drawing is rendered from: its package's file, or the mended copy."""
     path, package = drawing_path(name)
     if not os.path.exists(path):
         raise MissingSource(package, path)
-    return path
+    return mends.mended_file(name) if mends.is_mended(name) else path
 
 
 def cache_name(name, side):
