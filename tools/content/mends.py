@@ -40,8 +40,6 @@ MENDS = {
     "oc/tools/drill_peterm_.svg": Mend(
         "the letters on the drill's body and their shadow removed",
         drop_ids=("text6664", "path1344")),
-    "oc/transportation/vehicles/ambulans_romus_01.svg": Mend(
-        "the mirrored word on the bonnet removed", drop_text=True),
     "oc/buildings/firestation_mimooh_01.svg": Mend(
         "the number on the sign removed", drop_text=True),
     "oc/recreation/music/CD_Player/rca_stereo_cd_player_jo_r.svg": Mend(
