@@ -221,13 +221,16 @@ sharp_png() {
   out="$stage/$(pack_of "$rel")/res/${rel%.webp}.png"
   [ -f "$native/res/${rel%.webp}.png" ] && return 0
   mkdir -p "$(dirname "$out")"
-  # Made once per picture: kept under the cache folder by the WebP's own hash.
-  kept="$cache/sharp-png/$(sha256sum "$native/res/$rel" | cut -c1-32).png"
+  # Every one of the 256 colours, dithered, at the slowest and best speed: with fewer
+  # (a target quality lets it stop at 90), a sky's gradient turns to bands.
+  local quantise=(--quality=70-100 --speed 1 --floyd=1 --skip-if-larger)
+  # Made once per picture: kept under the cache folder by the WebP's hash and the options.
+  kept="$cache/sharp-png/$({ sha256sum <"$native/res/$rel"; echo "${quantise[*]}"; } | sha256sum | cut -c1-32).png"
   if [ ! -f "$kept" ]; then
     mkdir -p "$cache/sharp-png"
     convert "$native/res/$rel" -strip -define png:exclude-chunks=date,time "$kept.tmp.png" || return 1
     # 98 and 99: no smaller copy of that quality; the full-colour PNG stays.
-    pngquant --quality=70-95 --speed 3 --skip-if-larger --force --output "$kept.tmp.png" "$kept.tmp.png" || {
+    pngquant "${quantise[@]}" --force --output "$kept.tmp.png" "$kept.tmp.png" || {
       local status=$?
       [ "$status" -eq 98 ] || [ "$status" -eq 99 ] || return 1
     }

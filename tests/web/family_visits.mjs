@@ -258,9 +258,9 @@ async function languages(options, shots) {
     for (const [x, y] of gate) await player.run([["tap", String(x), String(y)], ["wait", "0.3"]]);
     await player.run([["wait", "1.5"]]);
     check((await player.state()).scene === "SettingsScreen", "the grown-ups' page is open", (await player.state()).scene);
-    await player.run([["tap", "870", "245"], ["wait", "0.3"]]);
+    await player.run([["tap", "900", "245"], ["wait", "0.3"]]);
     check(!(await hoPage(page, "veiled")) && (await player.state()).language === "en", "English needs nothing more: no veil");
-    await player.run([["tap", "870", "245"], ["wait", "0.3"]]);
+    await player.run([["tap", "900", "245"], ["wait", "0.3"]]);
     const waiting = await page.evaluate(() => ({ veiled: window.hoPage.veiled, paused: window.hoPage.paused,
                                                  shown: !document.getElementById("veil").hidden }));
     check(waiting.veiled && waiting.paused && waiting.shown, "French chosen while its words are on their way: the game waits under a veil",
@@ -269,7 +269,7 @@ async function languages(options, shots) {
     words.release("fr");
     await page.waitForFunction(() => window.hoPage.veiled === false, { timeout: 20000 }).catch(() => {});
     check(!(await hoPage(page, "veiled")) && !(await hoPage(page, "paused")), "the veil lifts once French's words are in");
-    await player.run([["tap", "805", "125"], ["wait", "1.5"]]);
+    await player.run([["tap", "820", "125"], ["wait", "1.5"]]);
     const menu = await wordsNow(page, codes);
     const frenchTitle = await page.evaluate(() => FS.analyzePath("/res/fr/MainTitle.png").exists);
     check(menu.state.scene === "MainScreen" && menu.state.language === "fr" && frenchTitle && menu.state.placeholders === 0,
