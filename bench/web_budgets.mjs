@@ -8,7 +8,8 @@
 //    package is in after the first frame;
 //  - unthrottled: the frame rate while playing level 1 in real time, objects flying to
 //    the panel and their found bursts on screen (animation frames and game steps per
-//    second), and the time one game step (update + draw calls) takes on the CPU at that
+//    second; the gaps between frames and the load average tell a frame the game itself
+//    missed from a CPU shared with others), and the time one game step (update + draw calls) takes on the CPU at that
 //    moment in step-by-step mode (WebGL finishes the drawing later, outside that time).
 // Not a test: nothing here passes or fails. Uses tests/web's packages (npm ci there).
 //
@@ -84,9 +85,18 @@ await pause(300);
 await tap(295, 509.5);
 await pause(2200);
 const finds = [[219.5, 189], [812, 198.5], [258.5, 351], [54.5, 254.5], [240, 450.5], [577.5, 223]];
+// Each animation frame's distance from the last: a frame missed now and then (a long
+// gap) is work of the game's own; every frame a little late is a CPU shared with others.
 await page.evaluate(() => {
   window.hoFrames = 0;
-  const count = () => { window.hoFrames++; requestAnimationFrame(count); };
+  window.hoGaps = [];
+  let last = 0;
+  const count = (t) => {
+    window.hoFrames++;
+    if (last) window.hoGaps.push(t - last);
+    last = t;
+    requestAnimationFrame(count);
+  };
   requestAnimationFrame(count);
 });
 const start = await page.evaluate(() => ({ t: performance.now(), steps: JSON.parse(UTF8ToString(Module._ho_state())).steps }));
@@ -95,7 +105,9 @@ for (const [x, y] of finds) {
   await pause(1600);
 }
 const end = await page.evaluate(() => ({ t: performance.now(), steps: JSON.parse(UTF8ToString(Module._ho_state())).steps,
-                                         frames: window.hoFrames }));
+                                         frames: window.hoFrames, gaps: window.hoGaps }));
+const gaps = [...end.gaps].sort((a, b) => a - b);
+const late = gaps.filter((g) => g > 25).length;
 const seconds = (end.t - start.t) / 1000;
 const scene = await page.evaluate(() => JSON.parse(UTF8ToString(Module._ho_state())).scene);
 await context.close();
@@ -148,4 +160,6 @@ console.log(`downloaded before the first frame: ${mb(median(load.worker.bytes))}
 console.log(`first frame after the page load:   ${(median(load.worker.frames) / 1000).toFixed(1)} s with the worker, ${(median(load.page.frames) / 1000).toFixed(1)} s page alone (ratio ${ratio.toFixed(2)}, budget 1.2)`);
 console.log(`level 2 in, after the first frame: ${(median(load.worker.level2) / 1000).toFixed(1)} s median`);
 console.log(`real-time play, level 1 finds:     ${(end.frames / seconds).toFixed(1)} animation frames/s, ${((end.steps - start.steps) / seconds).toFixed(1)} game steps/s over ${seconds.toFixed(1)} s (scene ${scene}; budget 60)`);
+console.log(`frame gaps in that play:           ${gaps[Math.floor(gaps.length / 2)].toFixed(1)} ms median, ${gaps[Math.floor(gaps.length * 0.99)].toFixed(1)} ms p99, ${gaps[gaps.length - 1].toFixed(1)} ms worst; ${late} of ${gaps.length} over 25 ms (a missed frame)`);
+console.log(`load average at the end:          ${os.loadavg().map((l) => l.toFixed(1)).join(" ")} (1, 5, 15 min; ${os.cpus().length} cores)`);
 console.log(`one step mid-find (CPU side):      ${stepMs.median.toFixed(2)} ms median, ${stepMs.p90.toFixed(2)} ms p90, ${stepMs.max.toFixed(2)} ms max (scene ${stepMs.scene}; 16.7 ms is 60 frames/s)`);
