@@ -11,6 +11,7 @@
 
 #include "engine/director.h"
 #include "engine/sdl/frame_renderer.h"
+#include "desktop/renderer_answer.h"
 #include "engine/sdl/window_renderer.h"
 
 namespace bench {
@@ -19,7 +20,7 @@ class BenchWindow {
 public:
     bool open(engine::Size pixels) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        const bool software = engine::sdl::acceleratedRendererDrawsOnCpu();
+        const bool software = windowDrawsInSoftware();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         const engine::sdl::GameWindow made = engine::sdl::openGameWindow(
             "bench", static_cast<int>(pixels.width), static_cast<int>(pixels.height), 0, software);

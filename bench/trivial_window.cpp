@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/bench_window.h"
+#include "desktop/renderer_answer.h"
 #include "engine/sdl/window_renderer.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const bool software = engine::sdl::acceleratedRendererDrawsOnCpu();
+    const bool software = windowDrawsInSoftware();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     const engine::sdl::GameWindow made = engine::sdl::openGameWindow(
         "trivial", static_cast<int>(size.width), static_cast<int>(size.height), 0, software);

@@ -15,6 +15,7 @@
 #include "bench/busy_screens.h"
 #include "bench/frame_samples.h"
 #include "engine/sdl/frame_renderer.h"
+#include "desktop/renderer_answer.h"
 #include "engine/sdl/window_renderer.h"
 
 namespace {
@@ -32,7 +33,7 @@ void BM_WindowFrame(benchmark::State& state, Screen screen) {
         state.SkipWithError(busy.error().c_str());
         return;
     }
-    const bool software = engine::sdl::acceleratedRendererDrawsOnCpu();
+    const bool software = windowDrawsInSoftware();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no display");
         return;

@@ -10,6 +10,7 @@
 
 #include "desktop/app_icon.h"
 #include "desktop/house_ads.h"
+#include "desktop/renderer_answer.h"
 #include "engine/director.h"
 #include "engine/sdl/frame_renderer.h"
 #include "engine/sdl/mixer_audio_engine.h"
@@ -91,8 +92,8 @@ int runInWindow(const DesktopOptions& options, engine::Application& app, engine:
     // Finger events are handled as touches; no mouse events are made up from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    // Asked before this process starts SDL's video: the question loads the OpenGL driver.
-    const bool softwareRenderer = engine::sdl::acceleratedRendererDrawsOnCpu();
+    // Settled before this process starts SDL's video: asking loads the OpenGL driver.
+    const bool softwareRenderer = windowDrawsInSoftware();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         reportNoWindow("no video");
         return 1;

@@ -26,13 +26,15 @@ std::string glRendererOf(SDL_Renderer* renderer) {
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
-// In the child: the answer of a hidden 1 x 1 window's accelerated renderer.
-bool probeInThisProcess() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+// In the child: the answer of a hidden 1 x 1 window's accelerated renderer, as the
+// byte it writes: '1' rasterises on the CPU, '0' does not (or has no OpenGL window at
+// all), '?' no answer (no video to ask).
+char probeInThisProcess() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return '?';
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-    if (!probe) return false;
+    if (!probe) return '0';
     SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, SDL_RENDERER_ACCELERATED);
-    return renderer && isSoftwareRasteriser(glRendererOf(renderer));
+    return renderer && isSoftwareRasteriser(glRendererOf(renderer)) ? '1' : '0';
 }
 
 constexpr int kProbeTimeoutMs = 10000;
@@ -49,20 +51,23 @@ bool isSoftwareRasteriser(const std::string& glRenderer) {
     return false;
 }
 
-bool acceleratedRendererDrawsOnCpu() {
+std::string forcedRendererName() {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (asked && *asked) return false;
+    return asked ? std::string(asked) : std::string();
+}
+
+std::optional<bool> askWhetherAcceleratedRendererDrawsOnCpu() {
     int answer[2];
-    if (pipe(answer) != 0) return false;
+    if (pipe(answer) != 0) return std::nullopt;
     const pid_t child = fork();
     if (child == 0) {
         close(answer[0]);
-        const char said = probeInThisProcess() ? '1' : '0';
+        const char said = probeInThisProcess();
         const ssize_t written = write(answer[1], &said, 1);
         _exit(written == 1 ? 0 : 1);  // no exit handlers: they belong to the parent
     }
     close(answer[1]);
-    char said = '0';
+    char said = '?';
     bool heard = false;
     if (child > 0) {
         pollfd ready{answer[0], POLLIN, 0};
@@ -71,7 +76,8 @@ bool acceleratedRendererDrawsOnCpu() {
         waitpid(child, nullptr, 0);
     }
     close(answer[0]);
-    return heard && said == '1';
+    if (!heard || (said != '0' && said != '1')) return std::nullopt;
+    return said == '1';
 }
 
 GameWindow openGameWindow(const char* title, int w, int h, Uint32 flags, bool software) {

@@ -24,9 +24,11 @@ run_inside_xvfb() {
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$script" "$@" --inside
 }
 
-# Sets $work to a fresh folder; it and the game ($game, when set) go on exit.
+# Sets $work to a fresh folder; it and the game ($game, when set) go on exit. The
+# game's cache folder (where it keeps the renderer answer) is in it, not the user's.
 start_scratch() {
   work=$(mktemp -d)
+  export XDG_CACHE_HOME="$work/cache"
   game=""
   trap cleanup EXIT
 }

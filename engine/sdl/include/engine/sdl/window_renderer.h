@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 namespace engine::sdl {
@@ -23,11 +24,22 @@ struct GameWindow {
 // Whether SDL's accelerated renderer would rasterise on the CPU here. Asked in a child
 // process that starts SDL's video, opens a hidden window and reads the OpenGL driver's
 // name, so this process never loads the driver; call it before SDL's video is started.
-// False when SDL_RENDER_DRIVER names a renderer, or when the child gives no answer.
-bool acceleratedRendererDrawsOnCpu();
+// Empty when the child gives no answer (its video would not start, it hung or died),
+// so a caller that remembers answers keeps only real ones.
+std::optional<bool> askWhetherAcceleratedRendererDrawsOnCpu();
+// The renderer SDL_RENDER_DRIVER names (SDL's hint, set in the environment or by the
+// program); empty when none is named.
+std::string forcedRendererName();
+// What the child's answer depends on, as text: the SDL build, the display and video
+// driver asked for, the environment that steers the OpenGL driver's choice, and the
+// identity (device, inode, size, change time) of the dynamic linker's cache, of the
+// OpenGL libraries and of the driver folders in the library folders. Equal texts on
+// one machine mean the child would answer the same; it reads no file's contents and
+// loads nothing.
+std::string rendererAnswerCircumstances();
 
 // A centred window of w x h with SDL's window flags, drawn by SDL's software renderer
-// when software is true (as acceleratedRendererDrawsOnCpu() advises), else by the
+// when software is true (as the answer above advises), else by the
 // accelerated one with vsync where there is one; see SDL_GetError() for a failure.
 GameWindow openGameWindow(const char* title, int w, int h, Uint32 flags, bool software);
 
