@@ -150,6 +150,7 @@ int runInWindow(const DesktopOptions& options, engine::Application& app, engine:
         WindowLoop loop(window, renderer, app, houseAds);
         loop.updatePixelSize();
         loop.prepareScenesAhead();
+        loop.drawOnlyChanges();
         if (recorder) {
             const engine::Size px = engine::director().framePixelSize();
             recordingStart.windowWidth = static_cast<int>(px.width);

@@ -116,6 +116,11 @@ void WindowLoop::handleWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             updatePixelSize();
+            frame_.redrawAll();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The system may have lost what was shown: the next frame is drawn whole.
+            frame_.redrawAll();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -127,6 +132,7 @@ void WindowLoop::handleWindowEvent(const SDL_WindowEvent& w) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             minimised_ = false;
             updatePixelSize();
+            frame_.redrawAll();
             enterForeground();
             break;
         default:
@@ -142,6 +148,10 @@ void WindowLoop::handle(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.windowID == SDL_GetWindowID(window_)) handleWindowEvent(e.window);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            frame_.redrawAll();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             enterBackground();
@@ -225,11 +235,31 @@ bool WindowLoop::step() {
     // A window nobody can see draws nothing (its flags are asked too: a window can be
     // hidden or minimised before its first event arrives).
     const Uint32 unseen = SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED;
-    if (!minimised_ && (SDL_GetWindowFlags(window_) & unseen) == 0) draw();
+    if (!minimised_ && (SDL_GetWindowFlags(window_) & unseen) == 0) drawChanges();
     return true;
 }
 
 void WindowLoop::draw() {
-    frame_.drawFrame(engine::director());
-    SDL_RenderPresent(renderer_);
+    frame_.redrawAll();
+    drawChanges();
+}
+
+void WindowLoop::drawChanges() {
+    const engine::sdl::FrameRenderer::FrameChange& change = frame_.drawFrame(engine::director());
+    if (!change.changed) return;
+    if (change.whole) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    // Only a software renderer draws part of a frame: its window surface shows the
+    // areas drawn, moved by where the picture sits in the window.
+    SDL_RenderFlush(renderer_);
+    shownAreas_.clear();
+    for (SDL_Rect area : change.areas) {
+        area.x += picture_.x;
+        area.y += picture_.y;
+        shownAreas_.push_back(area);
+    }
+    if (SDL_UpdateWindowSurfaceRects(window_, shownAreas_.data(), static_cast<int>(shownAreas_.size())) != 0)
+        frame_.redrawAll();
 }

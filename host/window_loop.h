@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/input.h"
@@ -27,8 +28,11 @@ public:
     // One frame: handles every waiting event, advances the game by one frame interval
     // and draws it. False once the director has ended (nothing more to run).
     bool step();
-    // Draws the current frame again without advancing the game.
+    // Draws the current frame again, whole, without advancing the game, and shows it.
     void draw();
+    // From now on a step draws and shows only what changed on screen, and nothing when
+    // nothing did; a resize, an uncovered window or a lost device still get a whole frame.
+    void drawOnlyChanges() { frame_.drawOnlyChanges(true); }
     // Seconds of game time one step advances.
     float interval() const;
     // Tells the director the size in pixels of the picture: the renderer's whole output
@@ -43,6 +47,8 @@ public:
 
 private:
     void handle(const SDL_Event& e);
+    // Draws the frame (whole or what changed, as the renderer decides) and shows what it drew.
+    void drawChanges();
     void handleWindowEvent(const SDL_WindowEvent& w);
     // Points of the window's whole output, in pixels (PictureArea places them on the picture).
     engine::Vec2 mousePixel(int x, int y) const;
@@ -70,5 +76,6 @@ private:
     bool away_ = false;       // minimised, hidden or sent to the background by the system
     bool minimised_ = false;  // nothing to draw
     std::map<SDL_FingerID, int> fingers_;
+    std::vector<SDL_Rect> shownAreas_;  // reused: the areas drawn, in window pixels
     int nextFingerTouch_ = 1;  // touch 0 is the mouse
 };

@@ -83,10 +83,18 @@ std::optional<ChannelTables> workOutShade(ShadeKind kind, SDL_Color color, Uint8
 }
 
 void applyShade(SDL_Surface* target, const ChannelTables& t) {
+    if (!target) return;
+    applyShade(target, t, SDL_Rect{0, 0, target->w, target->h});
+}
+
+void applyShade(SDL_Surface* target, const ChannelTables& t, const SDL_Rect& area) {
     if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888) return;
-    for (int y = 0; y < target->h; ++y) {
+    const SDL_Rect all{0, 0, target->w, target->h};
+    SDL_Rect in{};
+    if (!SDL_IntersectRect(&area, &all, &in)) return;
+    for (int y = in.y; y < in.y + in.h; ++y) {
         Uint32* p = row(target, y);
-        for (int x = 0; x < target->w; ++x) {
+        for (int x = in.x; x < in.x + in.w; ++x) {
             const Uint32 v = p[x];
             p[x] = static_cast<Uint32>(t.byte[0][v & 0xFFu]) | (static_cast<Uint32>(t.byte[1][(v >> 8) & 0xFFu]) << 8) |
                    (static_cast<Uint32>(t.byte[2][(v >> 16) & 0xFFu]) << 16) |

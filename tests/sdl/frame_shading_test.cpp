@@ -8,9 +8,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "engine/scene.h"
@@ -19,6 +17,7 @@
 #include "engine/sdl/sdl_decoder.h"
 #include "engine/sdl/software_frame.h"
 #include "engine/sprite.h"
+#include "render_fixture.h"
 #include "sdl_fixture.h"
 
 namespace {
@@ -26,25 +25,8 @@ namespace {
 using engine::sdl::ShadeKind;
 
 // Noise in every channel, alpha included, so every table entry is used.
-SDL_Surface* noise(int w, int h, unsigned seed, bool opaque) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    std::mt19937 random(seed);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x) row[x] = static_cast<Uint32>(random()) | (opaque ? 0xFF000000u : 0u);
-    }
-    return s;
-}
-
-bool samePixels(const SDL_Surface* a, const SDL_Surface* b) {
-    if (a->w != b->w || a->h != b->h) return false;
-    for (int y = 0; y < a->h; ++y) {
-        if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
-                        static_cast<const Uint8*>(b->pixels) + y * b->pitch, static_cast<std::size_t>(a->w) * 4) != 0)
-            return false;
-    }
-    return true;
-}
+using render_fixture::noise;
+using render_fixture::samePixels;
 
 enum class Drawn { PixelForPixel, ScaledOnto, ScaledPastTheEdges };
 

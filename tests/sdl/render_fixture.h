@@ -8,9 +8,11 @@
 #include <SDL_image.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,28 @@ inline bool writePicture(const std::filesystem::path& path, int w, int h, Rgb le
     const bool ok = IMG_SavePNG(s, path.string().c_str()) == 0;
     SDL_FreeSurface(s);
     return ok;
+}
+
+// Noise in every channel, alpha included unless opaque (owned by the caller).
+inline SDL_Surface* noise(int w, int h, unsigned seed, bool opaque) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::mt19937 random(seed);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) row[x] = static_cast<Uint32>(random()) | (opaque ? 0xFF000000u : 0u);
+    }
+    return s;
+}
+
+// True when two 32-bit surfaces have the same size and every pixel the same.
+inline bool samePixels(const SDL_Surface* a, const SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h) return false;
+    for (int y = 0; y < a->h; ++y) {
+        if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                        static_cast<const Uint8*>(b->pixels) + y * b->pitch, static_cast<std::size_t>(a->w) * 4) != 0)
+            return false;
+    }
+    return true;
 }
 
 inline bool writeText(const std::filesystem::path& path, const std::string& text) {

@@ -14,6 +14,18 @@
 // (the fade over), every picture texture the new scene's first frame did not draw is
 // freed, and above a byte budget the least recently drawn ones go first. A texture
 // freed too early costs a decode when its picture shows again, never a wrong frame.
+//
+// A frame is first written down as a list of draw commands (the pictures, texts,
+// particle batches and shades with the pixels they may touch), then drawn from it. A
+// renderer told to draw only changes compares the list with the last frame's: an
+// unchanged frame is not drawn at all, and a changed one is drawn only inside the areas
+// where the two lists differ, each area cleared and every command touching it drawn
+// again, clipped to it. SDL clips a scaled copy by moving where it samples the picture,
+// so such a command is never cut: it is drawn whole onto a copy of the frame to one side
+// and only its part inside the area copied back (or, where that copy cannot stand for
+// the output, the area grows to hold all of it). The pixels are then those of a whole
+// frame. Much changed, or the output, the viewport or
+// the scene shown changed: the whole frame is drawn.
 
 #include <SDL.h>
 
@@ -42,9 +54,27 @@ public:
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    // Clears to black and draws the director's current frame (scene, fade, overlays).
-    // Does not present.
-    void drawFrame(const Director& director);
+    // What the last drawFrame() changed on the output.
+    struct FrameChange {
+        bool changed = false;  // anything at all: false means the output holds the frame already
+        bool whole = false;    // the whole output was drawn (else only `areas`)
+        // The areas drawn, in pixels of the viewport, apart; empty for a whole frame.
+        std::vector<SDL_Rect> areas;
+    };
+
+    // Clears to black and draws the director's current frame (scene, fade, overlays),
+    // or only what changed since the last frame (drawOnlyChanges). Does not present.
+    const FrameChange& drawFrame(const Director& director);
+    // From now on a frame draws only the areas that differ from the frame before (or
+    // nothing), with the same pixels as a whole frame. Only a renderer that keeps its
+    // output between frames may do this: a software one. Others still skip unchanged
+    // frames but draw changed ones whole.
+    void drawOnlyChanges(bool on) { onlyChanges_ = on; }
+    // The next frame is drawn whole (the window was uncovered, the output was lost).
+    void redrawAll() { redrawAll_ = true; }
+    const FrameChange& lastChange() const { return change_; }
+    // Above this share of the output's pixels changed, the whole frame is drawn.
+    static constexpr double kWholeFrameShare = 1.0 / 3.0;
 
     void drawPicture(const std::string& picture, Size size, const Affine& world, bool flipX,
                      float opacity, bool placeholder) override;
@@ -57,6 +87,9 @@ public:
         int texturesCreated = 0;  // picture textures
         int labelRenders = 0;     // label texts rendered to a texture
         int shadedInPlace = 0;    // fades and shades applied to the pixels directly
+        int wholeFrames = 0;      // frames drawn whole
+        int partialFrames = 0;    // frames drawn only where they changed
+        int unchangedFrames = 0;  // frames not drawn: nothing had changed
     };
     const Stats& stats() const { return stats_; }
     // Picture textures held now, and their bytes of pixels.
@@ -82,8 +115,32 @@ private:
         bool uniform = false;
         SDL_Color colour{0, 0, 0, 0};  // of a uniform picture
     };
+    // One draw of the frame, as it will be issued to SDL, with the pixels it may touch.
+    struct Command {
+        enum class Kind : std::uint8_t {
+            Quad,       // a texture (or, without one, a filled rectangle) over a node rectangle
+            Particles,  // a batch of particle quads
+            Shade,      // the whole output shaded in place by tables
+            BlackFill,  // the whole output filled with translucent black
+        };
+        Kind kind = Kind::Quad;
+        SDL_Texture* texture = nullptr;
+        std::uint64_t textureSerial = 0;  // tells textures apart (an address can be reused)
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Color color{255, 255, 255, 255};
+        bool flipX = false;
+        Affine world;    // Quad: node space -> canvas
+        Size size;       // Quad: the node rectangle
+        std::size_t first = 0;  // Particles: vertices in particleVertices_
+        std::size_t count = 0;
+        const ChannelTables* tables = nullptr;  // Shade
+        SDL_Rect bounds{0, 0, 0, 0};  // output pixels the command may touch
+        // Drawn clipped to an area it crosses, it gives there the pixels it gives whole.
+        bool clipSafe = true;
+    };
     struct PictureTexture {
         SDL_Texture* texture = nullptr;
+        std::uint64_t serial = 0;
         std::size_t bytes = 0;
         std::uint64_t lastFrame = 0;
         PictureLook look;
@@ -91,6 +148,7 @@ private:
     };
     struct LabelTexture {
         SDL_Texture* texture = nullptr;  // null when the text could not be rendered
+        std::uint64_t serial = 0;
         bool rendered = false;           // tried for this text: a missing font is not retried every frame
         unsigned revision = 0;
         std::string text;
@@ -101,7 +159,8 @@ private:
 
     // The picture's texture (made on first use, pre-scaled to the output when asked and
     // the renderer draws in software); null when it cannot be made.
-    SDL_Texture* pictureTexture(const std::string& picture, bool drawnAtOutputScale, PictureLook* look = nullptr);
+    SDL_Texture* pictureTexture(const std::string& picture, bool drawnAtOutputScale, PictureLook* look = nullptr,
+                                std::uint64_t* serial = nullptr);
     // *broughtDown says the picture was larger than the output and was made smaller.
     SDL_Texture* makeTexture(SDL_Surface* decoded, bool preScaled, float density, PictureLook* look = nullptr,
                              bool* broughtDown = nullptr);
@@ -115,9 +174,11 @@ private:
     static PictureLook lookOf(const SDL_Surface* argb);
     // The pixels a software renderer draws into (its queue run first); null otherwise.
     SDL_Surface* shadeTarget();
-    // Shades every pixel of the output in place as SDL would; false when it cannot (the
-    // caller draws the usual way).
+    // Writes down a shade of every pixel of the output in place as SDL would; false when
+    // it cannot be done so (the caller draws the usual way).
     bool shadeWholeOutput(ShadeKind kind, SDL_Color colour, Uint8 opacity);
+    // The surface a software renderer draws into, whatever its format; null otherwise.
+    SDL_Surface* drawnSurface();
     // How SDL would blend texture drawn as the w x h node rectangle under world, when
     // that covers the whole output unturned and SDL's way is certain; else none.
     std::optional<ShadeKind> wholeOutputShade(const Affine& world, Size size, SDL_Texture* texture) const;
@@ -133,10 +194,33 @@ private:
     // Frees every picture texture `drop` picks (by its key and entry).
     void dropTexturesIf(const std::function<bool(const std::string&, const PictureTexture&)>& drop);
     SDL_Texture* softDot();
-    // A w x h rectangle of node space at (0, 0), mapped by toPixel_ * world.
-    void drawQuad(const Affine& world, Size size, SDL_Texture* texture, SDL_Color color, bool flipX);
+    // Writes down a w x h rectangle of node space at (0, 0), mapped by toPixel_ * world.
+    void addQuad(const Affine& world, Size size, SDL_Texture* texture, std::uint64_t serial, SDL_BlendMode blend,
+                 SDL_Color color, bool flipX);
+    // Draws a command, clipped to the renderer's clip rectangle.
+    void issue(const Command& c);
+    void issueQuad(const Command& c);
+    // Draws a command that must not be cut (clipSafe false) as it is drawn whole, into
+    // only the part of it inside area.
+    void issueUncut(const Command& c, const SDL_Rect& area);
     // A turned quad in software, m mapping node space to output pixels.
     void drawTurnedQuad(const Affine& m, Size size, SDL_Texture* texture, SDL_Color color, bool flipX);
+    // Whether the quad is drawn turned: in software as triangles of its own.
+    bool drawnTurned(const Affine& world, SDL_Texture* texture) const {
+        return software_ && texture && (world.b != 0.0f || world.c != 0.0f);
+    }
+    // Whether SDL draws the quad, clipped, with the pixels it gives whole; texture w x h.
+    bool quadClipSafe(const Affine& m, Size size, bool turned, bool flipX, bool textured, int tw, int th) const;
+    // The output pixels within a box of output coordinates, a pixel wider each way.
+    SDL_Rect boundsOf(float left, float top, float right, float bottom) const;
+    static bool sameCommand(const Command& a, const std::vector<SDL_Vertex>& aVertices, const Command& b,
+                            const std::vector<SDL_Vertex>& bVertices);
+    // The areas where this frame's commands differ from the last frame's, grown so that
+    // no command that must not be cut crosses one; empty when nothing changed. whole is
+    // set when they cover too much, or when something covering the output changed.
+    std::vector<SDL_Rect> changedAreas(bool& whole) const;
+    // Whether the frame must be drawn whole whatever changed (first frame, a new output).
+    bool mustDrawWhole(bool switched, const SDL_Rect& viewport);
     static constexpr int kMaxTurnedTiles = 64;
     // Textures are at most the output's larger side (and never held below this).
     static constexpr int kMinTextureLimitSide = 1024;
@@ -160,12 +244,33 @@ private:
     const void* lastShown_ = nullptr;  // the scene the last frame showed
     std::unordered_map<const Label*, LabelTexture> labels_;
     SDL_Texture* dot_ = nullptr;
+    std::uint64_t dotSerial_ = 0;
     std::vector<SDL_Vertex> turnedVertices_;
     std::vector<int> turnedIndices_;
     bool dotTried_ = false;
     std::uint64_t frame_ = 0;
-    std::vector<SDL_Vertex> vertices_;  // reused by particle batches
-    std::vector<int> indices_;
+    std::vector<int> indices_;          // reused by particle batches
+    std::vector<Command> commands_;     // this frame's
+    std::vector<Command> previous_;     // the last frame drawn's
+    std::vector<SDL_Vertex> particleVertices_;  // this frame's particle quads
+    std::vector<SDL_Vertex> previousParticleVertices_;
+    std::uint64_t nextSerial_ = 1;
+    bool onlyChanges_ = false;
+    bool redrawAll_ = true;
+    bool havePrevious_ = false;
+    // What the last frame was drawn into: another output means a whole frame.
+    SDL_Rect lastViewport_{0, 0, 0, 0};
+    const void* lastPixels_ = nullptr;
+    Affine lastToPixel_;
+    FrameChange change_;
+    const SDL_Rect* area_ = nullptr;  // the area being drawn again; null for a whole frame
+    int surfaceW_ = 0;                // the drawn surface's size; 0 when unknown
+    int surfaceH_ = 0;
+    bool uncutAside_ = false;         // commands not to be cut are drawn whole on side_
+    SDL_Texture* side_ = nullptr;     // a render target of the drawn surface's size and format
+    int sideW_ = 0;
+    int sideH_ = 0;
+    Uint32 sideFormat_ = 0;
     Stats stats_;
 };
 

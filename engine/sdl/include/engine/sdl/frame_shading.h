@@ -34,8 +34,9 @@ enum class ShadeKind {
 // made now would be (SDL_HINT_RENDER_SCALE_QUALITY).
 std::optional<ChannelTables> workOutShade(ShadeKind kind, SDL_Color color, Uint8 opacity);
 
-// Applies the tables to every pixel of an ARGB8888 surface.
+// Applies the tables to every pixel of an ARGB8888 surface, or of an area of it.
 void applyShade(SDL_Surface* target, const ChannelTables& tables);
+void applyShade(SDL_Surface* target, const ChannelTables& tables, const SDL_Rect& area);
 
 // The tables of the shades used so far, worked out once each.
 class ShadeTables {
