@@ -41,9 +41,9 @@ constexpr float kStepOut = 90.0f;  // a step button's centre outside its row's c
 constexpr float kLabelRight = 400.0f;
 // The widths that lines of running text are wrapped to, with their sizes: the panel
 // is 960 wide with a rim of about 30, and the reset question's 820.
-constexpr float kCreditSize = 20.0f;
-constexpr float kCreditLeft = 110.0f;
-constexpr float kCreditWidth = 800.0f;
+constexpr float kCreditSize = 18.0f;
+constexpr float kCreditLeft = 90.0f;
+constexpr float kCreditWidth = 850.0f;
 constexpr float kAboutSize = 25.0f;
 constexpr float kAboutWidth = 820.0f;
 constexpr float kQuestionSize = 32.0f;

@@ -124,11 +124,15 @@ def generate(out, sheets, jobs):
             pool.map(stamps.render_to_cache, stamp_jobs(cache))
             ui = pool.map_async(ui_art.make_ui, [(res,)])
             made = pool.map(level_art.make_level, [(lv, res) for lv in LEVELS])
+            # What the finished backgrounds make is queued before the puzzles, so no
+            # worker waits alone on a long last task at the end
+            guide = pool.apply_async(guide_art.make_guide_pictures, ((res, ui_art.PAGE_COLOURS),))
+            pictures = pool.map_async(languages.make_pictures, [(lang, res) for lang in languages.LANGS])
             pool.map(puzzle_art.make_puzzle, [(p, res) for p in LEVELS])
             album = pool.map_async(album_art.make_album, [(res, tmp)])
             pool.apply(particles.make_particles, ((res,),))
-            pool.apply(guide_art.make_guide_pictures, ((res, ui_art.PAGE_COLOURS),))
-            pool.map(languages.make_pictures, [(lang, res) for lang in languages.LANGS])
+            guide.get()
+            pictures.get()
             ui.get()
             album.get()
             sound_tasks.get()

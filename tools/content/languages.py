@@ -135,15 +135,23 @@ def trimmed(x, rate, threshold=TRIM_THRESHOLD):
     return x
 
 
-def finish(raw, out, lead=NAME_LEAD):
-    """A voice line made ready: at the common rate, levelled to the voice loudness,
-    then trimmed, led in and written as MP3 (measured again as decoded)."""
+def finish(raw, out, lead=NAME_LEAD, coding=None):
+    """A voice line made ready: at the common rate, brought to the voice loudness,
+    then trimmed, led in, levelled (a short clip's loudness is that of all of it, so
+    the trim and the lead move it; its peaks are held under the ceiling here) and
+    written as MP3 (measured again as decoded). `coding`: the language's CodingShift
+    so far, which the clip is levelled over its target by."""
     import numpy as np
+    coding = coding or loudness.CodingShift()
     x, _ = loudness.read(raw, RATE, ("highpass", "60"))
-    x = trimmed(loudness.levelled(x, RATE, loudness.VOICE_LUFS, loudness.PEAK_CEILING - 0.5), RATE)
+    x = trimmed(loudness.at_loudness(x, RATE, loudness.VOICE_LUFS), RATE)
     x = np.concatenate((np.zeros(int(lead * RATE)), x))
+    lift = coding.expected()
+    x = loudness.levelled(x, RATE, loudness.VOICE_LUFS + lift, loudness.PEAK_CEILING - 0.5)
     # no tag frame: on 1,800 short clips it would cost 0.4 MB of silence
-    loudness.write_mp3(x, RATE, raw[:-8] + ".wav", out, loudness.VOICE_LUFS, ["-t", "-b", str(BITRATE), "-m", "m"])
+    miss = loudness.write_mp3(x, RATE, raw[:-8] + ".wav", out, loudness.VOICE_LUFS,
+                              ["-t", "-b", str(BITRATE), "-m", "m"])
+    coding.add(lift + miss)
 
 
 def make_language(args):
@@ -155,9 +163,10 @@ def make_language(args):
     os.makedirs(folder, exist_ok=True)
     lines = lines_for(lang, hidden)
     synthesise(lang, lines, tmp)
+    coding = loudness.CodingShift()
     for clip, _ in lines:
         lead = PRAISE_LEAD if clip in PRAISE_CLIPS and clip != "Try again" else NAME_LEAD
-        finish(os.path.join(tmp, clip + ".raw.wav"), os.path.join(folder, clip + ".mp3"), lead)
+        finish(os.path.join(tmp, clip + ".raw.wav"), os.path.join(folder, clip + ".mp3"), lead, coding)
 
 
 def make_locked_sound(tmp, res):

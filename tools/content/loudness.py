@@ -8,6 +8,7 @@ sox decodes; numpy does the arithmetic, so the generator that levels the clips a
 check_content.py that checks them measure alike.
 """
 
+import functools
 import math
 import subprocess
 import wave
@@ -56,9 +57,10 @@ def _biquad_response(b, a, freqs, rate):
     return (b[0] + b[1] * z + b[2] * z * z) / (a[0] + a[1] * z + a[2] * z * z)
 
 
-def k_weighted(x, rate):
-    """x through the K-weighting (its two biquads' magnitude, applied over the whole
-    clip: loudness sums power, so their phase does not matter)."""
+@functools.lru_cache(maxsize=64)
+def _k_weighting(n, rate):
+    """The K-weighting's magnitude at the bins of an n-point real FFT (clips of one
+    length share it)."""
     f0, gain, q = 1681.974450955533, 3.999843853973347, 0.7071752369554196
     k = math.tan(math.pi * f0 / rate)
     vh = 10 ** (gain / 20)
@@ -69,10 +71,15 @@ def k_weighted(x, rate):
     k = math.tan(math.pi * f0 / rate)
     hp_a = (1 + k / q + k * k, 2 * (k * k - 1), 1 - k / q + k * k)
     hp_b = (hp_a[0], -2 * hp_a[0], hp_a[0])
-    n = 1 << max(10, int(math.ceil(math.log2(len(x) + rate // 10))))
     freqs = np.fft.rfftfreq(n, 1 / rate)
-    h = np.abs(_biquad_response(shelf_b, shelf_a, freqs, rate) * _biquad_response(hp_b, hp_a, freqs, rate))
-    return np.fft.irfft(np.fft.rfft(x, n) * h, n)[:len(x)]
+    return np.abs(_biquad_response(shelf_b, shelf_a, freqs, rate) * _biquad_response(hp_b, hp_a, freqs, rate))
+
+
+def k_weighted(x, rate):
+    """x through the K-weighting (its two biquads' magnitude, applied over the whole
+    clip: loudness sums power, so their phase does not matter)."""
+    n = 1 << max(10, int(math.ceil(math.log2(len(x) + rate // 10))))
+    return np.fft.irfft(np.fft.rfft(x, n) * _k_weighting(n, rate), n)[:len(x)]
 
 
 def integrated(x, rate):
@@ -113,40 +120,82 @@ def true_peak(x):
     return db(float(np.max(peaks_between(x)))) if len(x) else -math.inf
 
 
-def limited(x, rate, ceiling_db, lookahead=0.005):
+def limited(x, rate, ceiling_db, lookahead=0.005, peaks=None):
     """x with its peaks held under the ceiling: the gain that each sample needs, held
     over a few milliseconds before and after and eased, so the limiting neither clicks
-    nor pumps. Samples already under the ceiling pass unchanged."""
+    nor pumps. Samples already under the ceiling pass unchanged. `peaks`: x's
+    peaks_between, when already known."""
     ceiling = 10 ** (ceiling_db / 20)
-    need = np.minimum(1.0, ceiling / np.maximum(peaks_between(x), 1e-12))
+    need = np.minimum(1.0, ceiling / np.maximum(peaks_between(x) if peaks is None else peaks, 1e-12))
     if np.all(need >= 1.0):
         return x
     w = max(1, int(lookahead * rate))
-    padded = np.concatenate((np.ones(w), need, np.ones(w)))
-    held = np.min(np.lib.stride_tricks.sliding_window_view(padded, 2 * w + 1), axis=1)
-    eased = np.convolve(np.concatenate((np.ones(w), held, np.ones(w))), np.ones(2 * w + 1) / (2 * w + 1), "valid")
+    held = running_min(np.concatenate((np.ones(w), need, np.ones(w))), 2 * w + 1)
+    sums = np.concatenate(([0.0], np.cumsum(np.concatenate((np.ones(w), held, np.ones(w))))))
+    eased = (sums[2 * w + 1:] - sums[:-2 * w - 1]) / (2 * w + 1)
     return x * np.minimum(eased, held)
+
+
+def running_min(v, width):
+    """The least of every `width` neighbours of v (len(v) - width + 1 values), in time
+    linear in len(v): minima running forwards and backwards within blocks of that
+    width, each window spanning one block's end and the next one's start."""
+    n = len(v)
+    blocks = -(-n // width)
+    padded = np.concatenate((v, np.full(blocks * width - n, np.inf))).reshape(blocks, width)
+    forwards = np.minimum.accumulate(padded, axis=1).ravel()
+    backwards = np.minimum.accumulate(padded[:, ::-1], axis=1)[:, ::-1].ravel()
+    return np.minimum(backwards[:n - width + 1], forwards[width - 1:n])
+
+
+def at_loudness(x, rate, target_lufs):
+    """x with the gain that brings it to the target loudness (its peaks may pass full
+    scale: these are floats, to be levelled before they are written)."""
+    now = integrated(x, rate)
+    return x * 10 ** ((target_lufs - now) / 20) if math.isfinite(now) else x
 
 
 def levelled(x, rate, target_lufs, ceiling_db):
     """x brought to the target loudness with its true peak under the ceiling (the
-    loudest peaks limited where the gain alone would pass it)."""
+    loudest peaks limited where the gain alone would pass it). A gain moves the
+    loudness by itself exactly (both gates are relative to the sound, or far under it),
+    so only a clip that had to be limited is measured again."""
     for _ in range(3):
         now = integrated(x, rate)
-        if not math.isfinite(now):
+        if not math.isfinite(now) or abs(now - target_lufs) < 0.1 and true_peak(x) <= ceiling_db:
             return x
         x = x * 10 ** ((target_lufs - now) / 20)
-        if true_peak(x) > ceiling_db:
-            x = limited(x, rate, ceiling_db - 0.6)
-        if abs(integrated(x, rate) - target_lufs) < 0.1:
-            break
+        peaks = peaks_between(x)
+        if db(float(np.max(peaks))) <= ceiling_db:
+            return x
+        x = limited(x, rate, ceiling_db - 0.6, peaks=peaks)
     return x
+
+
+class CodingShift:
+    """How much quieter clips come back from the coding (its low-pass takes some of
+    their energy), averaged over those written so far; a clip levelled that much over
+    its target mostly lands on it at the first encoding. Kept for one task's clips in
+    their order, so a run repeats exactly."""
+
+    def __init__(self):
+        self.total = 0.0
+        self.count = 0
+
+    def expected(self):
+        return self.total / self.count if self.count else 0.0
+
+    def add(self, shift):
+        self.total += shift
+        self.count += 1
 
 
 def write_mp3(x, rate, wav, out, target_lufs, lame_args):
     """x written as MP3 at the target loudness and under the peak ceiling as decoded:
     the coding (its delay, padding and ripple) moves both a little, so the decoded
-    file is measured and the clip written again with the difference made good."""
+    file is measured and the clip written again with the difference made good.
+    Returns how far under the target the first encoding came out (dB)."""
+    first = None
     for attempt in range(6):
         if attempt == 5:
             # still over after the limiting: quieter by what is left, whatever the loudness
@@ -155,14 +204,16 @@ def write_mp3(x, rate, wav, out, target_lufs, lame_args):
         subprocess.run(["lame", "--quiet", "--noreplaygain", *lame_args, wav, out], check=True, capture_output=True)
         y, _ = read(out, rate)
         miss = target_lufs - integrated(y, rate)
+        first = miss if first is None else first
         over = true_peak(y) - (PEAK_CEILING - 0.05)
         if (abs(miss) < 0.4 or attempt == 5) and over <= 0:
-            return
+            return first
         if over > 0 and miss > -over:
             # louder would pass the ceiling: the peaks come down instead
             x = limited(x * 10 ** (max(miss, 0.0) / 20), rate, true_peak(x) - over - 0.3)
         else:
             x = x * 10 ** (miss / 20)
+    return first
 
 
 def envelope(x, rate, window=0.01):

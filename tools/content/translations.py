@@ -351,6 +351,11 @@ SAID = {
         "le ballon de foot": "le ballon de foute",
         "la batte de baseball": "la batte de bèzebol",
         "le gant de baseball": "le gant de bèzebol",
+        # the final s of nounours and the f of surf are said; xylophone starts with ks
+        "le nounours": "le nounourse",
+        "la planche de surf": "la planche de surfe",
+        "le xylophone": "le ksilophone",
+        "la pizza": "la pidza",
     },
     "de": {
         "das Rentier": "das [[r'Ent,i:r]]",
@@ -380,6 +385,46 @@ SAID = {
         "der Truthahn": "der [[tr'u:tha:n]]",
         "der Delfin": "der [[dElf'i:n]]",
         "das Bonbon": "das [[bONb'ON]]",
+        # compounds stressed on their first part (the voice stressed a later one)
+        "die Erdbeere": "die [['e:rtbe:R@]]",
+        "die Mikrowelle": "die [[m'i:kro:vEl@]]",
+        "die Bohrmaschine": "die [[b'o:rmaS,i:n@]]",
+        "der Regenbogen": "der [[r'e:g@nbo:g@n]]",
+        "das Surfbrett": "das [[s'WrfbrEt]]",
+        # stress where German puts it
+        "die Ananas": "die [['ananas]]",
+        "die Planierraupe": "die [[plan'i:rraUp@]]",
+        "der Radiergummi": "der [[rad'i:rgUmi]]",
+        "die Limonade": "die [[li:mo:n'A:d@]]",
+        # long vowels the voice said short
+        "das Zebra": "das [[ts'e:bra]]",
+        "das Nashorn": "das [[n'A:sh,Orn]]",
+        "das Iglu": "das [['i:glu]]",
+        "der Satellit": "der [[zat@l'i:t]]",
+        "der Fußball": "der [[f'u:sbal]]",
+        "der Türkranz": "der [[t'y:rkrants]]",
+        "das Brathähnchen": "das [[br'a:thE:nC@n]]",
+        "der Kuchen": "der [[k'u:x@n]]",
+        "der Kirschkuchen": "der [[k'IrSku:x@n]]",
+        "der Apfelkuchen": "der [['apf@lku:x@n]]",
+        "die Pfannkuchen": "die [[pf'anku:x@n]]",
+        # the g after ng, which the voice dropped
+        "das Känguru": "das [[k'ENgu:ru:]]",
+        "der Flamingo": "der [[flam'INgo:]]",
+        "der Pinguin": "der [[p'INgu,i:n]]",
+        "das Fernglas": "das [[f'Erngla:s]]",
+        # where the parts meet: Quietsch-ente, Tennis-schläger, Liebes-äpfel, Gänse-,
+        # Ziegel-, and the silent h of Weihnachts-
+        "die Quietscheente": "die [[kv'i:tS@,Ent@]]",
+        "der Tennisschläger": "der [[t'EnIsSlE:g3]]",
+        "die Liebesäpfel": "die [[l'i:b@s,Epf@l]]",
+        "das Gänseblümchen": "das [[g'Enz@bly:mC@n]]",
+        "der Ziegelstein": "der [[ts'i:g@lStaIn]]",
+        "der Weihnachtsmann": "der [[v'aInaxtsman]]",
+        "der Weihnachtsbaum": "der [[v'aInaxtsbaUm]]",
+        "die Weihnachtsmütze": "die [[v'aInaxtsmyts@]]",
+        # Chili with tsch, as German says it
+        "der Chili": "der [[tS'i:li]]",
     },
     "es": {
         "el pretzel": "el prétsel",
