@@ -116,6 +116,15 @@ MENDS = {
               '<path d="M50 1040 L150 1040 L150 1100 L50 1100 Z M644 1040 L744 1040 L744 1100 L644 1100 Z" fill="#ffffff"/>'
               '<circle cx="96" cy="1140" r="52" fill="#2b2118"/>'
               '<circle cx="698" cy="1140" r="52" fill="#2b2118"/></g>'),
+    "oc/animals/mammals/cartoon_squirrel_mike_sm1.svg": Mend(
+        "the grey fur coloured a red squirrel's russet",
+        colours={"#b2b2b2": "#c8642a", "#ededed": "#f6d2a8", "#4e4e4e": "#7a3a14"}),
+    "oc/tools/stefan_graubner_stefan_g_01.svg": Mend(
+        "the see-through ruler filled wooden yellow",
+        styles={"rect4712": "fill:#f7cf45"}),
+    "oc/food/breads_and_carbs/potato_chips.svg": Mend(
+        "the pale crisps coloured golden",
+        colours={"#e4e877": "#f5c542"}),
 }
 
 
