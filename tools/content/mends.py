@@ -125,6 +125,21 @@ MENDS = {
     "oc/food/breads_and_carbs/potato_chips.svg": Mend(
         "the pale crisps coloured golden",
         colours={"#e4e877": "#f5c542"}),
+    "oc/people/alien_peterm_01.svg": Mend(
+        "the alien's head given a green body, arms and legs, drawn under it in its colours",
+        canvas=(794, 1010),
+        under='<g stroke="#000000" stroke-width="12" stroke-linejoin="round" stroke-linecap="round">'
+              '<path d="M300 650 C220 690 190 760 170 820" fill="none" stroke-width="62"/>'
+              '<path d="M300 650 C220 690 190 760 170 820" fill="none" stroke="#46eb0f" stroke-width="38"/>'
+              '<path d="M430 650 C510 690 540 760 560 820" fill="none" stroke-width="62"/>'
+              '<path d="M430 650 C510 690 540 760 560 820" fill="none" stroke="#46eb0f" stroke-width="38"/>'
+              '<path d="M320 840 L300 960 M410 840 L430 960" fill="none" stroke-width="62"/>'
+              '<path d="M320 840 L300 960 M410 840 L430 960" fill="none" stroke="#46eb0f" stroke-width="38"/>'
+              '<ellipse cx="365" cy="720" rx="112" ry="150" fill="#46eb0f"/>'
+              '<ellipse cx="280" cy="975" rx="56" ry="26" fill="#18f30f"/>'
+              '<ellipse cx="450" cy="975" rx="56" ry="26" fill="#18f30f"/>'
+              '<circle cx="170" cy="830" r="30" fill="#18f30f"/>'
+              '<circle cx="560" cy="830" r="30" fill="#18f30f"/></g>'),
 }
 
 
