@@ -964,7 +964,7 @@ FrameRenderer::PictureLook FrameRenderer::lookOf(const SDL_Surface* argb) {
 SDL_Surface* FrameRenderer::shadeTarget() {
     SDL_Surface* target = drawnSurface();
     if (!target || target->w != outputW_ || target->h != outputH_ || SDL_MUSTLOCK(target) ||
-        target->format->format != SDL_PIXELFORMAT_ARGB8888)
+        !isShadeFormat(target->format->format))
         return nullptr;
     return target;
 }
@@ -972,7 +972,7 @@ SDL_Surface* FrameRenderer::shadeTarget() {
 bool FrameRenderer::shadeWholeOutput(ShadeKind kind, SDL_Color colour, Uint8 opacity) {
     SDL_Surface* target = shadeTarget();
     if (!target) return false;
-    const ChannelTables* tables = shades_.find(kind, colour, opacity);
+    const ChannelTables* tables = shades_.find(kind, colour, opacity, target->format->format);
     if (!tables) return false;
     Command c;
     c.kind = Command::Kind::Shade;

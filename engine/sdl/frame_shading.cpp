@@ -53,8 +53,11 @@ bool shadeStrip(ShadeKind kind, SDL_Color color, Uint8 opacity, SDL_Surface* str
 
 }  // namespace
 
-std::optional<ChannelTables> workOutShade(ShadeKind kind, SDL_Color color, Uint8 opacity) {
-    SDL_Surface* strip = SDL_CreateRGBSurfaceWithFormat(0, kStripWidth, kStripRows, 32, SDL_PIXELFORMAT_ARGB8888);
+bool isShadeFormat(Uint32 format) { return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888; }
+
+std::optional<ChannelTables> workOutShade(ShadeKind kind, SDL_Color color, Uint8 opacity, Uint32 format) {
+    if (!isShadeFormat(format)) return std::nullopt;
+    SDL_Surface* strip = SDL_CreateRGBSurfaceWithFormat(0, kStripWidth, kStripRows, 32, format);
     if (!strip) return std::nullopt;
     for (int y = 0; y < kStripRows; ++y) {
         for (int x = 0; x < kStripWidth; ++x) row(strip, y)[x] = stripValue(x, y);
@@ -88,7 +91,7 @@ void applyShade(SDL_Surface* target, const ChannelTables& t) {
 }
 
 void applyShade(SDL_Surface* target, const ChannelTables& t, const SDL_Rect& area) {
-    if (!target || target->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    if (!target || !isShadeFormat(target->format->format)) return;
     const SDL_Rect all{0, 0, target->w, target->h};
     SDL_Rect in{};
     if (!SDL_IntersectRect(&area, &all, &in)) return;
@@ -103,15 +106,16 @@ void applyShade(SDL_Surface* target, const ChannelTables& t, const SDL_Rect& are
     }
 }
 
-const ChannelTables* ShadeTables::find(ShadeKind kind, SDL_Color color, Uint8 opacity) {
+const ChannelTables* ShadeTables::find(ShadeKind kind, SDL_Color color, Uint8 opacity, Uint32 format) {
     const char* hint = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
     const bool nearest = !hint || *hint == '\0' || SDL_strcmp(hint, "0") == 0 || SDL_strcmp(hint, "nearest") == 0;
-    const std::uint64_t key = (static_cast<std::uint64_t>(nearest) << 48) | (static_cast<std::uint64_t>(kind) << 40) |
+    const std::uint64_t key = (static_cast<std::uint64_t>(format == SDL_PIXELFORMAT_RGB888) << 49) |
+                              (static_cast<std::uint64_t>(nearest) << 48) | (static_cast<std::uint64_t>(kind) << 40) |
                               (static_cast<std::uint64_t>(color.a) << 32) | (static_cast<std::uint64_t>(color.r) << 24) |
                               (static_cast<std::uint64_t>(color.g) << 16) | (static_cast<std::uint64_t>(color.b) << 8) |
                               opacity;
     auto it = known_.find(key);
-    if (it == known_.end()) it = known_.emplace(key, workOutShade(kind, color, opacity)).first;
+    if (it == known_.end()) it = known_.emplace(key, workOutShade(kind, color, opacity, format)).first;
     return it->second ? &*it->second : nullptr;
 }
 

@@ -40,13 +40,13 @@ std::string firstDifference(const SDL_Surface* a, const SDL_Surface* b) {
     return "none";
 }
 
-// A frame buffer of its own software renderer; with bars, the picture sits in a
-// viewport between them, as full screen draws it.
+// A frame buffer of its own software renderer, in a headless frame's format or a
+// window's; with bars, the picture sits in a viewport between them, as full screen draws it.
 struct Output {
-    Output(engine::Size pixels, int bars) {
+    Output(engine::Size pixels, int bars, Uint32 format) {
         const int w = static_cast<int>(pixels.width);
         const int h = static_cast<int>(pixels.height);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w + 2 * bars, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w + 2 * bars, h, 32, format);
         renderer = SDL_CreateSoftwareRenderer(surface);
         if (bars > 0) {
             const SDL_Rect picture{bars, 0, w, h};
@@ -148,21 +148,26 @@ struct Cast {
 };
 
 TEST_F(ChangedAreasTest, DrawingOnlyWhatChangedGivesTheWholeFramesPixels) {
-    // Headless shots scale by the nearest pixel, a window filters; full screen draws
-    // between bars (there a command not to be cut makes its area grow).
+    // Headless shots scale by the nearest pixel into ARGB8888, a window filters into its
+    // surface's format (often RGB888); full screen draws between bars (there a command
+    // not to be cut makes its area grow).
+    constexpr Uint32 kHeadless = SDL_PIXELFORMAT_ARGB8888;
+    constexpr Uint32 kWindow = SDL_PIXELFORMAT_RGB888;
     const struct {
         const char* scaling;
         engine::Size pixels;
         int bars;
-    } outputs[] = {{"nearest", {1024, 768}, 0}, {"nearest", {1920, 1080}, 0}, {"linear", {1920, 1080}, 0},
-                   {"nearest", {2048, 1536}, 0}, {"linear", {1024, 768}, 64}};
-    for (const auto& [scaling, pixels, bars] : outputs) {
+        Uint32 format;
+    } outputs[] = {{"nearest", {1024, 768}, 0, kHeadless}, {"nearest", {1920, 1080}, 0, kHeadless},
+                   {"linear", {1920, 1080}, 0, kWindow},   {"nearest", {2048, 1536}, 0, kHeadless},
+                   {"linear", {1024, 768}, 0, kWindow},    {"linear", {1024, 768}, 64, kWindow}};
+    for (const auto& [scaling, pixels, bars, format] : outputs) {
         SCOPED_TRACE(std::string(scaling) + " " + std::to_string(static_cast<int>(pixels.width)) + " bars " +
-                     std::to_string(bars));
+                     std::to_string(bars) + " " + SDL_GetPixelFormatName(format));
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scaling);
         useCanvas(pixels);
-        Output changes(pixels, bars);
-        Output whole(pixels, bars);
+        Output changes(pixels, bars, format);
+        Output whole(pixels, bars, format);
         changes.frame->drawOnlyChanges(true);
 
         Cast cast;

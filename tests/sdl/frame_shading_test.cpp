@@ -65,21 +65,39 @@ void drawTheUsualWay(const ShadeCase& c, SDL_Surface* target) {
 
 class ShadeTest : public ::testing::TestWithParam<ShadeCase> {};
 
+// Headless frames are ARGB8888, a window's surface is often RGB888.
+SDL_Surface* noiseIn(Uint32 format) {
+    SDL_Surface* argb = noise(301, 203, 7, false);
+    if (format == SDL_PIXELFORMAT_ARGB8888) return argb;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(argb, format, 0);
+    SDL_FreeSurface(argb);
+    return converted;
+}
+
 TEST_P(ShadeTest, TablesGiveSdlsOwnPixels) {
     const ShadeCase& c = GetParam();
-    for (const char* scaling : {"nearest", "linear"}) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scaling);
-        SDL_Surface* usual = noise(301, 203, 7, false);
-        SDL_Surface* shaded = noise(301, 203, 7, false);
-        drawTheUsualWay(c, usual);
-        const auto tables = engine::sdl::workOutShade(c.kind, c.colour, c.opacity);
-        ASSERT_TRUE(tables.has_value()) << scaling;
-        engine::sdl::applyShade(shaded, *tables);
-        EXPECT_TRUE(samePixels(usual, shaded)) << scaling;
-        SDL_FreeSurface(usual);
-        SDL_FreeSurface(shaded);
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        for (const char* scaling : {"nearest", "linear"}) {
+            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " " + scaling);
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scaling);
+            SDL_Surface* usual = noiseIn(format);
+            SDL_Surface* shaded = noiseIn(format);
+            drawTheUsualWay(c, usual);
+            const auto tables = engine::sdl::workOutShade(c.kind, c.colour, c.opacity, format);
+            ASSERT_TRUE(tables.has_value());
+            engine::sdl::applyShade(shaded, *tables);
+            EXPECT_TRUE(samePixels(usual, shaded));
+            SDL_FreeSurface(usual);
+            SDL_FreeSurface(shaded);
+        }
     }
     SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+}
+
+TEST(ShadeFormatTest, OnlyFormatsWithTheColoursInTheSameBytesAreShaded) {
+    EXPECT_TRUE(engine::sdl::workOutShade(ShadeKind::Fill, {0, 0, 0, 128}, 255, SDL_PIXELFORMAT_RGB888).has_value());
+    EXPECT_FALSE(engine::sdl::workOutShade(ShadeKind::Fill, {0, 0, 0, 128}, 255, SDL_PIXELFORMAT_ABGR8888).has_value());
+    EXPECT_FALSE(engine::sdl::workOutShade(ShadeKind::Fill, {0, 0, 0, 128}, 255, SDL_PIXELFORMAT_RGB565).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,19 +29,25 @@ enum class ShadeKind {
     PictureScaled,  // the same picture scaled onto exactly the output, blended as it is scaled
 };
 
-// What a shade of colour (straight alpha) at opacity does to each channel value; none
-// when SDL's answer depends on the pixel's place. Pictures are scaled as the textures
-// made now would be (SDL_HINT_RENDER_SCALE_QUALITY).
-std::optional<ChannelTables> workOutShade(ShadeKind kind, SDL_Color color, Uint8 opacity);
+// The formats shades work on: 32-bit pixels with the colours in the same bytes (a
+// window's surface is often RGB888, whose top byte is unused).
+bool isShadeFormat(Uint32 format);
 
-// Applies the tables to every pixel of an ARGB8888 surface, or of an area of it.
+// What a shade of colour (straight alpha) at opacity does to each channel value of a
+// pixel of the given format; none when SDL's answer depends on the pixel's place, or
+// for another format. Pictures are scaled as the textures made now would be
+// (SDL_HINT_RENDER_SCALE_QUALITY).
+std::optional<ChannelTables> workOutShade(ShadeKind kind, SDL_Color color, Uint8 opacity,
+                                          Uint32 format = SDL_PIXELFORMAT_ARGB8888);
+
+// Applies the tables to every pixel of a surface of a shade format, or of an area of it.
 void applyShade(SDL_Surface* target, const ChannelTables& tables);
 void applyShade(SDL_Surface* target, const ChannelTables& tables, const SDL_Rect& area);
 
 // The tables of the shades used so far, worked out once each.
 class ShadeTables {
 public:
-    const ChannelTables* find(ShadeKind kind, SDL_Color color, Uint8 opacity);
+    const ChannelTables* find(ShadeKind kind, SDL_Color color, Uint8 opacity, Uint32 format);
 
 private:
     std::map<std::uint64_t, std::optional<ChannelTables>> known_;
