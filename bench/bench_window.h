@@ -1,7 +1,8 @@
 #pragma once
 // A real window for the benchmarks that present what they draw: the renderer the
 // game's window would choose on this display (engine/sdl/window_renderer.h), the
-// director's frame drawn and presented, waiting events taken and dropped.
+// director's frame drawn and shown as the game's window does (only what changed),
+// waiting events taken and dropped.
 
 #include <SDL.h>
 
@@ -29,6 +30,8 @@ public:
         if (!renderer_) return false;
         name_ = made.name + (made.vsync ? ", vsync" : "");
         frame_ = std::make_unique<engine::sdl::FrameRenderer>(renderer_);
+        // As the game's window draws: only what changed.
+        frame_->drawOnlyChanges(true);
         return true;
     }
     ~BenchWindow() {
@@ -42,8 +45,8 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
-        frame_->drawFrame(engine::director());
-        SDL_RenderPresent(renderer_);
+        if (!engine::sdl::showDrawn(window_, renderer_, frame_->drawFrame(engine::director()), SDL_Point{0, 0}))
+            frame_->redrawAll();
     }
 
 private:

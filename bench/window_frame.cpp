@@ -1,6 +1,6 @@
 // The whole frame of the game's window over each screen's busy cycle, as the desktop
 // runs it: every waiting event taken, the adverts and overlays stepped, the director's
-// tick, the draw and the present. The window and renderer are the ones the game would
+// tick, the draw of what changed and its showing. The window and renderer are the ones the game would
 // choose on this display (engine/sdl/window_renderer.h). Counters: p50, p90 and maximum
 // of the whole frame and of the present alone, over 600 frames, at 1024x768 and
 // 2048x1536. Needs a display: run under xvfb-run -s "-screen 0 2100x1600x24".
@@ -50,6 +50,7 @@ void BM_WindowFrame(benchmark::State& state, Screen screen) {
     bench::FrameSamples present;
     {
         engine::sdl::FrameRenderer frame(window.renderer);
+        frame.drawOnlyChanges(true);  // as the game's window draws
         frame.drawFrame(engine::director());
         SDL_RenderPresent(window.renderer);
         const float dt = bench::kFrameSeconds;
@@ -62,9 +63,9 @@ void BM_WindowFrame(benchmark::State& state, Screen screen) {
             engine::ads().update(dt);
             engine::director().tickOverlays(dt);
             busy.frame();
-            frame.drawFrame(engine::director());
+            const engine::sdl::FrameRenderer::FrameChange& change = frame.drawFrame(engine::director());
             const auto presenting = std::chrono::steady_clock::now();
-            SDL_RenderPresent(window.renderer);
+            if (!engine::sdl::showDrawn(window.window, window.renderer, change, SDL_Point{0, 0})) frame.redrawAll();
             const double total = bench::secondsSince(start);
             state.SetIterationTime(total);
             whole.add(total);

@@ -246,20 +246,5 @@ void WindowLoop::draw() {
 
 void WindowLoop::drawChanges() {
     const engine::sdl::FrameRenderer::FrameChange& change = frame_.drawFrame(engine::director());
-    if (!change.changed) return;
-    if (change.whole) {
-        SDL_RenderPresent(renderer_);
-        return;
-    }
-    // Only a software renderer draws part of a frame: its window surface shows the
-    // areas drawn, moved by where the picture sits in the window.
-    SDL_RenderFlush(renderer_);
-    shownAreas_.clear();
-    for (SDL_Rect area : change.areas) {
-        area.x += picture_.x;
-        area.y += picture_.y;
-        shownAreas_.push_back(area);
-    }
-    if (SDL_UpdateWindowSurfaceRects(window_, shownAreas_.data(), static_cast<int>(shownAreas_.size())) != 0)
-        frame_.redrawAll();
+    if (!engine::sdl::showDrawn(window_, renderer_, change, SDL_Point{picture_.x, picture_.y})) frame_.redrawAll();
 }

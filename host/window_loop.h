@@ -6,7 +6,6 @@
 #include <SDL.h>
 
 #include <map>
-#include <vector>
 
 #include "engine/application.h"
 #include "engine/input.h"
@@ -76,6 +75,5 @@ private:
     bool away_ = false;       // minimised, hidden or sent to the background by the system
     bool minimised_ = false;  // nothing to draw
     std::map<SDL_FingerID, int> fingers_;
-    std::vector<SDL_Rect> shownAreas_;  // reused: the areas drawn, in window pixels
     int nextFingerTouch_ = 1;  // touch 0 is the mouse
 };

@@ -1007,4 +1007,23 @@ std::optional<ShadeKind> FrameRenderer::wholeOutputShade(const Affine& world, Si
     return std::nullopt;
 }
 
+bool showDrawn(SDL_Window* window, SDL_Renderer* renderer, const FrameRenderer::FrameChange& change,
+               SDL_Point pictureAt) {
+    if (!change.changed) return true;
+    if (change.whole) {
+        SDL_RenderPresent(renderer);
+        return true;
+    }
+    // Only a software renderer draws part of a frame: its window surface shows the areas.
+    SDL_RenderFlush(renderer);
+    if (pictureAt.x == 0 && pictureAt.y == 0)
+        return SDL_UpdateWindowSurfaceRects(window, change.areas.data(), static_cast<int>(change.areas.size())) == 0;
+    std::vector<SDL_Rect> shown = change.areas;
+    for (SDL_Rect& area : shown) {
+        area.x += pictureAt.x;
+        area.y += pictureAt.y;
+    }
+    return SDL_UpdateWindowSurfaceRects(window, shown.data(), static_cast<int>(shown.size())) == 0;
+}
+
 }  // namespace engine::sdl

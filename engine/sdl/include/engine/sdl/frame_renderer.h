@@ -274,4 +274,11 @@ private:
     Stats stats_;
 };
 
+// Shows in window what renderer's last frame drew: nothing when nothing changed, the
+// whole frame through SDL_RenderPresent, or only the areas drawn (moved by where the
+// picture sits in the window). False when the areas could not be shown: the next frame
+// should then be drawn whole.
+bool showDrawn(SDL_Window* window, SDL_Renderer* renderer, const FrameRenderer::FrameChange& change,
+               SDL_Point pictureAt);
+
 }  // namespace engine::sdl
