@@ -130,7 +130,8 @@ def clipart_authors(files):
             names.add(name)
         else:
             unsigned += 1
-    lines = ["The drawings' authors, who dedicated them to the public domain:"] + sorted(names, key=str.casefold)
+    # by name whatever its case; names that differ only in case in a fixed order too (a set's order changes from run to run)
+    lines = ["The drawings' authors, who dedicated them to the public domain:"] + sorted(names, key=lambda n: (n.casefold(), n))
     if unsigned:
         lines.append(f"and the authors of {unsigned} unsigned drawings")
     return lines
