@@ -286,6 +286,16 @@ async function languages(options, shots) {
     check(back.start === "fr" && back.startWords === "fr" && back.words.split(",").includes("fr") &&
           back.state.language === "fr",
           "the returning visit starts with French's words alone", JSON.stringify(back));
+
+    // The page's copy lost (its storage cleared, the game's kept): the page guesses German,
+    // and the game waits for French's words before its first frame.
+    await page.evaluate(() => localStorage.removeItem("hidden-objects-language"));
+    await page.reload();
+    await player.start();
+    const lost = await wordsNow(page, codes);
+    check(lost.startWords === "de" && lost.state.language === "fr" && lost.words.split(",").includes("fr") &&
+          lost.state.placeholders === 0 && lost.stored === "fr",
+          "with the page's copy lost, the first frame still waits for the game's French words", JSON.stringify(lost));
   } finally {
     await browser.close();
     await server.stop();

@@ -151,6 +151,8 @@
   // ---- the levels' packages, one by one once the first frame is up ----
   const waitingPackages = new Map();  // data file name -> resolve, until its files are in place
   function watchPackages() {
+    if (page.watchingPackages) return;
+    page.watchingPackages = true;
     const remove = Module.removeRunDependency;
     Module.removeRunDependency = function (id) {
       const result = remove.apply(this, arguments);
@@ -271,6 +273,7 @@
       return 1;
     }
     veil(true);
+    watchPackages();  // before the first frame too: a launch may wait for these words
     loadWords(list, buffers, shown)
       .catch((e) => console.warn("the words of " + shown + " could not be loaded: " + e.message))
       .then(() => {
