@@ -86,6 +86,19 @@ std::vector<std::string> wrapped(const std::string& text, float size, float widt
     return lines;
 }
 
+// As wrapped, in as few lines but each as narrow as they can be, so a paragraph has no
+// short last line: the narrowest width (to a pixel) that needs no more lines.
+std::vector<std::string> wrappedEvenly(const std::string& text, float size, float width) {
+    const std::size_t count = wrapped(text, size, width).size();
+    float fits = width;
+    float tooNarrow = width / 2;
+    while (fits - tooNarrow > 1.0f) {
+        const float middle = (fits + tooNarrow) / 2;
+        (wrapped(text, size, middle).size() <= count ? fits : tooNarrow) = middle;
+    }
+    return wrapped(text, size, fits);
+}
+
 std::vector<std::string> creditLinesFromFile() {
     std::vector<std::string> out;
     const std::optional<std::string> path = engine::assets().resolve("CREDITS");
@@ -221,7 +234,8 @@ engine::Layer* SettingsScreen::addView(const std::string& name, int z, float sha
 bool SettingsScreen::buildConfirm() {
     confirmLayer = addView("ConfirmReset", 5, 0.5f, {820, 360});
     if (!confirmLayer) return false;
-    const std::vector<std::string> question = wrapped(text(Text::Text_ResetQuestion), kQuestionSize, kQuestionWidth);
+    const std::vector<std::string> question =
+        wrappedEvenly(text(Text::Text_ResetQuestion), kQuestionSize, kQuestionWidth);
     for (std::size_t i = 0; i < question.size(); ++i)
         addText(*confirmLayer, question[i], {512, 470 - 44 * static_cast<float>(i)}, kQuestionSize);
     confirmYesButton = addButton(*confirmLayer, text(Text::Text_ResetYes), {352, 300}, {300, 72});
@@ -238,7 +252,7 @@ bool SettingsScreen::buildAbout() {
     // For parents: what the game is, what it sends and shows, its licences in short.
     float y = 615;
     for (const Text paragraph : {Text::Text_AboutGame, Text::Text_AboutPrivacy, Text::Text_AboutLicences}) {
-        for (const std::string& line : wrapped(text(paragraph), kAboutSize, kAboutWidth)) {
+        for (const std::string& line : wrappedEvenly(text(paragraph), kAboutSize, kAboutWidth)) {
             aboutText.push_back(addText(*aboutLayer, line, {512, y}, kAboutSize));
             y -= 33;
         }
