@@ -117,6 +117,12 @@ const FrameRenderer::FrameChange& FrameRenderer::drawFrame(const Director& direc
     commands_.clear();
     particleVertices_.clear();
     director.draw(*this);
+    // A fade is drawn whole frame by frame and its two scenes hold the most textures:
+    // the side texture (a frame's worth of pixels) is not kept through it.
+    if (side_ && (switched || director.isInFade())) {
+        SDL_DestroyTexture(side_);
+        side_ = nullptr;
+    }
     const SDL_Rect drawnViewport{viewport.x, viewport.y, w, h};
     bool whole = mustDrawWhole(switched, drawnViewport);
     lastViewport_ = drawnViewport;
