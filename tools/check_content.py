@@ -73,9 +73,9 @@ WORLD_ORDER = 4             # times larger in the world: then never drawn smalle
 # place of its kind in the scene, may not look like a hidden thing and appears in at
 # most four levels.
 MIN_CROWD_KINDS = 6
-# The space level: the packages hold no space drawings but rockets that are neither a
-# kind of thing hidden somewhere nor a look-alike of one of its planets, moon and sun.
-FEWER_CROWD_KINDS = {10: 3}
+# Levels allowed fewer crowd drawings than MIN_CROWD_KINDS (none now: the space level's
+# rockets have astronauts, comets, flying saucers and moon rocks drawn for the game beside them).
+FEWER_CROWD_KINDS = {}
 # Drawings whose letters or numbers are the thing itself: a clock's and a stopwatch's
 # dial, the letters of ABC blocks.
 LETTERS_ARE_THE_THING = {"tp/symbols/clock.svg", "tp/sports/stopwatch.svg",

@@ -267,10 +267,10 @@ BOOK = {
             ("moon", 800, "oc/signs_and_symbols/weather/moon02.svg"),
             ("earth", 1000, "oc/science/astronomy/mondo_architetto_frances_01.svg"),
             ("satellite", 500, "tp/space/satellite.svg"),
-            ("sun", 1200, "oc/signs_and_symbols/weather/sun_tatiana_coutinho_01.svg"),
+            ("binoculars", 15, "oc/recreation/sports/binoculars_vladimir_hern_01.svg"),
             ("planet", 1000, "oc/science/astronomy/jupiter_dan_gerhards_01.svg"),
             ("alien", 100, "oc/people/alien_peterm_01.svg"),
-            ("binoculars", 15, "oc/recreation/sports/binoculars_vladimir_hern_01.svg"),
+            ("sun", 1200, "oc/signs_and_symbols/weather/sun_tatiana_coutinho_01.svg"),
             ("star", 300, "oc/shapes/stars/estrella_01.svg"),
         ],
         crowd=[
@@ -278,6 +278,10 @@ BOOK = {
             ("rocket", 3000, "tp/space/rocket5.svg"),
             ("satellite dish", 300, "oc/electronics/satellite_dish_ali_hussn_01.svg"),
             ("rocket", 3000, "tp/space/rocket3.svg"),
+            ("astronaut", 180, "gd/astronaut.svg"),
+            ("comet", 800, "gd/comet.svg"),
+            ("flying saucer", 800, "gd/flying_saucer.svg"),
+            ("moon rock", 200, "gd/moon_rock.svg"),
         ]),
     11: dict(name="Bugs", scene="meadow",
         hidden=[

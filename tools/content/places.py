@@ -37,7 +37,7 @@ _add((_G,), """cow, pig, sheep, horse, rooster, turkey, tractor, hen, goat, farm
     car, bus, truck, bulldozer, motorbike, bike, fire engine, ambulance, forklift, van, road sign,
     parking sign, traffic lights, street sign, flats, fire station, school, town hall, carrot, corn,
     onion, chilli, radishes, potato, pumpkin, rabbit, scarecrow, seedling, fern, lion, elephant,
-    zebra, rhino, monkey, kangaroo, flamingo, tiger, cheetah, ostrich, lizard, jeep, rock, hut,
+    zebra, rhino, monkey, kangaroo, flamingo, tiger, cheetah, ostrich, lizard, jeep, rock, moon rock, hut,
     swan, snail, grasshopper, caterpillar, ant, clover, daisy, ladybird, snowman, sledge, igloo,
     penguin, castle, house, fountain, tower, tent, circus, church, windmill, gate, barn, stone, deer,
     bear, mushroom, raccoon, campfire, acorn, squirrel, lighthouse, pier, fishing hut, school bus,
@@ -84,7 +84,7 @@ _add((_A,), """orange fish, seahorse, dolphin, whale, seal, submarine, mermaid, 
 _add((_S,), """cloud, hot-air balloon, sun, moon, star, plane, kite, balloon, bird, little bird,
     dove, seagull, eagle, owl, rain cloud, rainbow, lightning, snowflake, raindrop, butterfly,
     dragonfly, bee, paper plane, rocket, satellite, Saturn, planet, earth, comet, astronaut, alien,
-    heart, stars, helicopter""")
+    heart, stars, helicopter, flying saucer""")
 _add((_G, _A), "duck, frog")
 _add((_G, _S), "umbrella")
 

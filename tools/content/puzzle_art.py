@@ -46,7 +46,7 @@ SCENE_PICKS = {
     7: [8, 6, 7, 0, 1],       # vegetable patch: scarecrow, pumpkin, rabbit, carrot, corn
     8: [1, 0, 4, 6, 2],       # savanna: elephant, lion, monkey, flamingo, zebra
     9: [0, 4, 3, 6, 8],       # park: swan, kite, dog, ball, balloon
-    10: [0, 3, 2, 7, 5],      # space: Saturn, earth, moon, alien, sun
+    10: [0, 3, 2, 7, 8],      # space: Saturn, earth, moon, alien, sun
     11: [9, 1, 0, 3, 2],      # meadow: daisy, butterfly, ladybird, snail, bee
     12: [0, 3, 2, 1, 5],      # toy room: teddy, train, blocks, rubber duck, beach ball
     13: [3, 0, 7, 2, 1],      # snow: igloo, snowman, penguin, sledge, snowflake
