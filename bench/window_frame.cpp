@@ -1,9 +1,10 @@
-// The whole frame of the game's window over each screen's busy cycle, as the desktop
-// runs it: every waiting event taken, the adverts and overlays stepped, the director's
-// tick, the draw of what changed and its showing. The window and renderer are the ones the game would
-// choose on this display (engine/sdl/window_renderer.h). Counters: p50, p90 and maximum
-// of the whole frame and of the present alone, over 600 frames, at 1024x768 and
-// 2048x1536. Needs a display: run under xvfb-run -s "-screen 0 2100x1600x24".
+// The whole frame of the game's window over each screen's busy cycle (the popups' steady
+// frames among them), as the desktop runs it: every waiting event taken, the adverts and
+// overlays stepped, the director's tick, the draw of what changed and its showing. The
+// window and renderer are the ones the game would choose on this display
+// (engine/sdl/window_renderer.h). Counters: p50, p90 and maximum of the whole frame and
+// of the present alone, over 600 frames, at 1024x768 and 2048x1536. Needs a display:
+// run under xvfb-run -s "-screen 0 2100x1600x24".
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,8 @@ namespace {
 using bench::BusyScreen;
 using bench::Screen;
 
-constexpr Screen kScreens[] = {Screen::Splash, Screen::Menu, Screen::LevelView, Screen::Play, Screen::Puzzle};
+constexpr Screen kScreens[] = {Screen::Splash,        Screen::Menu,       Screen::LevelView,  Screen::Play,
+                               Screen::Puzzle,        Screen::LevelComplete, Screen::PuzzleDone, Screen::QuitPopup};
 
 void BM_WindowFrame(benchmark::State& state, Screen screen) {
     const int w = static_cast<int>(state.range(0));
