@@ -24,8 +24,8 @@
 // so such a command is never cut: it is drawn whole onto a copy of the frame to one side
 // and only its part inside the area copied back (or, where that copy cannot stand for
 // the output, the area grows to hold all of it). The pixels are then those of a whole
-// frame. Much changed, or the output, the viewport or
-// the scene shown changed: the whole frame is drawn.
+// frame. When much changed, or the output, the viewport or the scene shown did, the
+// whole frame is drawn. (frame_changes.cpp)
 
 #include <SDL.h>
 
@@ -219,6 +219,8 @@ private:
     // no command that must not be cut crosses one; empty when nothing changed. whole is
     // set when they cover too much, or when something covering the output changed.
     std::vector<SDL_Rect> changedAreas(bool& whole) const;
+    // Clears each area and draws again every command that touches it, clipped to it.
+    void drawAreas(const std::vector<SDL_Rect>& areas);
     // Whether the frame must be drawn whole whatever changed (first frame, a new output).
     bool mustDrawWhole(bool switched, const SDL_Rect& viewport);
     static constexpr int kMaxTurnedTiles = 64;
