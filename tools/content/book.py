@@ -17,7 +17,7 @@ BOOK = {
         hidden=[
             ("cow", 200, "oc/animals/mammals/vacca_pezzata_rossa_val_01.svg"),
             ("pig", 120, "oc/animals/mammals/pig_marcelo_caiafa1.svg"),
-            ("sheep", 110, "oc/animals/mammals/sheep-md-v0.1.svg"),
+            ("sheep", 110, "oc/animals/mammals/pecora_architetto_france_01.svg"),
             ("horse", 220, "oc/animals/mammals/horses/cavallo_architetto_franc_02.svg"),
             ("rooster", 50, "oc/animals/birds/gallo_di_profilo_archite_01.svg"),
             ("turkey", 80, "oc/animals/birds/pollo_architetto_frances_01.svg"),

@@ -140,6 +140,16 @@ MENDS = {
               '<ellipse cx="450" cy="975" rx="56" ry="26" fill="#18f30f"/>'
               '<circle cx="170" cy="830" r="30" fill="#18f30f"/>'
               '<circle cx="560" cy="830" r="30" fill="#18f30f"/></g>'),
+    "oc/animals/mammals/pecora_architetto_france_01.svg": Mend(
+        "the sheep's head given a woolly body and legs behind it, drawn under it in its colours",
+        canvas=(450, 310),
+        under='<g stroke="#2b2118" stroke-width="5" stroke-linejoin="round" stroke-linecap="round">'
+              '<rect x="180" y="240" width="22" height="62" rx="6" fill="#666666"/>'
+              '<rect x="240" y="248" width="22" height="56" rx="6" fill="#666666"/>'
+              '<rect x="320" y="246" width="22" height="58" rx="6" fill="#666666"/>'
+              '<rect x="376" y="236" width="22" height="66" rx="6" fill="#666666"/>'
+              '<circle cx="150" cy="120" r="50" fill="#f4f8f8"/><circle cx="210" cy="95" r="55" fill="#f4f8f8"/><circle cx="280" cy="92" r="55" fill="#f4f8f8"/><circle cx="350" cy="100" r="52" fill="#f4f8f8"/><circle cx="400" cy="140" r="46" fill="#f4f8f8"/><circle cx="395" cy="200" r="44" fill="#f4f8f8"/><circle cx="330" cy="225" r="48" fill="#f4f8f8"/><circle cx="255" cy="228" r="50" fill="#f4f8f8"/><circle cx="180" cy="215" r="48" fill="#f4f8f8"/><circle cx="150" cy="170" r="46" fill="#f4f8f8"/>'
+              '<path d="M150 80 L400 100 L390 230 L160 230 Z" fill="#f4f8f8" stroke="none"/></g>'),
 }
 
 
