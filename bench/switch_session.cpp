@@ -24,6 +24,7 @@
 
 #include "bench/bench_window.h"
 #include "bench/player.h"
+#include "engine/sdl/picture_pixels.h"
 #include "engine/sdl/sdl_decoder.h"
 #include "engine/sdl/software_frame.h"
 
@@ -122,6 +123,16 @@ int main(int argc, char** argv) {
         bench::Player player(*engine);
         int switches = 0;
         std::string scene;
+        // Each visit of a scene, in order: pictures decoded (on the frame or ahead) and
+        // the most bytes of picture textures held.
+        struct Visit {
+            std::string scene;
+            int decoded = 0;
+            std::size_t textureBytes = 0;
+        };
+        std::vector<Visit> visits;
+        const auto decodes = [] { return engine::sdl::sdlDecoder().decodeCount() + engine::sdl::loadedTexturePixelsCount(); };
+        int decodedBefore = 0;
         player.onFrame = [&] {
             const auto start = std::chrono::steady_clock::now();
             if (window) {
@@ -133,6 +144,10 @@ int main(int argc, char** argv) {
             if (frame && withChecksum) checksum = checksumOf(frame->surface(), checksum);
             const std::string now = engine->runningSceneName();
             if (!scene.empty() && now != scene) ++switches;
+            if (now != scene) visits.push_back(Visit{now});
+            visits.back().decoded += decodes() - decodedBefore;
+            visits.back().textureBytes = std::max(visits.back().textureBytes, renderer.textureBytes());
+            decodedBefore = decodes();
             scene = now;
             frames.push_back(FrameTime{seconds * 1e3, now, engine->frameCount(), engine::director().isInFade(),
                                        popupOpen(*engine)});
@@ -142,9 +157,15 @@ int main(int argc, char** argv) {
                             player.level(3) && player.mapToMenu() && player.menuToMap() && player.openLevel(4);
         player.wait(1.0);
         if (!played) status = 1;
-        std::printf("size %gx%g, %s; %d scene switches, %zu frames, %d pictures decoded\n", size.width, size.height,
-                    window ? window->rendererName().c_str() : "software frame", switches, frames.size(),
-                    engine::sdl::sdlDecoder().decodeCount());
+        std::printf("size %gx%g, %s; %d scene switches, %zu frames, %d pictures decoded (%d of them ahead)\n",
+                    size.width, size.height, window ? window->rendererName().c_str() : "software frame", switches,
+                    frames.size(), decodes(), engine::sdl::loadedTexturePixelsCount());
+        // A scene's pictures decoded while it runs include those of the scene prepared
+        // ahead in its last fade.
+        std::printf("per visit, pictures decoded / most texture MB held:");
+        for (const Visit& v : visits)
+            std::printf(" %s %d / %.1f", v.scene.c_str(), v.decoded, static_cast<double>(v.textureBytes) / (1 << 20));
+        std::printf("\n");
         engine::director().reset();
     }
     if (frames.empty()) return 1;

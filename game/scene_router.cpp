@@ -10,13 +10,18 @@
 
 namespace router {
 
+// The menu and the map are where the player comes back to between levels.
 std::unique_ptr<engine::Scene> mainMenu() {
     applyLanguage();
-    return MainScreen::createScene();
+    auto scene = MainScreen::createScene();
+    scene->setRevisitedPlace("menu");
+    return scene;
 }
 std::unique_ptr<engine::Scene> levelMap() {
     applyLanguage();
-    return LevelScreen::createScene();
+    auto scene = LevelScreen::createScene();
+    scene->setRevisitedPlace("map");
+    return scene;
 }
 std::unique_ptr<engine::Scene> play() {
     applyLanguage();

@@ -46,7 +46,9 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer), line
 }
 
 FrameRenderer::~FrameRenderer() {
-    for (auto& [key, entry] : textures_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : textures_) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    }
     for (auto& [label, entry] : labels_) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     }
@@ -142,7 +144,15 @@ const FrameRenderer::FrameChange& FrameRenderer::drawFrame(const Director& direc
     havePrevious_ = true;
     dropUnusedLabels();
     keepWithinBudget();
-    if (switched) returnFreedMemory();
+    forgetIdleStandIns();
+    // Freed pictures leave free heap behind that the C library would keep. A software
+    // renderer runs its queue when presenting (its scaled blits take pictures of their
+    // own there), so it is run first.
+    if (switched || freedBytes_ >= kReturnMemoryAfterBytes) {
+        SDL_RenderFlush(renderer_);
+        returnFreedMemory();
+        freedBytes_ = 0;
+    }
     return change_;
 }
 
@@ -157,6 +167,14 @@ bool FrameRenderer::dropTexturesOfAnotherScene(const Director& director) {
     const Scene* shown = director.shownScene();
     if (shown == lastShown_) return false;
     lastShown_ = shown;
+    // The place just left keeps for its next visit only what this visit drew.
+    if (shownPlace_ != 0) {
+        for (auto& [key, t] : textures_) {
+            if (t.lastFrame < visitStart_) t.keptFor &= ~shownPlace_;
+        }
+    }
+    visitStart_ = frame_;
+    shownPlace_ = shown ? placeBit(shown->revisitedPlace()) : 0;
     // The keys of every texture the coming frame draws, found by drawing it into a sink
     // that only asks what each picture is.
     class Wanted final : public RenderSink {
@@ -179,37 +197,59 @@ bool FrameRenderer::dropTexturesOfAnotherScene(const Director& director) {
         const FrameRenderer& r_;
     } wanted(*this);
     director.draw(wanted);
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (wanted.keys.count(it->first) == 0) {
-            textureBytes_ -= it->second.bytes;
-            SDL_DestroyTexture(it->second.texture);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // The frame of the switch is often under the fade at full darkness and draws
+    // nothing: what was made ready for the new scene is kept all the same.
+    dropTexturesIf([&](const std::string& key, const PictureTexture& t) {
+        return t.keptFor == 0 && wanted.keys.count(key) == 0 && incomingKeys_.count(key) == 0;
+    });
+    incomingKeys_.clear();
     return true;
 }
 
-void FrameRenderer::keepWithinBudget() {
-    while (textureBytes_ > budget_) {
-        auto oldest = textures_.end();
+void FrameRenderer::makeRoom(std::size_t bytes, bool atNeed) {
+    const std::uint64_t spared = atNeed && frame_ > 0 ? frame_ - 1 : frame_;
+    while (textureBytes_ + bytes > budget_) {
+        auto first = textures_.end();
         for (auto it = textures_.begin(); it != textures_.end(); ++it) {
-            if (it->second.lastFrame == frame_) continue;  // on screen now
-            if (oldest == textures_.end() || it->second.lastFrame < oldest->second.lastFrame) oldest = it;
+            if (it->second.lastFrame >= spared) continue;  // on screen, or maybe still this frame
+            const auto order = [](const PictureTexture& t) { return std::pair(t.keptFor != 0, t.lastFrame); };
+            if (first == textures_.end() || order(it->second) < order(first->second)) first = it;
         }
-        if (oldest == textures_.end()) return;
-        textureBytes_ -= oldest->second.bytes;
-        SDL_DestroyTexture(oldest->second.texture);
-        textures_.erase(oldest);
+        if (first == textures_.end()) return;
+        textureBytes_ -= first->second.bytes;
+        freedBytes_ += first->second.bytes;
+        if (first->second.texture) SDL_DestroyTexture(first->second.texture);
+        textures_.erase(first);
     }
+}
+
+std::uint32_t FrameRenderer::placeBit(const std::string& place) {
+    if (place.empty()) return 0;
+    auto it = std::find(places_.begin(), places_.end(), place);
+    if (it == places_.end()) {
+        if (places_.size() >= 32) return 0;  // more places than bits: not kept
+        it = places_.insert(places_.end(), place);
+    }
+    return std::uint32_t{1} << (it - places_.begin());
+}
+
+FrameRenderer::PictureTexture& FrameRenderer::keepTexture(const std::string& key, const Made& made,
+                                                          bool broughtDown, std::uint32_t keptFor) {
+    const std::size_t bytes =
+        made.texture ? static_cast<std::size_t>(made.w) * static_cast<std::size_t>(made.h) * 4u : 0u;
+    PictureTexture& entry = textures_[key];
+    entry = PictureTexture{made.texture, nextSerial_++, bytes, frame_, made.look, broughtDown, keptFor, made.w, made.h};
+    textureBytes_ += bytes;
+    ++stats_.texturesCreated;
+    return entry;
 }
 
 void FrameRenderer::dropTexturesIf(const std::function<bool(const std::string&, const PictureTexture&)>& drop) {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (drop(it->first, it->second)) {
             textureBytes_ -= it->second.bytes;
-            SDL_DestroyTexture(it->second.texture);
+            freedBytes_ += it->second.bytes;
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -217,12 +257,12 @@ void FrameRenderer::dropTexturesIf(const std::function<bool(const std::string&, 
     }
 }
 
-SDL_Texture* FrameRenderer::makeTexture(SDL_Surface* decoded, bool preScaled, float density, PictureLook* look,
-                                        bool* broughtDown) {
+FrameRenderer::Made FrameRenderer::makeTexture(SDL_Surface* decoded, bool preScaled, float density,
+                                               bool* broughtDown) {
     // A picture of density 2 drawn at output scale 2 already has a pixel per output pixel.
     const float sx = preScaled ? preScaleX_ / density : 1.0f;
     const float sy = preScaled ? preScaleY_ / density : 1.0f;
-    return textureFrom(texturePixels(decoded, sx, sy, linear_, textureLimit(), broughtDown), look);
+    return textureFrom(texturePixels(decoded, sx, sy, linear_, textureLimit(), broughtDown));
 }
 
 float FrameRenderer::textureLimit() const {
@@ -232,65 +272,96 @@ float FrameRenderer::textureLimit() const {
     return static_cast<float>(std::max({outputW_, outputH_, kMinTextureLimitSide}));
 }
 
-SDL_Texture* FrameRenderer::textureFrom(SDL_Surface* pixels, PictureLook* look) {
-    if (!pixels) return nullptr;
-    if (look) *look = lookOf(pixels);
+FrameRenderer::Made FrameRenderer::textureFrom(SDL_Surface* pixels) {
+    Made made;
+    if (!pixels) return made;
+    made.look = lookOf(pixels);
+    made.w = pixels->w;
+    made.h = pixels->h;
+    // A uniform picture (a popup's shade) is drawn as a shade of the frame's pixels on a
+    // software renderer and needs no texture there; its pixels, all one value, are made
+    // again should it be drawn the usual way.
+    if (made.look.uniform && software_) {
+        made.ok = true;
+    } else {
+        made.texture = createTexture(pixels);
+        made.ok = made.texture != nullptr;
+    }
+    freedBytes_ += static_cast<std::size_t>(pixels->h) * static_cast<std::size_t>(pixels->pitch);
+    SDL_FreeSurface(pixels);
+    return made;
+}
+
+SDL_Texture* FrameRenderer::createTexture(SDL_Surface* pixels) {
+    makeRoom(static_cast<std::size_t>(pixels->w) * static_cast<std::size_t>(pixels->h) * 4u, true);
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
     if (texture && SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
         SDL_DestroyTexture(texture);
         texture = nullptr;
     }
-    SDL_FreeSurface(pixels);
     if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return texture;
 }
 
-SDL_Texture* FrameRenderer::pictureTexture(const std::string& picture, bool drawnAtOutputScale, PictureLook* look,
-                                            std::uint64_t* serial) {
+SDL_Texture* FrameRenderer::realise(PictureTexture& entry) {
+    if (entry.texture || !entry.look.uniform) return entry.texture;
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, entry.w, entry.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!pixels) return nullptr;
+    const SDL_Color c = entry.look.colour;
+    SDL_FillRect(pixels, nullptr,
+                 (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b});
+    entry.texture = createTexture(pixels);
+    SDL_FreeSurface(pixels);
+    entry.serial = nextSerial_++;
+    if (entry.texture) {
+        entry.bytes = static_cast<std::size_t>(entry.w) * static_cast<std::size_t>(entry.h) * 4u;
+        textureBytes_ += entry.bytes;
+    }
+    return entry.texture;
+}
+
+void FrameRenderer::forgetIdleStandIns() {
+    if (!software_) return;
+    for (auto& [key, entry] : textures_) {
+        if (!entry.texture || !entry.look.uniform || entry.quadFrame == frame_) continue;
+        // Made for the frames it grew or faded in; of no use while it shades in place.
+        SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+        textureBytes_ -= entry.bytes;
+        freedBytes_ += entry.bytes;
+        entry.bytes = 0;
+    }
+}
+
+FrameRenderer::PictureTexture* FrameRenderer::pictureEntry(const std::string& picture, bool drawnAtOutputScale) {
     const bool preScaled = preScales(drawnAtOutputScale);
     const PictureInfo info = assets().picture(picture);
+    if (!info.ok) return nullptr;
     const std::string key = textureKey(info.path, preScaled);
-    if (auto it = textures_.find(key); info.ok && it != textures_.end()) {
+    if (auto it = textures_.find(key); it != textures_.end()) {
         it->second.lastFrame = frame_;
-        if (look) *look = it->second.look;
-        if (serial) *serial = it->second.serial;
-        return it->second.texture;
+        it->second.keptFor |= shownPlace_;
+        return &it->second;
     }
-    PictureLook made;
     bool broughtDown = false;
-    SDL_Texture* texture = nullptr;
+    Made made;
     // Asked for ahead: its pixels are ready, or soon (a failure is left to the usual path).
-    if (info.ok && preparer_ && preparer_->isAsked(key)) {
-        texture = textureFrom(preparer_->take(key, &broughtDown), &made);
-        if (texture) ++stats_.texturesCreated;
-    }
-    if (info.ok && !texture) {
+    if (preparer_ && preparer_->isAsked(key)) made = textureFrom(preparer_->take(key, &broughtDown));
+    if (!made.ok) {
         SDL_Surface* s = sdlDecoder().surface(info.path);
         // The size came from the file's header; the pixels may still turn out unreadable.
         if (!s) assets().reportBroken(picture, "cannot decode picture: " + info.path);
         if (s) {
-            texture = makeTexture(s, preScaled, info.density, &made, &broughtDown);
-            if (texture) {
-                ++stats_.texturesCreated;
-            } else {
-                assets().reportBroken(picture, SDL_GetError());
-            }
+            made = makeTexture(s, preScaled, info.density, &broughtDown);
+            if (!made.ok) assets().reportBroken(picture, SDL_GetError());
+            // The texture is the copy kept (and kept for a next visit where asked).
+            if (made.ok) sdlDecoder().release(info.path);
         }
     }
     // Only good textures are kept: a missing picture may appear on a later search path.
-    if (texture) {
-        int w = 0;
-        int h = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
-        const std::uint64_t made_serial = nextSerial_++;
-        textures_[key] = PictureTexture{texture, made_serial, bytes, frame_, made, broughtDown};
-        textureBytes_ += bytes;
-        if (look) *look = made;
-        if (serial) *serial = made_serial;
-    }
-    return texture;
+    if (!made.ok) return nullptr;
+    return &keepTexture(key, made, broughtDown, shownPlace_);
 }
 
 bool FrameRenderer::preScales(bool drawnAtOutputScale) const {
@@ -470,20 +541,21 @@ void FrameRenderer::drawPicture(const std::string& picture, Size size, const Aff
     // A node at scale 0 covers no pixel: its picture is neither decoded nor drawn (the
     // level map keeps most of its pictures that way).
     if (!(std::fabs(world.determinant()) > 0.0f)) return;
-    PictureLook look;
-    std::uint64_t serial = 0;
-    SDL_Texture* texture = placeholder ? nullptr : pictureTexture(picture, true, &look, &serial);
+    PictureTexture* entry = placeholder ? nullptr : pictureEntry(picture, true);
+    if (entry && entry->look.uniform) {
+        const std::optional<ShadeKind> shade = wholeOutputShade(world, size, entry->w, entry->h);
+        if (shade && shadeWholeOutput(*shade, entry->look.colour, alpha)) return;
+    }
+    SDL_Texture* texture = entry ? realise(*entry) : nullptr;
     if (!texture) {
         addQuad(world, size, nullptr, 0, SDL_BLENDMODE_BLEND, SDL_Color{255, 0, 255, alpha}, false);
         return;
     }
-    if (look.uniform) {
-        const std::optional<ShadeKind> shade = wholeOutputShade(world, size, texture);
-        if (shade && shadeWholeOutput(*shade, look.colour, alpha)) return;
-    }
+    entry->quadFrame = frame_;
     // An opaque picture at full opacity gives the same pixels copied as blended.
-    const bool copied = look.opaque && alpha == 255 && std::fabs(world.b) == 0.0f && std::fabs(world.c) == 0.0f;
-    addQuad(world, size, texture, serial, copied ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
+    const bool copied =
+        entry->look.opaque && alpha == 255 && std::fabs(world.b) == 0.0f && std::fabs(world.c) == 0.0f;
+    addQuad(world, size, texture, entry->serial, copied ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
             SDL_Color{255, 255, 255, alpha}, flipX);
 }
 
@@ -541,9 +613,13 @@ void FrameRenderer::drawParticles(const ParticleSystem& system, const Affine& wo
     const auto& particles = system.particles();
     if (particles.empty() || !(opacity > 0.0f)) return;
     const ParticleConfig& config = system.config();
+    PictureTexture* entry = config.texture.empty() ? nullptr : pictureEntry(config.texture, false);
+    SDL_Texture* texture = entry ? realise(*entry) : nullptr;
     std::uint64_t serial = 0;
-    SDL_Texture* texture = config.texture.empty() ? nullptr : pictureTexture(config.texture, false, nullptr, &serial);
-    if (!texture) {
+    if (texture) {
+        entry->quadFrame = frame_;
+        serial = entry->serial;
+    } else {
         texture = softDot();
         serial = dotSerial_;
     }
@@ -621,17 +697,10 @@ void FrameRenderer::prepareIncoming(const Director& director) {
             SDL_FreeSurface(pixels);
             continue;
         }
-        PictureLook look;
-        SDL_Texture* texture = textureFrom(pixels, &look);
-        if (!texture) continue;
-        int w = 0;
-        int h = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
-        textures_[key] = PictureTexture{texture, nextSerial_++, bytes, frame_, look, broughtDown};
-        textureBytes_ += bytes;
-        made += bytes;
-        ++stats_.texturesCreated;
+        const Made texture = textureFrom(pixels);
+        if (!texture.ok) continue;
+        // For the scene that is about to show, which marks it when it draws it.
+        made += keepTexture(key, texture, broughtDown, 0).bytes;
     }
     // What the coming scene draws: asked for, or kept from the budget's reach if made.
     class Asking final : public RenderSink {
@@ -646,6 +715,7 @@ void FrameRenderer::prepareIncoming(const Director& director) {
             if (!info.ok) return;
             const bool preScaled = r_.preScales(true);
             const std::string key = textureKey(info.path, preScaled);
+            r_.incomingKeys_.insert(key);
             if (auto it = r_.textures_.find(key); it != r_.textures_.end()) {
                 it->second.lastFrame = r_.frame_;
             } else if (!r_.preparer_->isAsked(key)) {
@@ -700,7 +770,7 @@ bool FrameRenderer::shadeWholeOutput(ShadeKind kind, SDL_Color colour, Uint8 opa
     return true;
 }
 
-std::optional<ShadeKind> FrameRenderer::wholeOutputShade(const Affine& world, Size size, SDL_Texture* texture) const {
+std::optional<ShadeKind> FrameRenderer::wholeOutputShade(const Affine& world, Size size, int tw, int th) const {
     const Affine m = toPixel_ * world;
     if (m.b != 0.0f || m.c != 0.0f) return std::nullopt;
     const Vec2 p0 = m.apply({0.0f, 0.0f});
@@ -712,9 +782,6 @@ std::optional<ShadeKind> FrameRenderer::wholeOutputShade(const Affine& world, Si
     const float w = static_cast<float>(outputW_);
     const float h = static_cast<float>(outputH_);
     if (left > 0.0f || top > 0.0f || right < w || bottom < h) return std::nullopt;
-    int tw = 0;
-    int th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     // Pixel for pixel, or scaled past the edges (SDL scales into a picture of its own
     // first): a blend pixel for pixel either way.
     if (right - left == static_cast<float>(tw) && bottom - top == static_cast<float>(th)) return ShadeKind::Picture;

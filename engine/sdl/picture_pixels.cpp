@@ -3,11 +3,16 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/picture_header.h"
 
 namespace engine::sdl {
+
+namespace {
+std::atomic<int> loadedCount{0};
+}  // namespace
 
 SDL_Surface* texturePixels(SDL_Surface* decoded, float sx, float sy, bool linear, float limitSide,
                            bool* broughtDown) {
@@ -40,10 +45,13 @@ SDL_Surface* loadTexturePixels(const std::string& path, float sx, float sy, bool
     // Only a file whose header keeps to the picture limits is decoded.
     if (!checkedPictureSize(path)) return nullptr;
     SDL_Surface* loaded = IMG_Load(path.c_str());
+    loadedCount.fetch_add(1, std::memory_order_relaxed);
     if (!loaded) return nullptr;
     SDL_Surface* pixels = texturePixels(loaded, sx, sy, linear, limitSide, broughtDown);
     SDL_FreeSurface(loaded);
     return pixels;
 }
+
+int loadedTexturePixelsCount() { return loadedCount.load(std::memory_order_relaxed); }
 
 }  // namespace engine::sdl

@@ -48,12 +48,8 @@ void SdlDecoder::evictOver(std::size_t budget, const std::string& keep) {
             if (oldest == surfaces_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
         }
         if (oldest == surfaces_.end()) return;
-        SDL_Surface* s = oldest->second.surface;
         // The size stays known, so building a scene with it later decodes nothing.
-        headerSizes_[oldest->first] = Size{static_cast<float>(s->w), static_cast<float>(s->h)};
-        bytes_ -= bytesOf(s);
-        SDL_FreeSurface(s);
-        surfaces_.erase(oldest);
+        release(std::string(oldest->first));
     }
 }
 
@@ -77,6 +73,16 @@ SDL_Surface* SdlDecoder::surface(const std::string& path) {
     bytes_ += bytesOf(converted);
     evictOver(budget_, path);
     return converted;
+}
+
+void SdlDecoder::release(const std::string& path) {
+    auto it = surfaces_.find(path);
+    if (it == surfaces_.end() || !it->second.surface) return;
+    SDL_Surface* s = it->second.surface;
+    headerSizes_[path] = Size{static_cast<float>(s->w), static_cast<float>(s->h)};
+    bytes_ -= bytesOf(s);
+    SDL_FreeSurface(s);
+    surfaces_.erase(it);
 }
 
 std::optional<Size> SdlDecoder::pictureSize(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "engine/sdl/software_frame.h"
 
+#include "engine/memory_return.h"
+
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,7 +101,10 @@ std::function<bool(const Director&, Size, const std::string&)> keptFrameShots() 
         }
         if (!kept->frame->ok()) return false;
         kept->frame->draw(director);
-        return kept->frame->savePng(path);
+        const bool saved = kept->frame->savePng(path);
+        // Writing the PNG took a copy of the frame in the file's pixel order.
+        returnFreedMemory();
+        return saved;
     };
 }
 

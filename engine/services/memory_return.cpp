@@ -1,5 +1,8 @@
 #include "engine/memory_return.h"
 
+// Any C library header says which C library this is (__GLIBC__ is not known before).
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -1,8 +1,12 @@
 // Decoded pictures and textures stay bounded: the decoder keeps its surfaces within a
-// byte budget, a renderer frees the textures of a scene that has gone, and a software
-// renderer pre-scales pictures to the size the canvas is drawn at.
+// byte budget and lets go of those a texture holds, a renderer frees the textures of a
+// scene that has gone but keeps those of a place the player comes back to (its last
+// visit's), a texture about to be made first frees older ones to stay within the
+// budget, a uniform shade drawn in place holds no texture, and a software renderer
+// pre-scales pictures to the size the canvas is drawn at.
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -40,9 +44,12 @@ protected:
         return engine::sdl::sdlDecoder().surface((dir_.path() / name).string());
     }
 
-    // A scene of one layer holding a sprite of each picture at the canvas centre.
-    static std::unique_ptr<engine::Scene> sceneOf(std::initializer_list<const char*> pictures) {
+    // A scene of one layer holding a sprite of each picture at the canvas centre; a
+    // place the player comes back to when place is given.
+    static std::unique_ptr<engine::Scene> sceneOf(std::initializer_list<const char*> pictures,
+                                                  const std::string& place = "") {
         auto scene = engine::Scene::create();
+        scene->setRevisitedPlace(place);
         auto layer = engine::Layer::create();
         for (const char* name : pictures) {
             auto sprite = engine::Sprite::create(name);
@@ -128,6 +135,111 @@ Rgb pixel(const SDL_Surface* s, int x, int y) {
     Uint8 r = 0, g = 0, b = 0;
     SDL_GetRGB(v, s->format, &r, &g, &b);
     return {r, g, b};
+}
+
+TEST_F(PictureCacheTest, APlaceKeepsWhatItsLastVisitDrewForTheNextVisit) {
+    useCanvas();
+    engine::sdl::SoftwareFrame frame({1024, 768});
+    engine::sdl::FrameRenderer* renderer = frame.frameRenderer();
+    const auto visit = [&](std::unique_ptr<engine::Scene> scene) {
+        engine::director().replaceScene(std::move(scene));
+        frames(1);
+        frame.draw(engine::director());
+    };
+    visit(sceneOf({"a.png", "b.png"}, "menu"));
+    EXPECT_EQ(engine::sdl::sdlDecoder().surfaceBytes(), 0u) << "the textures hold the pixels";
+    visit(sceneOf({"c.png"}));
+    EXPECT_EQ(renderer->textureCount(), 3u) << "the menu's two are kept beside c";
+    visit(sceneOf({"a.png"}, "menu"));
+    EXPECT_EQ(renderer->stats().texturesCreated, 3) << "back on the menu, nothing is made again";
+    EXPECT_EQ(renderer->textureCount(), 2u) << "c went with its scene";
+    // This visit of the menu drew only a: b is not kept past it.
+    visit(sceneOf({"c.png"}));
+    EXPECT_EQ(renderer->textureCount(), 2u) << "a kept, b gone, c made";
+    visit(sceneOf({"b.png"}, "map"));
+    visit(sceneOf({"c.png"}));
+    EXPECT_EQ(renderer->textureCount(), 3u) << "the menu's a and the map's b, each place its own";
+    EXPECT_EQ(renderer->stats().texturesCreated, 6);
+}
+
+TEST_F(PictureCacheTest, ATextureAboutToBeMadeFreesOlderOnesFirstAndKeptOnesLast) {
+    useCanvas();
+    engine::sdl::SoftwareFrame frame({1024, 768});
+    engine::sdl::FrameRenderer* renderer = frame.frameRenderer();
+    renderer->setTextureBudget(2 * kPictureBytes);
+    engine::director().runWithScene(sceneOf({"a.png", "b.png"}, "menu"));
+    frames(1);
+    frame.draw(engine::director());
+    // The menu's a has not been on screen for a while, b was drawn last.
+    auto* layer = engine::director().runningScene()->children().front().get();
+    layer->children()[0]->setVisible(false);
+    frame.draw(engine::director());
+    frame.draw(engine::director());
+    ASSERT_EQ(renderer->textureCount(), 2u);
+    engine::director().replaceScene(sceneOf({"c.png"}));
+    frames(1);
+    frame.draw(engine::director());
+    EXPECT_EQ(renderer->textureBytes(), 2 * kPictureBytes) << "never past the budget, not even for a frame";
+    engine::director().replaceScene(sceneOf({"a.png", "b.png"}, "menu"));
+    frames(1);
+    frame.draw(engine::director());
+    EXPECT_EQ(renderer->stats().texturesCreated, 4) << "a was the one freed for c; b was kept";
+
+    // Over the budget, a picture of the scene on screen that is not drawn now goes
+    // before one kept for a place.
+    renderer->setTextureBudget(3 * kPictureBytes);
+    auto scene = sceneOf({"a.png", "b.png", "c.png"});
+    engine::Node* shown = scene->children().front().get();
+    engine::director().replaceScene(std::move(scene));
+    frames(1);
+    frame.draw(engine::director());  // a and b kept for the menu, c made
+    shown->children()[0]->setVisible(false);
+    shown->children()[1]->setVisible(false);
+    frame.draw(engine::director());
+    shown->children()[2]->setVisible(false);
+    frame.draw(engine::director());  // nothing on screen: within the budget, all stay
+    EXPECT_EQ(renderer->textureCount(), 3u);
+    renderer->setTextureBudget(2 * kPictureBytes);
+    frame.draw(engine::director());
+    EXPECT_EQ(renderer->textureCount(), 2u);
+    engine::director().replaceScene(sceneOf({"a.png", "b.png"}, "menu"));
+    frames(1);
+    const int made = renderer->stats().texturesCreated;
+    frame.draw(engine::director());
+    EXPECT_EQ(renderer->stats().texturesCreated, made) << "c went, the menu's two stayed";
+}
+
+// A uniform picture covering the window is a shade of the frame: no texture while it
+// is drawn in place; drawn the usual way (growing in, over part of the window) its
+// texture is made of its one pixel value, and given up again once it shades in place.
+TEST_F(PictureCacheTest, AUniformShadeHoldsATextureOnlyWhileDrawnTheUsualWay) {
+    SDL_Surface* shade = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(shade, nullptr, SDL_MapRGBA(shade->format, 10, 20, 30, 150));
+    ASSERT_EQ(IMG_SavePNG(shade, (dir_.path() / "shade.png").string().c_str()), 0);
+    SDL_FreeSurface(shade);
+    useCanvas();
+    auto scene = sceneOf({"a.png", "shade.png"});
+    engine::Node* cover = scene->children().front()->children()[1].get();
+    engine::director().runWithScene(std::move(scene));
+    cover->setScale(16.0f * 1.2f);  // past the window's edges
+    frames(1);
+    engine::sdl::SoftwareFrame frame({1024, 768});
+    engine::sdl::FrameRenderer* renderer = frame.frameRenderer();
+    frame.draw(engine::director());
+    EXPECT_EQ(renderer->stats().shadedInPlace, 1);
+    EXPECT_EQ(renderer->textureBytes(), kPictureBytes) << "a alone";
+    cover->setScale(4.0f);  // over part of the window
+    frame.draw(engine::director());
+    EXPECT_EQ(renderer->textureBytes(), kPictureBytes + 64 * 48 * 4);
+    // Over a's red half, (10, 20, 30) at 150 of 255 over red: about (111, 12, 18).
+    const Rgb under = pixel(frame.surface(), 480, 384);
+    EXPECT_NEAR(under.r, 111, 2);
+    EXPECT_NEAR(under.g, 12, 2);
+    EXPECT_NEAR(under.b, 18, 2);
+    cover->setScale(16.0f * 1.2f);
+    frame.draw(engine::director());
+    EXPECT_EQ(renderer->textureBytes(), kPictureBytes);
+    EXPECT_EQ(renderer->stats().texturesCreated, 2) << "one entry for the shade throughout";
 }
 
 TEST_F(PictureCacheTest, SoftwareFramePreScalesPicturesToTheDrawnSize) {

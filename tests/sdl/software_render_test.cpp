@@ -131,10 +131,12 @@ TEST_F(SoftwareFrameTest, PicturesAreDecodedOnceAndLabelsRenderedOnlyWhenTheirTe
     first.draw(engine::director());
     EXPECT_EQ(first.frameRenderer()->stats().labelRenders, 2);
 
-    // A second renderer makes its own textures from the same decoded surfaces.
+    EXPECT_EQ(engine::sdl::sdlDecoder().decodeCount() - decodedBefore, 4) << "four picture files, decoded once each";
+    // The textures hold the pixels, the decoder no copy: a second renderer decodes again.
+    EXPECT_EQ(engine::sdl::sdlDecoder().surfaceBytes(), 0u);
     engine::sdl::SoftwareFrame second({1024, 768});
     second.draw(engine::director());
-    EXPECT_EQ(engine::sdl::sdlDecoder().decodeCount() - decodedBefore, 4) << "four picture files, decoded once each";
+    EXPECT_EQ(engine::sdl::sdlDecoder().decodeCount() - decodedBefore, 8);
 }
 
 TEST_F(SoftwareFrameTest, BrokenAndMissingPicturesAreReportedOnceAndDrawnAsPlaceholders) {

@@ -10,10 +10,16 @@
 // pre-scaled textures are made again when the output size changes. No texture is larger
 // than the output's larger side: a larger picture is brought down to it.
 //
-// Textures are kept while they are in use: once a new scene has replaced the old one
-// (the fade over), every picture texture the new scene's first frame did not draw is
-// freed, and above a byte budget the least recently drawn ones go first. A texture
-// freed too early costs a decode when its picture shows again, never a wrong frame.
+// Textures are kept while they are in use: when a new scene replaces the old one,
+// every picture texture the new scene's first frame does not draw is freed, except
+// those the last visit of a place the player comes back to (the menu, the map; see
+// Scene::setRevisitedPlace) drew, which are kept for its next visit. All of them stay
+// within a byte budget: a texture about to be made first frees older ones (those not
+// drawn in the last frames, the ones kept for a next visit last, the least recently
+// drawn first), and what is still over the budget after a frame goes the same way,
+// never one on screen. A texture freed too early costs a decode when its picture shows
+// again, never a wrong frame. A uniform picture drawn as a shade of the frame holds no
+// texture while it is (its pixels are one value, made again when drawn otherwise).
 //
 // A frame is first written down as a list of draw commands (the pictures, texts,
 // particle batches and shades with the pixels they may touch), then drawn from it. A
@@ -36,6 +42,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/director.h"
@@ -95,9 +102,11 @@ public:
     // Picture textures held now, and their bytes of pixels.
     std::size_t textureCount() const { return textures_.size(); }
     std::size_t textureBytes() const { return textureBytes_; }
-    // Bytes of picture textures kept beyond those drawn in the last frame.
+    // Bytes of picture textures held at most (more only while they are on screen).
     void setTextureBudget(std::size_t bytes) { budget_ = bytes; }
-    static constexpr std::size_t kDefaultTextureBudget = 64u << 20;
+    // Sized for 2048 x 1536: the menu's and the map's textures kept for their next
+    // visits beside the largest scene on screen.
+    static constexpr std::size_t kDefaultTextureBudget = 96u << 20;
     // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into:
     // with it, fades and full-window shades darken the pixels in place. (A window's
     // software renderer is found on its own.) Not owned.
@@ -145,6 +154,18 @@ private:
         std::uint64_t lastFrame = 0;
         PictureLook look;
         bool broughtDown = false;  // made smaller than the picture to fit the output
+        std::uint32_t keptFor = 0;  // the places (a bit each) whose last visit drew it
+        int w = 0;  // the texture's size in pixels (also of a uniform picture's stand-in)
+        int h = 0;
+        std::uint64_t quadFrame = 0;  // the last frame that drew its texture as a quad
+    };
+    // A texture just made, or the stand-in of a uniform picture (no texture yet).
+    struct Made {
+        SDL_Texture* texture = nullptr;
+        int w = 0;
+        int h = 0;
+        PictureLook look;
+        bool ok = false;
     };
     struct LabelTexture {
         SDL_Texture* texture = nullptr;  // null when the text could not be rendered
@@ -157,20 +178,26 @@ private:
         std::uint64_t lastFrame = 0;
     };
 
-    // The picture's texture (made on first use, pre-scaled to the output when asked and
-    // the renderer draws in software); null when it cannot be made.
-    SDL_Texture* pictureTexture(const std::string& picture, bool drawnAtOutputScale, PictureLook* look = nullptr,
-                                std::uint64_t* serial = nullptr);
+    // The picture's texture entry (made on first use, pre-scaled to the output when
+    // asked and the renderer draws in software); null when it cannot be made. A uniform
+    // picture's entry may hold no texture yet (see realise()).
+    PictureTexture* pictureEntry(const std::string& picture, bool drawnAtOutputScale);
+    // The entry's texture, made now for a uniform picture's stand-in; null on failure.
+    SDL_Texture* realise(PictureTexture& entry);
+    // Frees the textures realise() made for uniform pictures this frame did not draw as
+    // quads (after the frame is drawn: a command may still hold one until then).
+    void forgetIdleStandIns();
     // *broughtDown says the picture was larger than the output and was made smaller.
-    SDL_Texture* makeTexture(SDL_Surface* decoded, bool preScaled, float density, PictureLook* look = nullptr,
-                             bool* broughtDown = nullptr);
+    Made makeTexture(SDL_Surface* decoded, bool preScaled, float density, bool* broughtDown = nullptr);
     // Textures of the pictures prepared so far (up to a share of bytes a frame), and
     // the pictures of the scene about to show asked for.
     void prepareIncoming(const Director& director);
     // The largest side a texture may have now (a larger picture is brought down).
     float textureLimit() const;
-    // A texture of texturePixels (freed here); null when it cannot be made.
-    SDL_Texture* textureFrom(SDL_Surface* pixels, PictureLook* look);
+    // A texture of texturePixels (freed here), or a uniform picture's stand-in.
+    Made textureFrom(SDL_Surface* pixels);
+    // A texture holding a copy of pixels (ARGB8888), room made for it first.
+    SDL_Texture* createTexture(SDL_Surface* pixels);
     static PictureLook lookOf(const SDL_Surface* argb);
     // The pixels a software renderer draws into (its queue run first); null otherwise.
     SDL_Surface* shadeTarget();
@@ -179,18 +206,29 @@ private:
     bool shadeWholeOutput(ShadeKind kind, SDL_Color colour, Uint8 opacity);
     // The surface a software renderer draws into, whatever its format; null otherwise.
     SDL_Surface* drawnSurface();
-    // How SDL would blend texture drawn as the w x h node rectangle under world, when
-    // that covers the whole output unturned and SDL's way is certain; else none.
-    std::optional<ShadeKind> wholeOutputShade(const Affine& world, Size size, SDL_Texture* texture) const;
+    // How SDL would blend a textureW x textureH texture drawn as the w x h node
+    // rectangle under world, when that covers the whole output unturned and SDL's way is
+    // certain; else none.
+    std::optional<ShadeKind> wholeOutputShade(const Affine& world, Size size, int textureW, int textureH) const;
     // Whether a picture drawn at the output's scale gets a pre-scaled texture now.
     bool preScales(bool drawnAtOutputScale) const;
     // The key a picture file's texture is kept under.
     static std::string textureKey(const std::string& path, bool preScaled);
     // When the scene shown changed: frees every texture the frame about to be drawn
     // does not draw, before that frame makes its own (so the two scenes' textures are
-    // never held at once). True when it did.
+    // never held at once), but those kept for a place's next visit and those made
+    // ready for the scene now showing. True when it did.
     bool dropTexturesOfAnotherScene(const Director& director);
-    void keepWithinBudget();
+    // Frees textures until bytes more fit in the budget: never one drawn in this frame,
+    // nor, when atNeed (a texture is about to be made in the middle of a frame), one
+    // drawn in the last frame, which this frame may still draw; those kept for a next
+    // visit go last, the least recently drawn first.
+    void makeRoom(std::size_t bytes, bool atNeed);
+    void keepWithinBudget() { makeRoom(0, false); }
+    // Keeps a new texture of the picture under key.
+    PictureTexture& keepTexture(const std::string& key, const Made& made, bool broughtDown, std::uint32_t keptFor);
+    // The bit of a scene's revisited place (0 for none).
+    std::uint32_t placeBit(const std::string& place);
     // Frees every picture texture `drop` picks (by its key and entry).
     void dropTexturesIf(const std::function<bool(const std::string&, const PictureTexture&)>& drop);
     SDL_Texture* softDot();
@@ -244,6 +282,13 @@ private:
     std::size_t textureBytes_ = 0;
     std::size_t budget_ = kDefaultTextureBudget;
     const void* lastShown_ = nullptr;  // the scene the last frame showed
+    std::vector<std::string> places_;  // revisited places met so far, a bit each
+    std::uint32_t shownPlace_ = 0;      // the bit of the shown scene's place
+    std::uint64_t visitStart_ = 0;      // the frame the shown scene was first drawn in
+    std::unordered_set<std::string> incomingKeys_;  // asked for the scene about to show
+    // Bytes of textures and pixels freed since memory was last given back.
+    std::size_t freedBytes_ = 0;
+    static constexpr std::size_t kReturnMemoryAfterBytes = 8u << 20;
     std::unordered_map<const Label*, LabelTexture> labels_;
     SDL_Texture* dot_ = nullptr;
     std::uint64_t dotSerial_ = 0;

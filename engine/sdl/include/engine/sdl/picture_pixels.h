@@ -18,5 +18,8 @@ SDL_Surface* texturePixels(SDL_Surface* decoded, float sx, float sy, bool linear
 // when it cannot be. Touches no cache, so any thread may call it.
 SDL_Surface* loadTexturePixels(const std::string& path, float sx, float sy, bool linear, float limitSide,
                                bool* broughtDown);
+// How many picture files loadTexturePixels() has decoded in this process, on any thread
+// (a benchmark adds it to the decoder's own count).
+int loadedTexturePixelsCount();
 
 }  // namespace engine::sdl

@@ -3,8 +3,8 @@
 // from its header once its chunks are checked whole (engine/picture_header.h, nothing
 // inflated or decoded), so building a scene decodes nothing; the pixels are decoded on
 // first use (the first draw). Decoded surfaces are kept within a byte budget, the least recently asked for
-// freed first: a renderer makes its own textures from them, so they are only a store
-// for the next renderer or the next visit, never the only copy. A file that fails the
+// freed first, and a renderer lets go of each once its texture holds a copy (it keeps
+// textures for next visits itself), so they are never the only copy. A file that fails the
 // check is decoded at once, so a cut or damaged file is reported when it is loaded.
 // A file that cannot be decoded is remembered as such and not tried again. Fonts are
 // opened once per (path, size).
@@ -43,6 +43,9 @@ public:
     // The font at path and point size (rounded to whole points, at least 1), owned
     // here; null when it cannot be opened.
     TTF_Font* font(const std::string& path, float pointSize);
+    // Frees the decoded pixels of path once a texture holds their copy (its size stays
+    // known); a later surface() decodes the file again.
+    void release(const std::string& path);
     // How many times a picture file was actually read and decoded.
     int decodeCount() const { return decodes_; }
     // Frees every surface and font (textures made from them stay valid).
