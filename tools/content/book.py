@@ -376,7 +376,7 @@ BOOK = {
             ("lollipop", 15, "oc/food/desserts/lollipop_dave_pena_01.svg"),
             ("ice cream", 18, "oc/food/desserts/cone2_ganson.svg"),
             ("sweet", 4, "oc/food/desserts/candy_01.svg"),
-            ("crown", 20, "tp/clothes/hats/crown1.svg"),
+            ("crown", 20, "gd/crown.svg"),
             ("heart", 20, "tp/symbols/shapes/heart.svg"),
             ("drink", 18, "oc/food/beverages/soft_drink.svg"),
         ],
