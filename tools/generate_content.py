@@ -47,8 +47,9 @@ def stamp_jobs(cache):
 
 
 def init_worker(cache):
-    from content import stamps
+    from content import mends, stamps
     stamps.set_cache_dir(cache)
+    mends.set_folder(os.path.join(os.path.dirname(cache), "mended"))
 
 
 def write_credits(out):

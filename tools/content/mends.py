@@ -220,13 +220,30 @@ def mended_svg(name):
 
 
 _written = {}
+_folder = {"root": None, "own": None}
+
+
+def set_folder(root):
+    """Mended copies go under `root` (the generator's work folder, removed with it)."""
+    _folder["root"] = root
+
+
+def _process_folder():
+    # one folder per process, so that workers never write the same file; without a
+    # root (a tool run on its own) a temporary folder removed when the process ends
+    if _folder["root"]:
+        path = os.path.join(_folder["root"], str(os.getpid()))
+        os.makedirs(path, exist_ok=True)
+        return path
+    if _folder["own"] is None:
+        _folder["own"] = tempfile.TemporaryDirectory(prefix="mended-")
+    return _folder["own"].name
 
 
 def mended_file(name):
-    """A file holding the mended drawing, written once per process into a folder of
-    its own (so that workers never write the same file)."""
+    """A file holding the mended drawing, written once per process."""
     if name not in _written:
-        folder = tempfile.mkdtemp(prefix="mended-")
+        folder = _process_folder()
         path = os.path.join(folder, name.replace("/", "__"))
         with open(path, "w", encoding="utf-8") as f:
             f.write(mended_svg(name))
