@@ -8,7 +8,7 @@
 // presented. Prints the resident set size after each level and the run's peak, in MB.
 // --write-script FILE writes the same play-through as a script for the executable.
 //
-// Usage: bench_playthrough_memory [--window] [--size WxH] [--levels N] [--shots DIR]
+// Usage: bench_playthrough_memory [--window] [--size WxH] [--levels N] [--shots DIR] [--texture-budget MB]
 // (run with --window under xvfb-run; SDL_AUDIODRIVER=dummy decodes sounds without a
 // sound card). Exit status 1 when the play-through loses its way. In a window the
 // peak of the renderer question's child process is printed too (its own process, so
@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     engine::Size size{1024, 768};
     std::string shots;
     std::string scriptOut;
+    int textureBudgetMb = 0;  // 0: the renderer's own
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--window") {
@@ -67,12 +68,14 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--shots" && i + 1 < argc) {
             shots = argv[++i];
+        } else if (a == "--texture-budget" && i + 1 < argc) {
+            textureBudgetMb = std::atoi(argv[++i]);
         } else if (a == "--write-script" && i + 1 < argc) {
             scriptOut = argv[++i];
         } else {
             std::fprintf(stderr,
                          "usage: bench_playthrough_memory [--window] [--size WxH] [--levels N] [--shots DIR] "
-                         "[--write-script FILE]\n");
+                         "[--texture-budget MB] [--write-script FILE]\n");
             return 2;
         }
     }
@@ -96,6 +99,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
                 return 1;
             }
+            if (textureBudgetMb > 0) window->frame().setTextureBudget(static_cast<std::size_t>(textureBudgetMb) << 20);
             audio = std::make_unique<engine::sdl::MixerAudioEngine>();
             audio->open();
             engine::installAudio(audio.get());

@@ -6,7 +6,7 @@
 // over 33 ms (the launch's first frame apart), the worst frames with their scene, the
 // steady frames of the fades and of the popups, and the pictures decoded.
 //
-// Usage: bench_switch_session [--size WxH] [--window] [--no-prepare] [--checksum]
+// Usage: bench_switch_session [--size WxH] [--window] [--no-prepare] [--checksum] [--texture-budget MB]
 // Scenes about to show are prepared ahead as the game's window prepares them, unless
 // --no-prepare. --checksum ends with a checksum of every frame's pixels (software
 // frame, outside the timed part): the same with and without preparing.
@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     bool inWindow = false;
     bool prepare = true;
     bool withChecksum = false;
+    int textureBudgetMb = 0;  // 0: the renderer's own
     std::uint64_t checksum = 1469598103934665603ull;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -92,8 +93,12 @@ int main(int argc, char** argv) {
             prepare = false;
         } else if (a == "--checksum") {
             withChecksum = true;
+        } else if (a == "--texture-budget" && i + 1 < argc) {
+            textureBudgetMb = std::atoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: bench_switch_session [--size WxH] [--window] [--no-prepare] [--checksum]\n");
+            std::fprintf(stderr,
+                         "usage: bench_switch_session [--size WxH] [--window] [--no-prepare] [--checksum] "
+                         "[--texture-budget MB]\n");
             return 2;
         }
     }
@@ -120,6 +125,7 @@ int main(int argc, char** argv) {
         }
         engine::sdl::FrameRenderer& renderer = window ? window->frame() : *frame->frameRenderer();
         if (prepare) renderer.prepareScenesAhead();
+        if (textureBudgetMb > 0) renderer.setTextureBudget(static_cast<std::size_t>(textureBudgetMb) << 20);
         bench::Player player(*engine);
         int switches = 0;
         std::string scene;

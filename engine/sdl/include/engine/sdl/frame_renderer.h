@@ -106,7 +106,7 @@ public:
     void setTextureBudget(std::size_t bytes) { budget_ = bytes; }
     // Sized for 2048 x 1536: the menu's and the map's textures kept for their next
     // visits beside the largest scene on screen.
-    static constexpr std::size_t kDefaultTextureBudget = 96u << 20;
+    static constexpr std::size_t kDefaultTextureBudget = 88u << 20;
     // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into:
     // with it, fades and full-window shades darken the pixels in place. (A window's
     // software renderer is found on its own.) Not owned.
