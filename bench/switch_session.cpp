@@ -7,13 +7,17 @@
 // steady frames of the fades and of the popups, and the pictures decoded.
 //
 // Usage: bench_switch_session [--size WxH] [--window] [--no-prepare] [--checksum] [--texture-budget MB]
+//                             [--slow MS]
 // Scenes about to show are prepared ahead as the game's window prepares them, unless
 // --no-prepare. --checksum ends with a checksum of every frame's pixels (software
 // frame, outside the timed part): the same with and without preparing.
+// --slow MS lists every frame over MS ms with what it did: tick and draw times, pictures
+// decoded on the frame and on the worker, textures made, minor page faults, trims.
 // One size a run, so every run starts cold: run it at 1024x768, 1920x1080, 2048x1536.
 // --window needs a display (xvfb-run -s "-screen 0 2100x1600x24").
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +28,7 @@
 
 #include "bench/bench_window.h"
 #include "bench/player.h"
+#include "engine/memory_return.h"
 #include "engine/sdl/picture_pixels.h"
 #include "engine/sdl/sdl_decoder.h"
 #include "engine/sdl/software_frame.h"
@@ -36,7 +41,20 @@ struct FrameTime {
     long frame = 0;
     bool fade = false;
     bool popup = false;
+    // What the frame did, for --slow.
+    double tickMs = 0.0;
+    int decoded = 0;       // on the frame, by the decoder
+    int prepared = 0;      // by the worker (or on the frame, taken before it started)
+    int textures = 0;      // picture textures made
+    long faults = 0;       // minor page faults of the process
+    int trims = 0;         // freed memory given back
 };
+
+long minorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
 
 // True while one of the game's popups is fully open on the running screen.
 bool popupOpen(engine::headless::HeadlessEngine& engine) {
@@ -82,6 +100,7 @@ int main(int argc, char** argv) {
     bool prepare = true;
     bool withChecksum = false;
     int textureBudgetMb = 0;  // 0: the renderer's own
+    double slowMs = -1.0;     // list the frames over it (negative: none)
     std::uint64_t checksum = 1469598103934665603ull;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -95,10 +114,12 @@ int main(int argc, char** argv) {
             withChecksum = true;
         } else if (a == "--texture-budget" && i + 1 < argc) {
             textureBudgetMb = std::atoi(argv[++i]);
+        } else if (a == "--slow" && i + 1 < argc) {
+            slowMs = std::atof(argv[++i]);
         } else {
             std::fprintf(stderr,
                          "usage: bench_switch_session [--size WxH] [--window] [--no-prepare] [--checksum] "
-                         "[--texture-budget MB]\n");
+                         "[--texture-budget MB] [--slow MS]\n");
             return 2;
         }
     }
@@ -139,6 +160,11 @@ int main(int argc, char** argv) {
         std::vector<Visit> visits;
         const auto decodes = [] { return engine::sdl::sdlDecoder().decodeCount() + engine::sdl::loadedTexturePixelsCount(); };
         int decodedBefore = 0;
+        int onFrameBefore = 0;
+        int preparedBefore = 0;
+        int texturesBefore = 0;
+        long faultsBefore = minorFaults();
+        int trimsBefore = 0;
         player.onFrame = [&] {
             const auto start = std::chrono::steady_clock::now();
             if (window) {
@@ -155,8 +181,19 @@ int main(int argc, char** argv) {
             visits.back().textureBytes = std::max(visits.back().textureBytes, renderer.textureBytes());
             decodedBefore = decodes();
             scene = now;
-            frames.push_back(FrameTime{seconds * 1e3, now, engine->frameCount(), engine::director().isInFade(),
-                                       popupOpen(*engine)});
+            FrameTime f{seconds * 1e3, now, engine->frameCount(), engine::director().isInFade(), popupOpen(*engine)};
+            f.tickMs = player.lastTickSeconds() * 1e3;
+            f.decoded = engine::sdl::sdlDecoder().decodeCount() - onFrameBefore;
+            f.prepared = engine::sdl::loadedTexturePixelsCount() - preparedBefore;
+            f.textures = renderer.stats().texturesCreated - texturesBefore;
+            f.faults = minorFaults() - faultsBefore;
+            f.trims = engine::freedMemoryReturns() - trimsBefore;
+            onFrameBefore = engine::sdl::sdlDecoder().decodeCount();
+            preparedBefore = engine::sdl::loadedTexturePixelsCount();
+            texturesBefore = renderer.stats().texturesCreated;
+            faultsBefore = minorFaults();
+            trimsBefore = engine::freedMemoryReturns();
+            frames.push_back(f);
             engine->trace().clear();
         };
         const bool played = player.launchToMenu() && player.menuToMap() && player.level(1) && player.level(2) &&
@@ -185,6 +222,15 @@ int main(int argc, char** argv) {
         if (f.ms > 33.3) ++over33;
     }
     std::printf("after it: over 16.7 ms: %d, over 33 ms: %d\n", over16, over33);
+    if (slowMs >= 0.0) {
+        for (const FrameTime& f : rest) {
+            if (f.ms <= slowMs) continue;
+            std::printf("slow %6.2f ms (tick %5.2f) %-12s frame %5ld%s%s: decoded %d, prepared %d, textures %d, "
+                        "faults %ld, trims %d\n",
+                        f.ms, f.tickMs, f.scene.c_str(), f.frame, f.fade ? " fade" : "", f.popup ? " popup" : "",
+                        f.decoded, f.prepared, f.textures, f.faults, f.trims);
+        }
+    }
     printGroup("all", rest, [](const FrameTime&) { return true; });
     printGroup("fades", rest, [](const FrameTime& f) { return f.fade; });
     printGroup("popups open", rest, [](const FrameTime& f) { return f.popup && !f.fade; });

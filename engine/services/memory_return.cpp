@@ -7,9 +7,18 @@
 #include <malloc.h>
 #endif
 
+#include <atomic>
+
 namespace engine {
 
+namespace {
+std::atomic<int> returns{0};
+}  // namespace
+
+int freedMemoryReturns() { return returns.load(std::memory_order_relaxed); }
+
 void returnFreedMemory() {
+    returns.fetch_add(1, std::memory_order_relaxed);
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

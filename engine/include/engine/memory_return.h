@@ -6,6 +6,8 @@
 namespace engine {
 
 void returnFreedMemory();
+// How many times returnFreedMemory() ran (the benchmarks show where it costs).
+int freedMemoryReturns();
 
 // From now on, blocks as large as a picture's pixels are taken from the system one by
 // one and given back the moment they are freed, instead of being carved from the heap
