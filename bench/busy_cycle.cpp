@@ -25,6 +25,7 @@
 #include "bench/busy_screens.h"
 #include "bench/frame_samples.h"
 #include "engine/director.h"
+#include "engine/sdl/sdl_block_reuse.h"
 #include "engine/sdl/sdl_decoder.h"
 #include "engine/sdl/software_frame.h"
 
@@ -112,6 +113,7 @@ void BM_FirstVisit(benchmark::State& state, Screen screen) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::sdl::reuseSdlLargeBlocks();  // as the game does, before SDL starts
     for (Screen s : kScreens) {
         const std::string name = bench::screenName(s);
         for (const bool onlyChanges : {false, true}) {

@@ -30,6 +30,7 @@
 #include "bench/busy_screens.h"
 #include "bench/player.h"
 #include "engine/sdl/mixer_audio_engine.h"
+#include "engine/sdl/sdl_block_reuse.h"
 #include "engine/sdl/software_render.h"
 
 namespace {
@@ -52,6 +53,7 @@ double statusMegabytes(const char* key) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::sdl::reuseSdlLargeBlocks();  // as the game does, before SDL starts
     bool inWindow = false;
     int levels = layout::kLevelCount;
     engine::Size size{1024, 768};

@@ -29,6 +29,7 @@
 #include "bench/bench_window.h"
 #include "bench/player.h"
 #include "engine/memory_return.h"
+#include "engine/sdl/sdl_block_reuse.h"
 #include "engine/sdl/picture_pixels.h"
 #include "engine/sdl/sdl_decoder.h"
 #include "engine/sdl/software_frame.h"
@@ -95,6 +96,7 @@ void printGroup(const char* name, const std::vector<FrameTime>& frames, bool (*i
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::sdl::reuseSdlLargeBlocks();  // as the game does, before SDL starts
     engine::Size size{1024, 768};
     bool inWindow = false;
     bool prepare = true;

@@ -15,6 +15,7 @@
 
 #include "bench/busy_screens.h"
 #include "bench/frame_samples.h"
+#include "engine/sdl/sdl_block_reuse.h"
 #include "engine/sdl/frame_renderer.h"
 #include "desktop/renderer_answer.h"
 #include "engine/sdl/window_renderer.h"
@@ -84,6 +85,7 @@ void BM_WindowFrame(benchmark::State& state, Screen screen) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::sdl::reuseSdlLargeBlocks();  // as the game does, before SDL starts
     for (Screen s : kScreens) {
         benchmark::RegisterBenchmark(("window_frame/" + std::string(bench::screenName(s))).c_str(), BM_WindowFrame, s)
             ->Args({1024, 768})

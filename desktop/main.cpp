@@ -28,6 +28,7 @@
 #include "engine/file_store.h"
 #include "engine/headless/headless_engine.h"
 #include "engine/headless/runner.h"
+#include "engine/sdl/sdl_block_reuse.h"
 #include "engine/sdl/software_render.h"
 #include "engine/services.h"
 #include "engine/shown_text.h"
@@ -211,6 +212,9 @@ int runWindowed(const DesktopOptions& options, const std::string& assetsRoot, co
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything of SDL runs: its temporary pictures reuse blocks instead of
+    // mapping fresh ones every frame.
+    engine::sdl::reuseSdlLargeBlocks();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const ParseResult parsed = parseOptions(args);

@@ -187,9 +187,14 @@ void FrameRenderer::drawAreas(const std::vector<SDL_Rect>& areas) {
     for (const SDL_Rect& area : areas) {
         area_ = &area;
         SDL_RenderSetClipRect(renderer_, &area);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer_, &area);
+        const auto first = std::find_if(commands_.begin(), commands_.end(),
+                                        [&](const Command& c) { return SDL_HasIntersection(&c.bounds, &area); });
+        // Cleared first, unless the first command drawn there sets every pixel of it.
+        if (first == commands_.end() || !overwrites(*first, area)) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &area);
+        }
         for (const Command& c : commands_) {
             if (!SDL_HasIntersection(&c.bounds, &area)) continue;
             if (c.clipSafe || contains(area, c.bounds)) {
@@ -201,6 +206,25 @@ void FrameRenderer::drawAreas(const std::vector<SDL_Rect>& areas) {
     }
     area_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool FrameRenderer::overwrites(const Command& c, const SDL_Rect& area) const {
+    if (c.kind != Command::Kind::Quad || !c.texture || c.blend != SDL_BLENDMODE_NONE) return false;
+    const Affine m = toPixel_ * c.world;
+    if (m.b != 0.0f || m.c != 0.0f) return false;
+    // A copy that does not blend sets each pixel it covers whatever was there: one
+    // whose corners fall on whole pixels covers exactly its rectangle.
+    const Vec2 p0 = m.apply({0.0f, 0.0f});
+    const Vec2 p1 = m.apply({c.size.width, c.size.height});
+    const float left = std::min(p0.x, p1.x);
+    const float right = std::max(p0.x, p1.x);
+    const float top = std::min(p0.y, p1.y);
+    const float bottom = std::max(p0.y, p1.y);
+    for (const float v : {left, right, top, bottom}) {
+        if (v != std::floor(v)) return false;
+    }
+    return left <= static_cast<float>(area.x) && top <= static_cast<float>(area.y) &&
+           right >= static_cast<float>(area.x + area.w) && bottom >= static_cast<float>(area.y + area.h);
 }
 
 bool FrameRenderer::mustDrawWhole(bool switched, const SDL_Rect& viewport) {

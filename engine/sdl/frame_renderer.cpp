@@ -11,6 +11,7 @@
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sdl/picture_pixels.h"
+#include "engine/sdl/sdl_block_reuse.h"
 #include "engine/sdl/sdl_decoder.h"
 #include "engine/services.h"
 
@@ -145,11 +146,13 @@ const FrameRenderer::FrameChange& FrameRenderer::drawFrame(const Director& direc
     dropUnusedLabels();
     keepWithinBudget();
     forgetIdleStandIns();
+    sdlBlocksFrameEnded();
     // Freed pictures leave free heap behind that the C library would keep. A software
     // renderer runs its queue when presenting (its scaled blits take pictures of their
     // own there), so it is run first.
     if (switched || freedBytes_ >= kReturnMemoryAfterBytes) {
         SDL_RenderFlush(renderer_);
+        releaseSdlBlocks();
         returnFreedMemory();
         freedBytes_ = 0;
     }

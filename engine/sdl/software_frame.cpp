@@ -1,6 +1,7 @@
 #include "engine/sdl/software_frame.h"
 
 #include "engine/memory_return.h"
+#include "engine/sdl/sdl_block_reuse.h"
 
 #include <SDL_image.h>
 #include <fcntl.h>
@@ -103,6 +104,7 @@ std::function<bool(const Director&, Size, const std::string&)> keptFrameShots() 
         kept->frame->draw(director);
         const bool saved = kept->frame->savePng(path);
         // Writing the PNG took a copy of the frame in the file's pixel order.
+        releaseSdlBlocks();
         returnFreedMemory();
         return saved;
     };

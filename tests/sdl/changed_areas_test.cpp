@@ -116,11 +116,13 @@ protected:
         return parent.add(std::move(sprite), z);
     }
 
-    // The canvas tiled with opaque pictures at scale 1 (copied pixel for pixel).
+    // The canvas tiled with opaque pictures at scale 1 (copied pixel for pixel), but for
+    // a hole under the turning card, where the black of a cleared area shows.
     static engine::Layer* tiledLayer(engine::Scene& scene) {
         auto layer = engine::Layer::create();
         for (int row = 0; row < 4; ++row) {
             for (int col = 0; col < 4; ++col) {
+                if (row == 3 && col == 2) continue;
                 auto tile = engine::Sprite::create("tile.png");
                 tile->setAnchor({0, 0});
                 tile->setPosition(static_cast<float>(col * 256), static_cast<float>(row * 192));

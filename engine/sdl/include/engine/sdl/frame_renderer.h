@@ -259,6 +259,8 @@ private:
     std::vector<SDL_Rect> changedAreas(bool& whole) const;
     // Clears each area and draws again every command that touches it, clipped to it.
     void drawAreas(const std::vector<SDL_Rect>& areas);
+    // Whether drawing c sets every pixel of area, whatever the pixels held before.
+    bool overwrites(const Command& c, const SDL_Rect& area) const;
     // Whether the frame must be drawn whole whatever changed (first frame, a new output).
     bool mustDrawWhole(bool switched, const SDL_Rect& viewport);
     static constexpr int kMaxTurnedTiles = 64;
