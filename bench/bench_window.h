@@ -30,8 +30,9 @@ public:
         if (!renderer_) return false;
         name_ = made.name + (made.vsync ? ", vsync" : "");
         frame_ = std::make_unique<engine::sdl::FrameRenderer>(renderer_);
-        // As the game's window draws: only what changed.
+        // As the game's window draws: only what changed, turned and scaled pictures our own way.
         frame_->drawOnlyChanges(true);
+        frame_->drawTurnedAndScaledOwnWay(true);
         return true;
     }
     ~BenchWindow() {

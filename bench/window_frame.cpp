@@ -54,6 +54,7 @@ void BM_WindowFrame(benchmark::State& state, Screen screen) {
     {
         engine::sdl::FrameRenderer frame(window.renderer);
         frame.drawOnlyChanges(true);  // as the game's window draws
+        frame.drawTurnedAndScaledOwnWay(true);
         frame.drawFrame(engine::director());
         SDL_RenderPresent(window.renderer);
         const float dt = bench::kFrameSeconds;

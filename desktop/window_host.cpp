@@ -151,6 +151,7 @@ int runInWindow(const DesktopOptions& options, engine::Application& app, engine:
         loop.updatePixelSize();
         loop.prepareScenesAhead();
         loop.drawOnlyChanges();
+        loop.drawTurnedAndScaledOwnWay();
         if (recorder) {
             const engine::Size px = engine::director().framePixelSize();
             recordingStart.windowWidth = static_cast<int>(px.width);

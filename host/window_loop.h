@@ -32,6 +32,9 @@ public:
     // From now on a step draws and shows only what changed on screen, and nothing when
     // nothing did; a resize, an uncovered window or a lost device still get a whole frame.
     void drawOnlyChanges() { frame_.drawOnlyChanges(true); }
+    // From now on pictures drawn turned or scaled are drawn by the frame renderer's own
+    // code on a software renderer (see FrameRenderer::drawTurnedAndScaledOwnWay).
+    void drawTurnedAndScaledOwnWay() { frame_.drawTurnedAndScaledOwnWay(true); }
     // Seconds of game time one step advances.
     float interval() const;
     // Tells the director the size in pixels of the picture: the renderer's whole output

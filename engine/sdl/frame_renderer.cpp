@@ -241,7 +241,7 @@ FrameRenderer::PictureTexture& FrameRenderer::keepTexture(const std::string& key
     const std::size_t bytes =
         made.texture ? static_cast<std::size_t>(made.w) * static_cast<std::size_t>(made.h) * 4u : 0u;
     PictureTexture& entry = textures_[key];
-    entry = PictureTexture{made.texture, nextSerial_++, bytes, frame_, made.look, broughtDown, keptFor, made.w, made.h};
+    entry = PictureTexture{made.texture, nextSerial_++, bytes, frame_, made.look, broughtDown, keptFor, made.w, made.h, 0, nullptr, false};
     textureBytes_ += bytes;
     ++stats_.texturesCreated;
     return entry;
@@ -402,7 +402,7 @@ SDL_Texture* FrameRenderer::softDot() {
 }
 
 void FrameRenderer::addQuad(const Affine& world, Size size, SDL_Texture* texture, std::uint64_t serial,
-                            SDL_BlendMode blend, SDL_Color color, bool flipX) {
+                            SDL_BlendMode blend, SDL_Color color, bool flipX, const RasterPicture* raster) {
     Command c;
     c.kind = Command::Kind::Quad;
     c.texture = texture;
@@ -429,7 +429,9 @@ void FrameRenderer::addQuad(const Affine& world, Size size, SDL_Texture* texture
     int tw = 0;
     int th = 0;
     if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    c.clipSafe = quadClipSafe(m, size, drawnTurned(world, texture), flipX, texture != nullptr, tw, th);
+    c.raster = raster;
+    // Our own drawing gives each pixel its value whatever the clip.
+    c.clipSafe = raster || quadClipSafe(m, size, drawnTurned(world, texture), flipX, texture != nullptr, tw, th);
     commands_.push_back(c);
 }
 
@@ -471,6 +473,10 @@ void FrameRenderer::issue(const Command& c) {
 }
 
 void FrameRenderer::issueQuad(const Command& c) {
+    if (c.raster) {
+        issueRaster(c);
+        return;
+    }
     if (c.texture) {
         SDL_SetTextureBlendMode(c.texture, c.blend);
     } else {
@@ -558,8 +564,72 @@ void FrameRenderer::drawPicture(const std::string& picture, Size size, const Aff
     // An opaque picture at full opacity gives the same pixels copied as blended.
     const bool copied =
         entry->look.opaque && alpha == 255 && std::fabs(world.b) == 0.0f && std::fabs(world.c) == 0.0f;
+    const RasterPicture* raster = nullptr;
+    if (rasterTarget() && entry->w * entry->h <= kMaxRasterTexels) {
+        // Turned, or scaled: anything but a copy pixel for pixel, which SDL does fast.
+        const Affine m = toPixel_ * world;
+        const Vec2 topLeft = m.apply({0.0f, size.height});
+        const Vec2 bottomRight = m.apply({size.width, 0.0f});
+        const bool turned = m.b != 0.0f || m.c != 0.0f;
+        if (turned || static_cast<int>(bottomRight.x - topLeft.x) != entry->w ||
+            static_cast<int>(bottomRight.y - topLeft.y) != entry->h)
+            raster = rasterOf(*entry);
+    }
     addQuad(world, size, texture, entry->serial, copied ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
-            SDL_Color{255, 255, 255, alpha}, flipX);
+            SDL_Color{255, 255, 255, alpha}, flipX, raster);
+}
+
+SDL_Surface* FrameRenderer::rasterTarget() {
+    if (!rasterOn_ || !software_) return nullptr;
+    SDL_Surface* surface = drawnSurface();
+    if (!surface || SDL_MUSTLOCK(surface) || !isRasterTargetFormat(surface->format->format)) return nullptr;
+    return surface;
+}
+
+const RasterPicture* FrameRenderer::rasterOf(PictureTexture& entry) {
+    if (entry.raster) return entry.raster.get();
+    if (entry.rasterTried || !entry.texture || entry.look.uniform) return nullptr;
+    entry.rasterTried = true;
+    // The texture's own pixels, copied onto a target of its size and read back: no
+    // picture is decoded again. Nothing of this frame is drawn yet, so nothing waits.
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, entry.w, entry.h);
+    SDL_Surface* pixels = copy ? SDL_CreateRGBSurfaceWithFormat(0, entry.w, entry.h, 32, SDL_PIXELFORMAT_ARGB8888)
+                               : nullptr;
+    bool read = false;
+    if (pixels && SDL_SetRenderTarget(renderer_, copy) == 0) {
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_NONE);
+        read = SDL_RenderCopy(renderer_, entry.texture, nullptr, nullptr) == 0 &&
+               SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) == 0;
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    if (read) {
+        auto raster = std::make_shared<RasterPicture>(rasterPictureFrom(pixels));
+        if (raster->w > 0) {
+            entry.bytes += raster->bytes();
+            textureBytes_ += raster->bytes();
+            entry.raster = std::move(raster);
+        }
+    }
+    if (pixels) SDL_FreeSurface(pixels);
+    if (copy) SDL_DestroyTexture(copy);
+    return entry.raster.get();
+}
+
+void FrameRenderer::issueRaster(const Command& c) {
+    SDL_Surface* surface = drawnSurface();
+    // What SDL was asked to draw so far must be in the pixels first.
+    if (!surface || SDL_RenderFlush(renderer_) != 0) return;
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_Rect clip{viewport.x, viewport.y, outputW_, outputH_};
+    if (area_) {
+        const SDL_Rect part{area_->x + viewport.x, area_->y + viewport.y, area_->w, area_->h};
+        if (!SDL_IntersectRect(&part, &clip, &clip)) return;
+    }
+    const Affine m = Affine::translation(static_cast<float>(viewport.x), static_cast<float>(viewport.y)) * toPixel_ * c.world;
+    drawRasterQuad(surface, clip, *c.raster, m, c.size, c.color, c.flipX);
+    ++stats_.drawnOwnWay;
 }
 
 void FrameRenderer::drawLabel(const Label& label, const Affine& world, float opacity) {

@@ -155,22 +155,29 @@ TEST_F(ChangedAreasTest, DrawingOnlyWhatChangedGivesTheWholeFramesPixels) {
     // not to be cut makes its area grow).
     constexpr Uint32 kHeadless = SDL_PIXELFORMAT_ARGB8888;
     constexpr Uint32 kWindow = SDL_PIXELFORMAT_RGB888;
+    // A window also draws its turned and scaled pictures our own way.
     const struct {
         const char* scaling;
         engine::Size pixels;
         int bars;
         Uint32 format;
-    } outputs[] = {{"nearest", {1024, 768}, 0, kHeadless}, {"nearest", {1920, 1080}, 0, kHeadless},
-                   {"linear", {1920, 1080}, 0, kWindow},   {"nearest", {2048, 1536}, 0, kHeadless},
-                   {"linear", {1024, 768}, 0, kWindow},    {"linear", {1024, 768}, 64, kWindow}};
-    for (const auto& [scaling, pixels, bars, format] : outputs) {
+        bool ownWay;
+    } outputs[] = {{"nearest", {1024, 768}, 0, kHeadless, false}, {"nearest", {1920, 1080}, 0, kHeadless, false},
+                   {"linear", {1920, 1080}, 0, kWindow, false},   {"nearest", {2048, 1536}, 0, kHeadless, false},
+                   {"linear", {1024, 768}, 0, kWindow, false},    {"linear", {1024, 768}, 64, kWindow, false},
+                   {"linear", {1024, 768}, 0, kWindow, true},     {"linear", {2048, 1536}, 0, kWindow, true},
+                   {"linear", {1920, 1080}, 0, kWindow, true},    {"linear", {1024, 768}, 64, kWindow, true},
+                   {"nearest", {1920, 1080}, 0, kHeadless, true}};
+    for (const auto& [scaling, pixels, bars, format, ownWay] : outputs) {
         SCOPED_TRACE(std::string(scaling) + " " + std::to_string(static_cast<int>(pixels.width)) + " bars " +
-                     std::to_string(bars) + " " + SDL_GetPixelFormatName(format));
+                     std::to_string(bars) + " " + SDL_GetPixelFormatName(format) + (ownWay ? " own way" : ""));
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scaling);
         useCanvas(pixels);
         Output changes(pixels, bars, format);
         Output whole(pixels, bars, format);
         changes.frame->drawOnlyChanges(true);
+        changes.frame->drawTurnedAndScaledOwnWay(ownWay);
+        whole.frame->drawTurnedAndScaledOwnWay(ownWay);
 
         Cast cast;
         auto scene = engine::Scene::create();
@@ -246,6 +253,11 @@ TEST_F(ChangedAreasTest, DrawingOnlyWhatChangedGivesTheWholeFramesPixels) {
         EXPECT_GE(drawn.partialFrames, 20) << "whole " << drawn.wholeFrames;
         EXPECT_GE(drawn.unchangedFrames, 10) << "still frames, the popup at rest, after the fade";
         EXPECT_EQ(drawn.wholeFrames + drawn.partialFrames + drawn.unchangedFrames, kFrames);
+        if (ownWay) {
+            EXPECT_GE(drawn.drawnOwnWay, 40) << "the turned card and the scaled ones, in the frames drawn";
+        } else {
+            EXPECT_EQ(drawn.drawnOwnWay, 0);
+        }
         engine::director().reset();
         engine::sdl::sdlDecoder().clear();
     }

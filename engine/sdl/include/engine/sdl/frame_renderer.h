@@ -50,6 +50,7 @@
 #include "engine/render_sink.h"
 #include "engine/sdl/frame_shading.h"
 #include "engine/sdl/picture_preparer.h"
+#include "engine/sdl/picture_raster.h"
 
 namespace engine::sdl {
 
@@ -79,6 +80,12 @@ public:
     void drawOnlyChanges(bool on) { onlyChanges_ = on; }
     // The next frame is drawn whole (the window was uncovered, the output was lost).
     void redrawAll() { redrawAll_ = true; }
+    // From now on, on a software renderer drawing into a window's surface, pictures
+    // drawn turned or scaled are drawn by our own code (picture_raster.h): far faster
+    // than SDL's triangles and scaled copies, and cut to an area with the pixels they
+    // give whole. Their pixels differ slightly from SDL's, so headless frames (shots)
+    // never do this.
+    void drawTurnedAndScaledOwnWay(bool on) { rasterOn_ = on; }
     const FrameChange& lastChange() const { return change_; }
     // Above this share of the output's pixels changed, the whole frame is drawn.
     static constexpr double kWholeFrameShare = 1.0 / 3.0;
@@ -97,6 +104,7 @@ public:
         int wholeFrames = 0;      // frames drawn whole
         int partialFrames = 0;    // frames drawn only where they changed
         int unchangedFrames = 0;  // frames not drawn: nothing had changed
+        int drawnOwnWay = 0;      // pictures drawn turned or scaled by our own code
     };
     const Stats& stats() const { return stats_; }
     // Picture textures held now, and their bytes of pixels.
@@ -143,6 +151,7 @@ private:
         std::size_t first = 0;  // Particles: vertices in particleVertices_
         std::size_t count = 0;
         const ChannelTables* tables = nullptr;  // Shade
+        const RasterPicture* raster = nullptr;  // Quad: drawn by our own code from these pixels
         SDL_Rect bounds{0, 0, 0, 0};  // output pixels the command may touch
         // Drawn clipped to an area it crosses, it gives there the pixels it gives whole.
         bool clipSafe = true;
@@ -158,6 +167,8 @@ private:
         int w = 0;  // the texture's size in pixels (also of a uniform picture's stand-in)
         int h = 0;
         std::uint64_t quadFrame = 0;  // the last frame that drew its texture as a quad
+        std::shared_ptr<RasterPicture> raster;  // its pixels, once drawn turned or scaled our own way
+        bool rasterTried = false;
     };
     // A texture just made, or the stand-in of a uniform picture (no texture yet).
     struct Made {
@@ -234,7 +245,16 @@ private:
     SDL_Texture* softDot();
     // Writes down a w x h rectangle of node space at (0, 0), mapped by toPixel_ * world.
     void addQuad(const Affine& world, Size size, SDL_Texture* texture, std::uint64_t serial, SDL_BlendMode blend,
-                 SDL_Color color, bool flipX);
+                 SDL_Color color, bool flipX, const RasterPicture* raster = nullptr);
+    // The surface pictures are drawn into our own way now; null when they are not.
+    SDL_Surface* rasterTarget();
+    // The entry's pixels for drawing it our own way, read back from its texture once;
+    // null when they cannot be had.
+    const RasterPicture* rasterOf(PictureTexture& entry);
+    // Draws a quad our own way into the drawn surface, clipped to the area being drawn.
+    void issueRaster(const Command& c);
+    // Larger pictures are left to SDL (a full-window one scaled is its fast path).
+    static constexpr int kMaxRasterTexels = 1 << 20;
     // Draws a command, clipped to the renderer's clip rectangle.
     void issue(const Command& c);
     void issueQuad(const Command& c);
@@ -305,6 +325,7 @@ private:
     std::vector<SDL_Vertex> previousParticleVertices_;
     std::uint64_t nextSerial_ = 1;
     bool onlyChanges_ = false;
+    bool rasterOn_ = false;
     bool redrawAll_ = true;
     bool havePrevious_ = false;
     // What the last frame was drawn into: another output means a whole frame.

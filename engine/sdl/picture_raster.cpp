@@ -1,0 +1,179 @@
+#include "engine/sdl/picture_raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::sdl {
+
+namespace {
+
+// Each byte of x times f / 255, rounded.
+inline std::uint32_t scaleBytes(std::uint32_t x, std::uint32_t f) {
+    std::uint32_t rb = (x & 0x00FF00FFu) * f + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = ((x >> 8) & 0x00FF00FFu) * f + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// A pixel's four bytes spread over four 16-bit lanes, so one multiply weighs them all.
+constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+inline std::uint64_t spread(std::uint32_t p) {
+    return (p & 0x00FF00FFu) | (static_cast<std::uint64_t>(p & 0xFF00FF00u) << 24);
+}
+inline std::uint32_t gather(std::uint64_t p) {
+    return static_cast<std::uint32_t>((p & 0x00FF00FFu) | ((p >> 24) & 0xFF00FF00u));
+}
+// Spread p and q mixed lane by lane, w / 256 of q (w from 0 to 256), rounded down.
+inline std::uint64_t mix(std::uint64_t p, std::uint64_t q, std::uint64_t w) {
+    return ((p * (256u - w) + q * w) >> 8) & kLanes;
+}
+
+// The premultiplied pixel p over the pixel d.
+inline std::uint32_t over(std::uint32_t p, std::uint32_t d) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) return p;
+    std::uint64_t rest = spread(d) * (255u - a) + 0x0080008000800080ull;
+    rest = ((rest + ((rest >> 8) & kLanes)) >> 8) & kLanes;
+    return p + gather(rest);
+}
+
+// The pixels x of a row where k * (x + 0.5) + q lies in [0, limit): [*from, *to).
+void spanWithin(double k, double q, double limit, double* from, double* to) {
+    if (std::fabs(k) < 1e-12) {
+        if (!(q >= 0.0 && q < limit)) *to = *from;  // nowhere on the row
+        return;
+    }
+    const double t0 = -q / k - 0.5;
+    const double t1 = (limit - q) / k - 0.5;
+    double lo = 0.0;
+    double hi = 0.0;
+    if (k > 0.0) {
+        lo = std::ceil(t0);
+        hi = std::ceil(t1);
+    } else {
+        lo = std::floor(t1) + 1.0;
+        hi = std::floor(t0) + 1.0;
+    }
+    *from = std::max(*from, lo);
+    *to = std::min(*to, hi);
+}
+
+}  // namespace
+
+RasterPicture rasterPictureFrom(const SDL_Surface* argb) {
+    RasterPicture picture;
+    if (!argb || argb->format->format != SDL_PIXELFORMAT_ARGB8888 || argb->w <= 0 || argb->h <= 0) return picture;
+    picture.w = argb->w;
+    picture.h = argb->h;
+    // A border of one texel repeating the edge all round: a sample next to the edge
+    // reads its neighbours without a test.
+    const int stride = argb->w + 2;
+    picture.pixels.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(argb->h + 2));
+    for (int y = -1; y <= argb->h; ++y) {
+        const int from = std::clamp(y, 0, argb->h - 1);
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(argb->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(from) * argb->pitch);
+        std::uint32_t* out = picture.pixels.data() + static_cast<std::ptrdiff_t>(y + 1) * stride;
+        for (int x = -1; x <= argb->w; ++x) {
+            const std::uint32_t p = row[std::clamp(x, 0, argb->w - 1)];
+            const std::uint32_t a = p >> 24;
+            out[x + 1] = a == 255 ? p : (scaleBytes(p, a) & 0x00FFFFFFu) | (a << 24);
+        }
+    }
+    return picture;
+}
+
+bool isRasterTargetFormat(Uint32 format) {
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+void drawRasterQuad(SDL_Surface* target, const SDL_Rect& clip, const RasterPicture& picture, const Affine& toPixel,
+                    Size size, SDL_Color tint, bool flipX) {
+    if (!target || !isRasterTargetFormat(target->format->format) || picture.w <= 0 || picture.h <= 0 ||
+        !(size.width > 0.0f) || !(size.height > 0.0f) || tint.a == 0)
+        return;
+    Affine back;
+    if (!toPixel.inverted(back)) return;
+    SDL_Rect area{};
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    if (!SDL_IntersectRect(&clip, &whole, &area)) return;
+    // Texel coordinates as functions of the pixel: u = ua x + ub y + uc, v likewise.
+    const double tw = picture.w;
+    const double th = picture.h;
+    const double su = tw / size.width;
+    const double sv = th / size.height;
+    double ua = su * back.a;
+    double ub = su * back.c;
+    double uc = su * back.tx;
+    if (flipX) {
+        ua = -ua;
+        ub = -ub;
+        uc = tw - uc;
+    }
+    const double va = -sv * back.b;
+    const double vb = -sv * back.d;
+    const double vc = th - sv * back.ty;
+    // 16.16 steps; a pixel's sample is worked out from its own x, never from where the
+    // clip starts the row, so parts give the pixels the whole gives.
+    constexpr double kOne = 65536.0;
+    const auto dux = static_cast<std::int64_t>(std::llround(ua * kOne));
+    const auto dvx = static_cast<std::int64_t>(std::llround(va * kOne));
+    const bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255;
+    const std::uint32_t opacity = tint.a;
+    const std::uint32_t* texels = picture.pixels.data();
+    const std::ptrdiff_t stride = picture.w + 2;
+    // Texel columns and rows of a sample, counted from the border's (0 to w + 1).
+    const auto columns = static_cast<std::uint64_t>(picture.w + 1);
+    const auto rows = static_cast<std::uint64_t>(picture.h + 1);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const double py = y + 0.5;
+        const double uq = ub * py + uc;
+        const double vq = vb * py + vc;
+        double from = area.x;
+        double to = area.x + area.w;
+        spanWithin(ua, uq, tw, &from, &to);
+        spanWithin(va, vq, th, &from, &to);
+        if (!(from < to)) continue;
+        const int x0 = static_cast<int>(from);
+        const int x1 = static_cast<int>(to);
+        // The sample at pixel 0 of the row, moved half a texel to the texels' centres
+        // and one texel for the border.
+        const auto u0 = static_cast<std::int64_t>(std::llround((ua * 0.5 + uq) * kOne)) + 32768;
+        const auto v0 = static_cast<std::int64_t>(std::llround((va * 0.5 + vq) * kOne)) + 32768;
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(target->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * target->pitch);
+        for (int x = x0; x < x1; ++x) {
+            const std::int64_t u = u0 + dux * x;
+            const std::int64_t v = v0 + dvx * x;
+            const auto tx = static_cast<std::uint64_t>(u >> 16);
+            const auto ty = static_cast<std::uint64_t>(v >> 16);
+            if (tx >= columns || ty >= rows) continue;  // only by rounding at an edge
+            const std::uint32_t* at = texels + static_cast<std::ptrdiff_t>(ty) * stride + static_cast<std::ptrdiff_t>(tx);
+            const std::uint32_t p00 = at[0];
+            const std::uint32_t p01 = at[1];
+            const std::uint32_t p10 = at[stride];
+            const std::uint32_t p11 = at[stride + 1];
+            std::uint32_t p = p00;
+            if (p00 != p01 || p00 != p10 || p00 != p11) {
+                const std::uint64_t fx = static_cast<std::uint64_t>(u >> 8) & 0xFFu;
+                const std::uint64_t fy = static_cast<std::uint64_t>(v >> 8) & 0xFFu;
+                p = gather(mix(mix(spread(p00), spread(p01), fx), mix(spread(p10), spread(p11), fx), fy));
+            }
+            if (p == 0) continue;  // clear
+            if (!plainTint) {
+                const std::uint32_t r = ((p >> 16) & 0xFFu) * tint.r / 255u;
+                const std::uint32_t g = ((p >> 8) & 0xFFu) * tint.g / 255u;
+                const std::uint32_t b = (p & 0xFFu) * tint.b / 255u;
+                p = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+            }
+            if (opacity != 255) {
+                p = scaleBytes(p, opacity);
+                if ((p >> 24) == 0) continue;
+            }
+            out[x] = over(p, out[x]);
+        }
+    }
+}
+
+}  // namespace engine::sdl
