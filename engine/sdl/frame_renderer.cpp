@@ -287,7 +287,7 @@ FrameRenderer::Made FrameRenderer::textureFrom(SDL_Surface* pixels) {
     if (made.look.uniform && software_) {
         made.ok = true;
     } else {
-        made.texture = createTexture(pixels);
+        made.texture = createTexture(pixels, made.look.opaque);
         made.ok = made.texture != nullptr;
     }
     freedBytes_ += static_cast<std::size_t>(pixels->h) * static_cast<std::size_t>(pixels->pitch);
@@ -295,10 +295,15 @@ FrameRenderer::Made FrameRenderer::textureFrom(SDL_Surface* pixels) {
     return made;
 }
 
-SDL_Texture* FrameRenderer::createTexture(SDL_Surface* pixels) {
+SDL_Texture* FrameRenderer::createTexture(SDL_Surface* pixels, bool opaque) {
     makeRoom(static_cast<std::size_t>(pixels->w) * static_cast<std::size_t>(pixels->h) * 4u, true);
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
+    // An opaque picture in the window surface's own format is copied by SDL as plain
+    // memory; from ARGB8888 it goes pixel by pixel. (Its pixels' top byte, unused there,
+    // stays as it is.)
+    const SDL_Surface* window = opaque ? rasterTarget() : nullptr;
+    const Uint32 format = window && window->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                                      : SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
     if (texture && SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
         SDL_DestroyTexture(texture);
         texture = nullptr;
@@ -314,7 +319,7 @@ SDL_Texture* FrameRenderer::realise(PictureTexture& entry) {
     const SDL_Color c = entry.look.colour;
     SDL_FillRect(pixels, nullptr,
                  (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b});
-    entry.texture = createTexture(pixels);
+    entry.texture = createTexture(pixels, false);
     SDL_FreeSurface(pixels);
     entry.serial = nextSerial_++;
     if (entry.texture) {

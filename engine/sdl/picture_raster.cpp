@@ -59,6 +59,61 @@ void spanWithin(double k, double q, double limit, double* from, double* to) {
     *to = std::min(*to, hi);
 }
 
+// One row's run of pixels: where its first sample lies and how each next one moves.
+struct Row {
+    const std::uint32_t* texels;
+    std::ptrdiff_t stride;
+    std::uint64_t columns;  // texel columns and rows of a sample, counted from the border's
+    std::uint64_t rows;
+    std::int64_t u;  // 16.16, the first pixel's
+    std::int64_t v;
+    std::int64_t du;
+    std::int64_t dv;
+};
+
+// Blends count pixels of a row into out. Steps are whole 16.16 numbers, so a pixel's
+// sample is the same whichever pixel the run starts at.
+template <bool Tinted>
+void drawRow(const Row& row, std::uint32_t* out, int count, SDL_Color tint) {
+    std::int64_t u = row.u;
+    std::int64_t v = row.v;
+    const std::ptrdiff_t stride = row.stride;
+    for (int i = 0; i < count; ++i, u += row.du, v += row.dv) {
+        const auto tx = static_cast<std::uint64_t>(u >> 16);
+        const auto ty = static_cast<std::uint64_t>(v >> 16);
+        if (tx >= row.columns || ty >= row.rows) continue;  // only by rounding at an edge
+        const std::uint32_t* at = row.texels + static_cast<std::ptrdiff_t>(ty) * stride + static_cast<std::ptrdiff_t>(tx);
+        const std::uint64_t fx = static_cast<std::uint64_t>(u >> 8) & 0xFFu;
+        const std::uint64_t fy = static_cast<std::uint64_t>(v >> 8) & 0xFFu;
+        // A picture scaled along one axis only (a squeeze) samples the other on
+        // texel centres: one mix, or none where the texels agree.
+        std::uint32_t p = at[0];
+        if (fy == 0) {
+            if (fx != 0 && at[1] != p) p = gather(mix(spread(p), spread(at[1]), fx));
+        } else if (fx == 0) {
+            if (at[stride] != p) p = gather(mix(spread(p), spread(at[stride]), fy));
+        } else {
+            const std::uint32_t p01 = at[1];
+            const std::uint32_t p10 = at[stride];
+            const std::uint32_t p11 = at[stride + 1];
+            if (p != p01 || p != p10 || p != p11)
+                p = gather(mix(mix(spread(p), spread(p01), fx), mix(spread(p10), spread(p11), fx), fy));
+        }
+        if constexpr (Tinted) {
+            const std::uint32_t r = ((p >> 16) & 0xFFu) * tint.r / 255u;
+            const std::uint32_t g = ((p >> 8) & 0xFFu) * tint.g / 255u;
+            const std::uint32_t b = (p & 0xFFu) * tint.b / 255u;
+            p = scaleBytes((p & 0xFF000000u) | (r << 16) | (g << 8) | b, tint.a);
+        }
+        const std::uint32_t a = p >> 24;
+        if (a == 255) {
+            out[i] = p;
+        } else if (a != 0) {
+            out[i] = over(p, out[i]);
+        }
+    }
+}
+
 }  // namespace
 
 RasterPicture rasterPictureFrom(const SDL_Surface* argb) {
@@ -143,35 +198,11 @@ void drawRasterQuad(SDL_Surface* target, const SDL_Rect& clip, const RasterPictu
         const auto v0 = static_cast<std::int64_t>(std::llround((va * 0.5 + vq) * kOne)) + 32768;
         auto* out = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(target->pixels) +
                                                      static_cast<std::ptrdiff_t>(y) * target->pitch);
-        for (int x = x0; x < x1; ++x) {
-            const std::int64_t u = u0 + dux * x;
-            const std::int64_t v = v0 + dvx * x;
-            const auto tx = static_cast<std::uint64_t>(u >> 16);
-            const auto ty = static_cast<std::uint64_t>(v >> 16);
-            if (tx >= columns || ty >= rows) continue;  // only by rounding at an edge
-            const std::uint32_t* at = texels + static_cast<std::ptrdiff_t>(ty) * stride + static_cast<std::ptrdiff_t>(tx);
-            const std::uint32_t p00 = at[0];
-            const std::uint32_t p01 = at[1];
-            const std::uint32_t p10 = at[stride];
-            const std::uint32_t p11 = at[stride + 1];
-            std::uint32_t p = p00;
-            if (p00 != p01 || p00 != p10 || p00 != p11) {
-                const std::uint64_t fx = static_cast<std::uint64_t>(u >> 8) & 0xFFu;
-                const std::uint64_t fy = static_cast<std::uint64_t>(v >> 8) & 0xFFu;
-                p = gather(mix(mix(spread(p00), spread(p01), fx), mix(spread(p10), spread(p11), fx), fy));
-            }
-            if (p == 0) continue;  // clear
-            if (!plainTint) {
-                const std::uint32_t r = ((p >> 16) & 0xFFu) * tint.r / 255u;
-                const std::uint32_t g = ((p >> 8) & 0xFFu) * tint.g / 255u;
-                const std::uint32_t b = (p & 0xFFu) * tint.b / 255u;
-                p = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
-            }
-            if (opacity != 255) {
-                p = scaleBytes(p, opacity);
-                if ((p >> 24) == 0) continue;
-            }
-            out[x] = over(p, out[x]);
+        const Row row{texels, stride, columns, rows, u0 + dux * x0, v0 + dvx * x0, dux, dvx};
+        if (plainTint && opacity == 255) {
+            drawRow<false>(row, out + x0, x1 - x0, tint);
+        } else {
+            drawRow<true>(row, out + x0, x1 - x0, tint);
         }
     }
 }

@@ -81,13 +81,14 @@ void LargeBlockCache::freeOldestUntil(std::size_t bytes, std::size_t blocks) {
 
 namespace {
 
-// 256 KB and more: what the C library maps from the system one by one. A few full
-// frames' worth at most, so a 2048 x 1536 window's temporary pictures fit.
 LargeBlockCache* routed = nullptr;
 
 #if defined(__GLIBC__)
+// 256 KB and more: what the C library maps from the system one by one. At most 8 MB:
+// the pictures a scene switch decodes and frees are kept too for their two frames, and
+// more would raise the window's peak memory at 2048 x 1536 (32 MB: by 18 MB).
 constexpr std::size_t kMinKept = 256u << 10;
-constexpr std::size_t kMaxKept = 32u << 20;
+constexpr std::size_t kMaxKept = 8u << 20;
 constexpr std::size_t kMaxKeptBlocks = 8;
 
 // A large request is rounded up to a sixteenth of its highest power of two: a picture

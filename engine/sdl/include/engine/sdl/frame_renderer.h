@@ -208,7 +208,8 @@ private:
     // A texture of texturePixels (freed here), or a uniform picture's stand-in.
     Made textureFrom(SDL_Surface* pixels);
     // A texture holding a copy of pixels (ARGB8888), room made for it first.
-    SDL_Texture* createTexture(SDL_Surface* pixels);
+    // (opaque: its alpha is 255 everywhere, so the window's format may hold it.)
+    SDL_Texture* createTexture(SDL_Surface* pixels, bool opaque);
     static PictureLook lookOf(const SDL_Surface* argb);
     // The pixels a software renderer draws into (its queue run first); null otherwise.
     SDL_Surface* shadeTarget();
