@@ -3,6 +3,7 @@
 #include "app/scene_router.h"
 #include "app/scene_shell.h"
 #include "engine/director.h"
+#include "menu/main_screen.h"
 
 std::unique_ptr<engine::Scene> SplashScreen::createScene() { return sceneHolding<SplashScreen>("splash"); }
 
@@ -24,6 +25,8 @@ bool SplashScreen::init() {
     // Drawn at the picture's own size, not ratio-scaled.
     sprite->setScale(1.0f);
     splashSprite = add(std::move(sprite), 0);
+    // The menu follows at once, without a fade: its pictures are made ready meanwhile.
+    setPicturesAhead(MainScreen::picturesShownFirst());
 
     scheduleOnce([this] { CallMethod(); }, kShowSeconds, "CallMethod");
     return true;

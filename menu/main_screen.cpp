@@ -31,6 +31,11 @@ MainScreen::~MainScreen() {
     if (grownUpsGate) grownUpsGate->setGoneHook({});
 }
 
+std::vector<std::string> MainScreen::picturesShownFirst() {
+    return {"MainBG.png",  "MainChar.png", "Hb_Play.png",  "MainTitle.png",  "Hb_Share.png",
+            isMusic ? "Hb_SoundOn.png" : "Hb_SoundOff.png", "Hb_RateUs.png", "Hb_Album.png", "Gate_Button.png"};
+}
+
 std::unique_ptr<MainScreen> MainScreen::create() { return engine::create<MainScreen>(); }
 
 bool MainScreen::init() {

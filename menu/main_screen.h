@@ -7,6 +7,8 @@
 // the right answer opens the grown-ups' page.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/input.h"
 #include "engine/layer.h"
@@ -35,6 +37,8 @@ public:
 
     // A new scene holding one new MainScreen.
     static std::unique_ptr<engine::Scene> createScene();
+    // The pictures the menu's first frame draws (the screen before it has them made ready).
+    static std::vector<std::string> picturesShownFirst();
     // Null when the layer cannot be initialised.
     static std::unique_ptr<MainScreen> create();
 

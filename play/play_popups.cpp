@@ -20,6 +20,8 @@ bool PlayPopups::create(engine::Node& layer, engine::Vec2 centre) {
     if (!popup) return false;
     layer_ = layer.add(std::move(popup));
     layer_->setScale(0.0f);
+    // Shown at the end of the level (or on a pause): its pictures are made ready meanwhile.
+    layer_->setPreparedAhead(true);
 
     auto popupSprite = [this](const char* file, engine::Vec2 position) -> engine::Sprite* {
         auto sprite = engine::Sprite::create(file);

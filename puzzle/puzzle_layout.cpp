@@ -44,7 +44,11 @@ void PuzzleView::createPuzzle() {
     for (int i = 1; i <= pieceCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
         itemSprite[k] = addRatioSprite(*this, pieceFile("PuzzleItem", p, "Part", i), itemPosition[k]);
-        if (itemSprite[k]) itemSprite[k]->setVisible(false);
+        if (itemSprite[k]) {
+            // Shown when the preview ends: made ready during it.
+            itemSprite[k]->setVisible(false);
+            itemSprite[k]->setPreparedAhead(true);
+        }
         if (hasShadows) shadowSprite[k] = addRatioSprite(*this, pieceFile("Puzzle", p, "Shadow", i), partPosition[k]);
         partSprite[k] = addRatioSprite(*this, pieceFile("Puzzle", p, "Part", i), partPosition[k]);
         if (partSprite[k]) partSprite[k]->setTag(i);

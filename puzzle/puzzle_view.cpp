@@ -32,6 +32,8 @@ bool PuzzleView::init() {
     guideSprite = addRatioSprite(*this, "Puzzle" + std::to_string(WhichLevel) + "Guide.png", centre);
     if (!guideSprite) return false;
     guideSprite->setVisible(false);
+    // Shown when the pieces fly out: made ready during the preview.
+    guideSprite->setPreparedAhead(true);
 
     // The dragged copy keeps scale 1 whatever the window; its picture changes per piece.
     auto drag = engine::Sprite::create("Puzzle1Part1.png");
@@ -57,6 +59,8 @@ bool PuzzleView::buildPopup() {
     if (!layer) return false;
     popupLayer = add(std::move(layer), 0);
     popupLayer->setScale(0.0f);
+    // Shown when the puzzle is done: its pictures are made ready meanwhile.
+    popupLayer->setPreparedAhead(true);
 
     const engine::Size win = engine::director().windowSize();
     const engine::Vec2 centre{win.width / 2.0f, win.height / 2.0f};

@@ -35,6 +35,23 @@ void drawTree(const Node& node, RenderSink& sink, const Affine& parentWorld, flo
     for (; i < children.size(); ++i) drawTree(*children[i], sink, world, opacity);
 }
 
+// Every node under an ahead-prepared one, hidden or not, drawn at rest (see
+// Director::drawPreparedAhead).
+void drawAtRest(const Node& node, RenderSink& sink) {
+    node.draw(sink, Affine{}, 1.0f);
+    for (const auto& c : node.children()) drawAtRest(*c, sink);
+}
+
+void drawMarkedAhead(const Node& node, RenderSink& sink) {
+    for (const std::string& picture : node.picturesAhead())
+        sink.drawPicture(picture, Size{1.0f, 1.0f}, Affine{}, false, 1.0f, false);
+    if (node.isPreparedAhead()) {
+        drawAtRest(node, sink);
+        return;
+    }
+    for (const auto& c : node.children()) drawMarkedAhead(*c, sink);
+}
+
 // Frame times summed in float land a hair off the half and the end of a fade.
 constexpr float kFadeSlack = 1e-6f;
 
@@ -207,6 +224,10 @@ const Scene* Director::shownScene() const {
 void Director::drawIncoming(RenderSink& sink) const {
     const Scene* shown = shownScene();
     if (running_ && shown != running_.get()) drawTree(*running_, sink, Affine{}, 1.0f);
+}
+
+void Director::drawPreparedAhead(RenderSink& sink) const {
+    if (const Scene* shown = shownScene()) drawMarkedAhead(*shown, sink);
 }
 
 void Director::draw(RenderSink& sink) const {

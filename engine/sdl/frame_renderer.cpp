@@ -108,9 +108,22 @@ const FrameRenderer::FrameChange& FrameRenderer::drawFrame(const Director& direc
     // the whole surface: the side texture is then the surface's double to SDL.
     uncutAside_ = drawn && viewport.x == 0 && viewport.y == 0 && w == drawn->w && h == drawn->h;
     // The frame written down, then drawn whole, in the areas that changed, or not at all.
+    // With pictures prepared ahead, a first pass over the frame only asks for those it
+    // lacks (several decoded at once on the workers and here), and a second writes it
+    // down with them all.
+    const int shadedBefore = stats_.shadedInPlace;
+    missing_ = 0;
+    askMissing_ = preparer_ != nullptr;
     commands_.clear();
     particleVertices_.clear();
     director.draw(*this);
+    askMissing_ = false;
+    if (missing_ > 0) {
+        stats_.shadedInPlace = shadedBefore;
+        commands_.clear();
+        particleVertices_.clear();
+        director.draw(*this);
+    }
     // A fade is drawn whole frame by frame and its two scenes hold the most textures:
     // the side texture (a frame's worth of pixels) is not kept through it.
     if (side_ && (switched || director.isInFade())) {
@@ -268,6 +281,12 @@ FrameRenderer::Made FrameRenderer::makeTexture(SDL_Surface* decoded, bool preSca
     return textureFrom(texturePixels(decoded, sx, sy, linear_, textureLimit(), broughtDown));
 }
 
+PicturePreparer::Job FrameRenderer::jobFor(const std::string& key, const PictureInfo& info, bool preScaled) const {
+    // The scales makeTexture() would pre-scale the decoded picture by.
+    return PicturePreparer::Job{key, info.path, preScaled ? preScaleX_ / info.density : 1.0f,
+                                preScaled ? preScaleY_ / info.density : 1.0f, linear_, textureLimit()};
+}
+
 float FrameRenderer::textureLimit() const {
     // No texture is larger than the output: a picture far larger than anything it is
     // drawn as (one at the picture limits) costs no more than a full-window one, and its
@@ -351,6 +370,12 @@ FrameRenderer::PictureTexture* FrameRenderer::pictureEntry(const std::string& pi
         it->second.lastFrame = frame_;
         it->second.keptFor |= shownPlace_;
         return &it->second;
+    }
+    if (askMissing_) {
+        // Asked for first; the frame is written down again once the pass is over.
+        preparer_->ask(jobFor(key, info, preScaled), true);
+        ++missing_;
+        return nullptr;
     }
     bool broughtDown = false;
     Made made;
@@ -763,11 +788,11 @@ void FrameRenderer::prepareScenesAhead() {
 
 void FrameRenderer::prepareIncoming(const Director& director) {
     if (!preparer_) return;
-    // Making a texture copies its pixels: a few large ones a frame at most.
-    constexpr std::size_t kBytesPerFrame = 24u << 20;
-    std::size_t made = 0;
+    // Making a texture copies its pixels (a full-window one at 2048 x 1536 takes a few
+    // milliseconds): one a frame. A picture a frame needs before it is made is made then.
+    bool madeOne = false;
     for (const std::string& key : preparer_->ready()) {
-        if (made >= kBytesPerFrame) break;
+        if (madeOne) break;
         bool broughtDown = false;
         SDL_Surface* pixels = preparer_->take(key, &broughtDown);
         if (!pixels) continue;
@@ -778,12 +803,13 @@ void FrameRenderer::prepareIncoming(const Director& director) {
         const Made texture = textureFrom(pixels);
         if (!texture.ok) continue;
         // For the scene that is about to show, which marks it when it draws it.
-        made += keepTexture(key, texture, broughtDown, 0).bytes;
+        madeOne = keepTexture(key, texture, broughtDown, 0).bytes > 0;
     }
-    // What the coming scene draws: asked for, or kept from the budget's reach if made.
+    // What the coming scene draws, and what the shown one marks as soon shown: asked
+    // for, or kept from the budget's reach if made.
     class Asking final : public RenderSink {
     public:
-        explicit Asking(FrameRenderer& r) : r_(r) {}
+        Asking(FrameRenderer& r, bool incoming) : r_(r), incoming_(incoming) {}
         void drawPicture(const std::string& picture, Size size, const Affine& world, bool, float,
                          bool placeholder) override {
             if (placeholder || !(size.width > 0.0f) || !(size.height > 0.0f) ||
@@ -793,13 +819,11 @@ void FrameRenderer::prepareIncoming(const Director& director) {
             if (!info.ok) return;
             const bool preScaled = r_.preScales(true);
             const std::string key = textureKey(info.path, preScaled);
-            r_.incomingKeys_.insert(key);
+            if (incoming_) r_.incomingKeys_.insert(key);
             if (auto it = r_.textures_.find(key); it != r_.textures_.end()) {
                 it->second.lastFrame = r_.frame_;
             } else if (!r_.preparer_->isAsked(key)) {
-                r_.preparer_->ask(PicturePreparer::Job{key, info.path, preScaled ? r_.preScaleX_ / info.density : 1.0f,
-                                                       preScaled ? r_.preScaleY_ / info.density : 1.0f, r_.linear_,
-                                                       r_.textureLimit()});
+                r_.preparer_->ask(r_.jobFor(key, info, preScaled));
             }
         }
         void drawLabel(const Label&, const Affine&, float) override {}
@@ -808,8 +832,12 @@ void FrameRenderer::prepareIncoming(const Director& director) {
 
     private:
         FrameRenderer& r_;
-    } asking(*this);
-    director.drawIncoming(asking);
+        bool incoming_;
+    };
+    Asking incoming(*this, true);
+    director.drawIncoming(incoming);
+    Asking soon(*this, false);
+    director.drawPreparedAhead(soon);
 }
 
 FrameRenderer::PictureLook FrameRenderer::lookOf(const SDL_Surface* argb) {

@@ -7,7 +7,14 @@
 
 namespace engine::sdl {
 
-PicturePreparer::PicturePreparer() : worker_([this] { work(); }) {}
+PicturePreparer::PicturePreparer(int workers) {
+    for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { work(); });
+}
+
+int PicturePreparer::defaultWorkers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u));
+}
 
 PicturePreparer::~PicturePreparer() {
     {
@@ -15,15 +22,25 @@ PicturePreparer::~PicturePreparer() {
         stopping_ = true;
     }
     changed_.notify_all();
-    worker_.join();
+    for (std::thread& worker : workers_) worker.join();
     for (auto& [key, entry] : entries_) SDL_FreeSurface(entry.pixels);
 }
 
-void PicturePreparer::ask(Job job) {
+void PicturePreparer::ask(Job job, bool first) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (entries_.count(job.key) != 0) return;
-        queue_.push_back(job.key);
+        if (auto it = entries_.find(job.key); it != entries_.end()) {
+            if (first && it->second.state == State::Waiting) {
+                std::erase(queue_, job.key);
+                queue_.push_front(job.key);
+            }
+            return;
+        }
+        if (first) {
+            queue_.push_front(job.key);
+        } else {
+            queue_.push_back(job.key);
+        }
         const std::string key = job.key;
         entries_[key] = Entry{State::Waiting, std::move(job), nullptr, false, ++asked_};
     }

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "app/globals.h"
 #include "engine/director.h"
+#include "engine/render_sink.h"
 #include "game/game_app.h"
 #include "game/splash_screen.h"
 #include "tests/support/game_harness.h"
@@ -51,6 +53,39 @@ TEST_P(SplashInputTest, MainMenuFollowsHalfASecondAfterTheSplashStarts) {
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[1].text("name"), "MainScreen");
     EXPECT_NEAR(scenes[1].t - start, 0.5, 2 * kFrame + 1e-9);
+}
+
+// The names of the pictures drawn into it that cover pixels.
+class PictureNames final : public engine::RenderSink {
+public:
+    void drawPicture(const std::string& picture, engine::Size, const engine::Affine& world, bool, float,
+                     bool) override {
+        if (world.determinant() != 0.0f) names.insert(picture);
+    }
+    void drawLabel(const engine::Label&, const engine::Affine&, float) override {}
+    void drawParticles(const engine::ParticleSystem&, const engine::Affine&, float) override {}
+    void drawBlackOverlay(float) override {}
+    std::set<std::string> names;
+};
+
+// The menu follows without a fade: the splash names the pictures of the menu's first
+// frame, so a window makes them ready while the splash shows. With the music off too.
+TEST(SplashAhead, TheSplashNamesThePicturesOfTheMenusFirstFrame) {
+    for (const bool music : {true, false}) {
+        GameHarness h;
+        GameApp app;
+        isMusic = music;
+        h->launch(app);
+        h->frames(1);
+        ASSERT_EQ(h->runningSceneName(), "SplashScreen");
+        PictureNames ahead;
+        engine::director().drawPreparedAhead(ahead);
+        for (int f = 0; f < 60 && h->runningSceneName() == "SplashScreen"; ++f) h->frames(1);
+        ASSERT_EQ(h->runningSceneName(), "MainScreen");
+        PictureNames first;
+        engine::director().draw(first);
+        EXPECT_EQ(ahead.names, first.names) << "music " << music;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

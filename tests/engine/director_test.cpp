@@ -380,6 +380,51 @@ TEST_F(DirectorDrawing, WalksTheTreeInZOrderSkippingHiddenSubtrees) {
     EXPECT_FALSE(pa.flipX);
 }
 
+// What a renderer is told to make ready: the marked nodes of the shown scene and all
+// under them, hidden or at scale 0, drawn at rest; nothing else, and during a fade's
+// first half the old scene's (the one shown).
+TEST_F(DirectorDrawing, PreparedAheadDrawsTheMarkedNodesOfTheShownSceneAtRest) {
+    auto scene = Scene::create();
+    scene->add(boxSprite({10, 10}, "shown"));
+    auto* popup = scene->add(Layer::create());
+    popup->setScale(0.0f);
+    popup->setPreparedAhead(true);
+    popup->add(boxSprite({10, 10}, "popup-back"));
+    auto* hidden = popup->add(boxSprite({10, 10}, "popup-hidden"));
+    hidden->setVisible(false);
+    hidden->add(boxSprite({4, 4}, "under-hidden"));
+    auto* piece = scene->add(boxSprite({10, 10}, "piece"));
+    piece->setVisible(false);
+    piece->setOpacity(0);
+    piece->setPreparedAhead(true);
+    scene->add(boxSprite({10, 10}, "hidden-unmarked"))->setVisible(false);
+    scene->setPicturesAhead({"next-screen-a", "next-screen-b"});
+    start(std::move(scene));
+
+    RecordingSink sink;
+    director().drawPreparedAhead(sink);
+    EXPECT_EQ(sink.order, (std::vector<std::string>{"next-screen-a", "next-screen-b", "popup-back", "popup-hidden",
+                                                    "under-hidden", "piece"}));
+    for (const auto& p : sink.pictures) {
+        EXPECT_EQ(p.opacity, 1.0f) << p.name;
+        EXPECT_EQ(p.world.determinant(), 1.0f) << p.name;
+    }
+    // The frame itself draws only the visible ones (the popup's at scale 0).
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"shown", "popup-back"}));
+
+    auto next = Scene::create();
+    next->add(boxSprite({10, 10}, "next"))->setPreparedAhead(true);
+    director().replaceScene(std::move(next), 1.0f);
+    director().tick(kFrame);
+    RecordingSink inFirstHalf;
+    director().drawPreparedAhead(inFirstHalf);
+    EXPECT_EQ(inFirstHalf.order.size(), 6u);
+    for (int i = 0; i < 40; ++i) director().tick(kFrame);
+    RecordingSink inSecondHalf;
+    director().drawPreparedAhead(inSecondHalf);
+    EXPECT_EQ(inSecondHalf.order, (std::vector<std::string>{"next"}));
+}
+
 using DirectorOverlays = EngineTest;
 
 TEST_F(DirectorOverlays, DrawnLastAndSteppedByTheirOwnClock) {

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/action.h"
+#include "engine/layer.h"
 #include "engine/scene.h"
 #include "engine/sdl/frame_renderer.h"
 #include "engine/sdl/frame_shading.h"
@@ -252,6 +254,59 @@ TEST_F(PreparedSceneTest, PreparedFramesAreTheFramesDrawnWithout) {
             ASSERT_TRUE(samePixels(prepared.surface(), usual.surface())) << "frame " << frame << " at " << pixels.width;
         }
         EXPECT_EQ(prepared.frameRenderer()->stats().texturesCreated, usual.frameRenderer()->stats().texturesCreated);
+        engine::director().reset();
+        engine::sdl::sdlDecoder().clear();
+    }
+}
+
+// Pictures marked as soon shown (a popup at scale 0 with a hidden picture, a hidden
+// piece) and pictures a frame lacks all the same (a scene switched to without a fade)
+// are made by the workers: the frames are those drawn without, and the decoder the
+// usual path uses decodes nothing.
+TEST_F(PreparedSceneTest, PicturesMarkedAheadAndMissedOnesGiveTheFramesDrawnWithout) {
+    for (const engine::Size pixels : {engine::Size{1024, 768}, engine::Size{2048, 1536}}) {
+        useCanvas(pixels);
+        engine::sdl::SoftwareFrame prepared(pixels);
+        engine::sdl::SoftwareFrame usual(pixels);
+        prepared.frameRenderer()->prepareScenesAhead();
+        auto scene = engine::Scene::create();
+        scene->add(engine::Sprite::create("backdrop.png"))->setPosition(512, 384);
+        auto* popup = scene->add(engine::Layer::create());
+        popup->setScale(0.0f);
+        popup->setPreparedAhead(true);
+        popup->add(engine::Sprite::create("shade.png"))->setPosition(512, 384);
+        auto* late = popup->add(engine::Sprite::create("speckle.png"));
+        late->setPosition(300, 200);
+        late->setVisible(false);
+        auto* piece = scene->add(engine::Sprite::create("speckle.png"));
+        piece->setPosition(700, 500);
+        piece->setVisible(false);
+        piece->setPreparedAhead(true);
+        engine::director().replaceScene(std::move(scene));
+        const auto bothSame = [&](int count, const char* when) {
+            for (int frame = 0; frame < count; ++frame) {
+                frames(1);
+                const int decodesBefore = engine::sdl::sdlDecoder().decodeCount();
+                prepared.draw(engine::director());
+                EXPECT_EQ(engine::sdl::sdlDecoder().decodeCount(), decodesBefore) << when << " at " << pixels.width;
+                usual.draw(engine::director());
+                ASSERT_TRUE(samePixels(prepared.surface(), usual.surface())) << when << " at " << pixels.width;
+            }
+        };
+        bothSame(3, "before the popup");
+        popup->runAction(engine::actions::sequenceOf(engine::actions::scaleTo(0.2f, 1.0f)));
+        piece->setVisible(true);
+        bothSame(6, "as the popup opens");
+        late->setVisible(true);
+        bothSame(2, "with the late picture");
+        engine::director().replaceScene(engine::Scene::create());
+        frames(1);
+        auto next = engine::Scene::create();
+        for (const char* name : {"backdrop.png", "speckle.png", "missing.png"}) {
+            next->add(engine::Sprite::create(name))->setPosition(400, 300);
+        }
+        engine::director().replaceScene(std::move(next));
+        bothSame(2, "after a switch without a fade");
         engine::director().reset();
         engine::sdl::sdlDecoder().clear();
     }

@@ -89,6 +89,12 @@ public:
     // During the first half of a fade, draws the new scene (not shown yet) into sink, so
     // a renderer can make ready what it will draw; nothing otherwise.
     void drawIncoming(RenderSink& sink) const;
+    // Draws into sink every node of the shown scene marked prepared ahead
+    // (Node::setPreparedAhead) and every node under it, each as it is at rest: visible
+    // or not, at the identity transform and full opacity; and the pictures its nodes
+    // name ahead (Node::setPicturesAhead) as 1 x 1 pictures. A renderer learns so which
+    // pictures to make ready.
+    void drawPreparedAhead(RenderSink& sink) const;
     // 0..1 darkness of the fade overlay now (0 outside a fade).
     float fadeDarkness() const;
 

@@ -74,6 +74,16 @@ public:
     std::uint8_t opacity() const { return opacity_; }
     void setVisible(bool v) { visible_ = v; }
     bool isVisible() const { return visible_; }
+    // A node the player will see soon although it is hidden now (a popup at scale 0,
+    // pieces still to come): a renderer that prepares pictures ahead makes its pictures,
+    // and those of every node under it, ready while its scene shows. Changes nothing
+    // the game sees.
+    void setPreparedAhead(bool ahead) { preparedAhead_ = ahead; }
+    bool isPreparedAhead() const { return preparedAhead_; }
+    // Pictures (by name) the player will see soon that no node holds yet (the next
+    // screen's): made ready the same way while this node's scene shows.
+    void setPicturesAhead(std::vector<std::string> pictures) { picturesAhead_ = std::move(pictures); }
+    const std::vector<std::string>& picturesAhead() const { return picturesAhead_; }
     void setTag(int t) { tag_ = t; }
     int tag() const { return tag_; }
     void setName(std::string n) { name_ = std::move(n); }
@@ -160,6 +170,8 @@ private:
     float rotation_ = 0.0f;
     std::uint8_t opacity_ = 255;
     bool visible_ = true;
+    bool preparedAhead_ = false;
+    std::vector<std::string> picturesAhead_;
     bool running_ = false;
     bool steppingTimers_ = false;
     bool steppingActions_ = false;

@@ -52,6 +52,10 @@
 #include "engine/sdl/picture_preparer.h"
 #include "engine/sdl/picture_raster.h"
 
+namespace engine {
+struct PictureInfo;
+}
+
 namespace engine::sdl {
 
 class FrameRenderer final : public RenderSink {
@@ -120,8 +124,11 @@ public:
     // software renderer is found on its own.) Not owned.
     void setTargetSurface(SDL_Surface* surface) { target_ = surface; }
     // From now on, the pictures of a scene that is about to show (the first half of its
-    // fade) are decoded on a worker thread and their textures made a few each frame,
-    // so its first frames decode nothing. The frames drawn are the same either way.
+    // fade) and those its shown scene marks as soon shown (Node::setPreparedAhead) are
+    // decoded on worker threads and their textures made a few each frame (one outside
+    // a fade), so the frames that first draw them decode nothing; and pictures a frame
+    // lacks all the same are decoded at once, several together. The frames drawn are
+    // the same either way.
     void prepareScenesAhead();
 
 private:
@@ -203,6 +210,8 @@ private:
     // Textures of the pictures prepared so far (up to a share of bytes a frame), and
     // the pictures of the scene about to show asked for.
     void prepareIncoming(const Director& director);
+    // What the preparer is asked to make of a picture file for the texture under key.
+    PicturePreparer::Job jobFor(const std::string& key, const PictureInfo& info, bool preScaled) const;
     // The largest side a texture may have now (a larger picture is brought down).
     float textureLimit() const;
     // A texture of texturePixels (freed here), or a uniform picture's stand-in.
@@ -309,6 +318,9 @@ private:
     std::uint32_t shownPlace_ = 0;      // the bit of the shown scene's place
     std::uint64_t visitStart_ = 0;      // the frame the shown scene was first drawn in
     std::unordered_set<std::string> incomingKeys_;  // asked for the scene about to show
+    // While a frame's first pass only asks for the pictures it lacks, and how many.
+    bool askMissing_ = false;
+    int missing_ = 0;
     // Bytes of textures and pixels freed since memory was last given back.
     std::size_t freedBytes_ = 0;
     static constexpr std::size_t kReturnMemoryAfterBytes = 8u << 20;

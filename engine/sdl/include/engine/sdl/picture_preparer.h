@@ -1,5 +1,5 @@
 #pragma once
-// Makes pictures ready for textures on a worker thread while the game runs: each file
+// Makes pictures ready for textures on worker threads while the game runs: each file
 // read, decoded, converted once straight to ARGB8888 and pre-scaled as the frame
 // renderer would (engine/sdl/picture_pixels.h), so a scene that is about to show needs
 // no decoding on the frame that first draws it. Only pixels cross the thread. What the
@@ -30,14 +30,16 @@ public:
         float limitSide = 16384.0f;
     };
 
-    PicturePreparer();
-    // Stops the worker after the picture it is on; what was not taken is freed.
+    // workers threads (at least one).
+    explicit PicturePreparer(int workers = defaultWorkers());
+    // Stops the workers after the pictures they are on; what was not taken is freed.
     ~PicturePreparer();
     PicturePreparer(const PicturePreparer&) = delete;
     PicturePreparer& operator=(const PicturePreparer&) = delete;
 
-    // Starts preparing job unless its key was asked for already.
-    void ask(Job job);
+    // Starts preparing job unless its key was asked for already; first: before every
+    // picture still waiting (one needed for the frame being drawn).
+    void ask(Job job, bool first = false);
     bool isAsked(const std::string& key) const;
     // The prepared pixels of key, owned by the caller, waiting while the worker is on
     // them; null when they could not be prepared. Afterwards the key is not asked.
@@ -45,6 +47,8 @@ public:
     SDL_Surface* take(const std::string& key, bool* broughtDown);
     // Keys whose pixels are ready now, in the order they were asked for.
     std::vector<std::string> ready() const;
+    // A few workers, never all the cores: the game's own thread draws meanwhile.
+    static int defaultWorkers();
 
 private:
     enum class State { Waiting, Working, Ready };
@@ -63,7 +67,7 @@ private:
     std::unordered_map<std::string, Entry> entries_;
     unsigned long asked_ = 0;
     bool stopping_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace engine::sdl
