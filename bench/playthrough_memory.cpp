@@ -9,6 +9,10 @@
 // --write-script FILE writes the same play-through as a script for the executable.
 //
 // Usage: bench_playthrough_memory [--window] [--size WxH] [--levels N] [--shots DIR] [--texture-budget MB]
+//                                 [--no-prepare] [--peaks]
+// In a window, pictures are prepared ahead on the workers as the game's window
+// prepares them, unless --no-prepare. --peaks prints where the game was each time the
+// peak rose by a megabyte or more.
 // (run with --window under xvfb-run; SDL_AUDIODRIVER=dummy decodes sounds without a
 // sound card). Exit status 1 when the play-through loses its way. In a window the
 // peak of the renderer question's child process is printed too (its own process, so
@@ -60,6 +64,8 @@ int main(int argc, char** argv) {
     std::string shots;
     std::string scriptOut;
     int textureBudgetMb = 0;  // 0: the renderer's own
+    bool withPeaks = false;
+    bool prepare = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--window") {
@@ -72,12 +78,16 @@ int main(int argc, char** argv) {
             shots = argv[++i];
         } else if (a == "--texture-budget" && i + 1 < argc) {
             textureBudgetMb = std::atoi(argv[++i]);
+        } else if (a == "--no-prepare") {
+            prepare = false;
+        } else if (a == "--peaks") {
+            withPeaks = true;
         } else if (a == "--write-script" && i + 1 < argc) {
             scriptOut = argv[++i];
         } else {
             std::fprintf(stderr,
                          "usage: bench_playthrough_memory [--window] [--size WxH] [--levels N] [--shots DIR] "
-                         "[--texture-budget MB] [--write-script FILE]\n");
+                         "[--texture-budget MB] [--write-script FILE] [--no-prepare] [--peaks]\n");
             return 2;
         }
     }
@@ -101,6 +111,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
                 return 1;
             }
+            if (prepare) window->frame().prepareScenesAhead();
             if (textureBudgetMb > 0) window->frame().setTextureBudget(static_cast<std::size_t>(textureBudgetMb) << 20);
             audio = std::make_unique<engine::sdl::MixerAudioEngine>();
             audio->open();
@@ -113,10 +124,26 @@ int main(int argc, char** argv) {
         std::printf("size %gx%g, start: %.1f MB (%.1f MB anonymous, %.1f MB of mapped files)\n", size.width,
                     size.height, statusMegabytes("VmRSS"), statusMegabytes("RssAnon"), statusMegabytes("RssFile"));
         bench::Player player(*engine);
-        if (window) player.onFrame = [&] { window->present(); };
+        // --peaks: each time the peak rose by a megabyte or more, where the game was.
+        double peakSeen = 0.0;
+        const auto notePeak = [&](const char* at) {
+            if (!withPeaks) return;
+            const double peak = statusMegabytes("VmHWM");
+            if (peak < peakSeen + 1.0) return;
+            peakSeen = peak;
+            std::printf("peak %.1f MB at %s, %s frame %ld%s, picture textures %.1f MB\n", peak, at,
+                        engine->runningSceneName().c_str(), engine->frameCount(),
+                        engine::director().isInFade() ? " (fade)" : "",
+                        window ? static_cast<double>(window->frame().textureBytes()) / (1 << 20) : 0.0);
+        };
+        player.onFrame = [&] {
+            if (window) window->present();
+            notePeak("a frame");
+        };
         if (!window && !shots.empty()) {
             player.onShot = [&](const char* screen, int n) {
                 engine->shot(shots + "/" + screen + std::to_string(n) + ".png");
+                notePeak(screen);
             };
         }
         if (!scriptOut.empty()) player.recordScript();

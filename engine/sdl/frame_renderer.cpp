@@ -219,6 +219,9 @@ bool FrameRenderer::dropTexturesOfAnotherScene(const Director& director) {
         return t.keptFor == 0 && wanted.keys.count(key) == 0 && incomingKeys_.count(key) == 0;
     });
     incomingKeys_.clear();
+    // Their pixels go now, before the new scene's first frame makes its own, rather than
+    // wait among SDL's kept blocks.
+    releaseSdlBlocks();
     return true;
 }
 

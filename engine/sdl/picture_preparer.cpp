@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/sdl/picture_pixels.h"
+#include "engine/sdl/sdl_decoder.h"
 
 namespace engine::sdl {
 
@@ -29,20 +30,21 @@ PicturePreparer::~PicturePreparer() {
 void PicturePreparer::ask(Job job, bool first) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (auto it = entries_.find(job.key); it != entries_.end()) {
-            if (first && it->second.state == State::Waiting) {
-                std::erase(queue_, job.key);
-                queue_.push_front(job.key);
-            }
-            return;
+        auto it = entries_.find(job.key);
+        if (it != entries_.end() && (!first || it->second.state != State::Waiting)) return;
+        if (it != entries_.end()) {
+            // Still waiting: moved to the front.
+            std::erase(queue_, job.key);
+            it->second.urgent = true;
+        } else {
+            const std::string key = job.key;
+            it = entries_.emplace(key, Entry{State::Waiting, std::move(job), nullptr, false, ++asked_, first}).first;
         }
         if (first) {
-            queue_.push_front(job.key);
+            queue_.push_front(it->first);
         } else {
-            queue_.push_back(job.key);
+            queue_.push_back(it->first);
         }
-        const std::string key = job.key;
-        entries_[key] = Entry{State::Waiting, std::move(job), nullptr, false, ++asked_};
     }
     changed_.notify_all();
 }
@@ -68,7 +70,10 @@ SDL_Surface* PicturePreparer::take(const std::string& key, bool* broughtDown) {
     it = entries_.find(key);
     SDL_Surface* pixels = it->second.pixels;
     if (broughtDown) *broughtDown = it->second.broughtDown;
+    heldBytes_ -= bytesOf(pixels);
     entries_.erase(it);
+    // A worker held back by the bytes waiting may go on.
+    changed_.notify_all();
     return pixels;
 }
 
@@ -90,12 +95,20 @@ std::vector<std::string> PicturePreparer::ready() const {
 void PicturePreparer::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        // A picture wanted for the frame being drawn is started at once, on every worker
+        // free. Others, one at a time and only while few pixels wait to be taken: a
+        // decode holds a few copies of its picture meanwhile, beside the textures made.
+        changed_.wait(lock, [&] {
+            if (stopping_) return true;
+            if (queue_.empty()) return false;
+            return entries_.at(queue_.front()).urgent || (working_ == 0 && heldBytes_ < kMostHeldBytes);
+        });
         if (stopping_) return;
         const std::string key = queue_.front();
         queue_.pop_front();
         Entry& entry = entries_.at(key);
         entry.state = State::Working;
+        ++working_;
         const Job job = entry.job;
         lock.unlock();
         bool broughtDown = false;
@@ -104,6 +117,8 @@ void PicturePreparer::work() {
         // The entry stays while it is worked on: take() waits for it, nothing erases it.
         Entry& done = entries_.at(key);
         done.pixels = pixels;
+        heldBytes_ += bytesOf(pixels);
+        --working_;
         done.broughtDown = broughtDown;
         done.state = State::Ready;
         changed_.notify_all();

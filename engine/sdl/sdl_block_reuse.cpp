@@ -29,7 +29,20 @@ void* LargeBlockCache::take(std::size_t bytes) {
         kept_.erase(std::next(it).base());
         return block;
     }
+    // None fits: a kept block a little smaller is most likely the last frame's copy of
+    // a picture that grows (a popup opening), which will not be asked for again.
+    freeIf([&](const Kept& k) { return k.usable < bytes && k.usable >= bytes / 2; });
     return nullptr;
+}
+
+void LargeBlockCache::freeIf(const std::function<bool(const Kept&)>& drop) {
+    for (const Kept& k : kept_) {
+        if (drop(k)) {
+            keptBytes_ -= k.usable;
+            std::free(k.block);
+        }
+    }
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(), drop), kept_.end());
 }
 
 bool LargeBlockCache::keep(void* block, std::size_t usable) {

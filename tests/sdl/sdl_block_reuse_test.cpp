@@ -22,13 +22,15 @@ TEST(LargeBlockCache, HandsBackAKeptBlockOnlyToARequestOfAboutItsSize) {
         std::size_t kept;
         std::size_t asked;
         bool handedBack;
+        bool stillKept;  // when not handed back
     };
     const Case cases[] = {
-        {4000, 4000, true},   // the same copy next frame
-        {4000, 3600, true},   // within an eighth
-        {4000, 3500, false},  // would hold far more than asked
-        {4000, 4001, false},  // too small
-        {4000, 900, false},   // small requests never come from the cache
+        {4000, 4000, true, false},   // the same copy next frame
+        {4000, 3600, true, false},   // within an eighth
+        {4000, 3500, false, true},   // would hold far more than asked
+        {4000, 4001, false, false},  // too small: the copy grew, so the old block goes
+        {4000, 9000, false, true},   // under half of it: some other picture's
+        {4000, 900, false, true},    // small requests never come from the cache
     };
     for (const Case& c : cases) {
         LargeBlockCache cache(kMin, kMax, kMaxBlocks);
@@ -41,7 +43,7 @@ TEST(LargeBlockCache, HandsBackAKeptBlockOnlyToARequestOfAboutItsSize) {
             EXPECT_EQ(cache.keptBytes(), 0u);
             std::free(got);
         } else {
-            EXPECT_EQ(cache.keptBytes(), c.kept);
+            EXPECT_EQ(cache.keptBytes(), c.stillKept ? c.kept : 0u) << c.kept << " kept, " << c.asked << " asked";
         }
     }
 }
@@ -68,15 +70,29 @@ TEST(LargeBlockCache, StaysWithinItsBytesAndBlocksFreeingTheOldestFirst) {
     ASSERT_TRUE(cache.keep(block(1500), 1500));
     EXPECT_EQ(cache.keptBlocks(), 3u);
     EXPECT_EQ(cache.keptBytes(), 6500u);
-    EXPECT_EQ(cache.take(4000), nullptr);
+    EXPECT_EQ(cache.take(9000), nullptr);
     // 8000 more bytes would pass 10000: the 3000 and 2000 blocks go, the 1500 one stays.
     ASSERT_TRUE(cache.keep(block(8000), 8000));
     EXPECT_EQ(cache.keptBlocks(), 2u);
     EXPECT_EQ(cache.keptBytes(), 9500u);
-    EXPECT_EQ(cache.take(3000), nullptr);
+    EXPECT_EQ(cache.take(5000), nullptr);
     void* again = cache.take(1500);
     EXPECT_NE(again, nullptr);
     std::free(again);
+}
+
+// A popup growing in asks each frame for a little more than the frame before: the
+// block it outgrew is freed at once instead of being held for two frames, and the
+// other picture's block stays.
+TEST(LargeBlockCache, ABlockOutgrownByTheSameCopyIsFreedAtOnce) {
+    LargeBlockCache cache(kMin, kMax, kMaxBlocks);
+    ASSERT_TRUE(cache.keep(block(1500), 1500));
+    ASSERT_TRUE(cache.keep(block(4000), 4000));
+    cache.frameEnded();
+    EXPECT_EQ(cache.take(4400), nullptr);
+    EXPECT_EQ(cache.keptBlocks(), 1u);
+    EXPECT_EQ(cache.keptBytes(), 1500u);
+    cache.release();
 }
 
 TEST(LargeBlockCache, ForgetsBlocksNotAskedForWithinTwoFramesAndEmptiesOnRelease) {

@@ -58,7 +58,12 @@ private:
         SDL_Surface* pixels = nullptr;
         bool broughtDown = false;
         unsigned long order = 0;
+        bool urgent = false;  // wanted for the frame being drawn
     };
+    // Bytes of prepared pixels not yet taken past which no other picture is started
+    // (but one wanted for the frame being drawn): a full-window picture at 2048 x 1536
+    // is 12 MB.
+    static constexpr std::size_t kMostHeldBytes = 16u << 20;
     void work();
 
     mutable std::mutex mutex_;
@@ -66,6 +71,8 @@ private:
     std::deque<std::string> queue_;
     std::unordered_map<std::string, Entry> entries_;
     unsigned long asked_ = 0;
+    std::size_t heldBytes_ = 0;  // of the Ready entries' pixels
+    int working_ = 0;            // pictures being prepared now
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

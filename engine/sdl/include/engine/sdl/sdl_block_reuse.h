@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -40,6 +41,8 @@ private:
         std::uint64_t frame;
     };
     void freeOldestUntil(std::size_t bytes, std::size_t blocks);
+    // Frees the kept blocks drop picks (the lock held).
+    void freeIf(const std::function<bool(const Kept&)>& drop);
     const std::size_t minBytes_;
     const std::size_t maxBytes_;
     const std::size_t maxBlocks_;
