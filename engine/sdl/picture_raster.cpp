@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::sdl {
 
 namespace {
@@ -28,6 +32,33 @@ inline std::uint32_t gather(std::uint64_t p) {
 inline std::uint64_t mix(std::uint64_t p, std::uint64_t q, std::uint64_t w) {
     return ((p * (256u - w) + q * w) >> 8) & kLanes;
 }
+
+// p00 and p01 mixed by fx, p10 and p11 likewise, then the two by fy (each from 0 to 255),
+// lane by lane: the same numbers with or without SSE2.
+#if defined(__SSE2__)
+inline std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p01, std::uint32_t p10, std::uint32_t p11,
+                              std::uint64_t fx, std::uint64_t fy) {
+    const __m128i zero = _mm_setzero_si128();
+    // Lanes 0-3: the left texels' bytes, 4-7: the right ones', top row and bottom row.
+    const __m128i left = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(p10), static_cast<int>(p00)), zero);
+    const __m128i right = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(p11), static_cast<int>(p01)), zero);
+    const __m128i wx = _mm_set1_epi16(static_cast<short>(fx));
+    const __m128i vx = _mm_set1_epi16(static_cast<short>(256 - fx));
+    const __m128i across =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, vx), _mm_mullo_epi16(right, wx)), 8);
+    const __m128i top = across;
+    const __m128i bottom = _mm_unpackhi_epi64(across, across);
+    const __m128i wy = _mm_set1_epi16(static_cast<short>(fy));
+    const __m128i vy = _mm_set1_epi16(static_cast<short>(256 - fy));
+    const __m128i both = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, vy), _mm_mullo_epi16(bottom, wy)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(both, zero)));
+}
+#else
+inline std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p01, std::uint32_t p10, std::uint32_t p11,
+                              std::uint64_t fx, std::uint64_t fy) {
+    return gather(mix(mix(spread(p00), spread(p01), fx), mix(spread(p10), spread(p11), fx), fy));
+}
+#endif
 
 // The premultiplied pixel p over the pixel d.
 inline std::uint32_t over(std::uint32_t p, std::uint32_t d) {
@@ -96,8 +127,7 @@ void drawRow(const Row& row, std::uint32_t* out, int count, SDL_Color tint) {
             const std::uint32_t p01 = at[1];
             const std::uint32_t p10 = at[stride];
             const std::uint32_t p11 = at[stride + 1];
-            if (p != p01 || p != p10 || p != p11)
-                p = gather(mix(mix(spread(p), spread(p01), fx), mix(spread(p10), spread(p11), fx), fy));
+            if (p != p01 || p != p10 || p != p11) p = bilinear(p, p01, p10, p11, fx, fy);
         }
         if constexpr (Tinted) {
             const std::uint32_t r = ((p >> 16) & 0xFFu) * tint.r / 255u;
