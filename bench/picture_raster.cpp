@@ -10,24 +10,12 @@
 
 #include "engine/math.h"
 #include "engine/sdl/picture_raster.h"
+#include "tests/sdl/render_fixture.h"
 
 namespace {
 
 // A round button or a title card: opaque inside a soft rim, clear corners, shaded.
-SDL_Surface* picture(int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x) {
-            const double dx = (x + 0.5) / w * 2.0 - 1.0;
-            const double dy = (y + 0.5) / h * 2.0 - 1.0;
-            const double rim = std::clamp((1.0 - std::sqrt(dx * dx + dy * dy)) * 20.0, 0.0, 1.0);
-            const auto a = static_cast<Uint32>(std::lround(rim * 255.0));
-            row[x] = (a << 24) | (static_cast<Uint32>(x * 255 / w) << 16) | (static_cast<Uint32>(y * 255 / h) << 8) | 90u;
-        }
-    }
-    return s;
-}
+SDL_Surface* picture(int w, int h) { return render_fixture::roundPicture(w, h, 20.0); }
 
 struct Case {
     int w, h;

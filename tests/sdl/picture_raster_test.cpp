@@ -10,30 +10,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "render_fixture.h"
+
 namespace {
 
 using engine::Affine;
 using engine::sdl::drawRasterQuad;
 using engine::sdl::rasterPictureFrom;
 
-// A picture that tells every way up apart: red to the right, green downwards, a round
-// opaque middle with soft rim, clear corners.
-SDL_Surface* smoothPicture(int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x) {
-            const double dx = (x + 0.5) / w * 2.0 - 1.0;
-            const double dy = (y + 0.5) / h * 2.0 - 1.0;
-            const double rim = std::clamp((1.0 - std::sqrt(dx * dx + dy * dy)) * 6.0, 0.0, 1.0);
-            const auto a = static_cast<Uint32>(std::lround(rim * 255.0));
-            const auto r = static_cast<Uint32>(x * 255 / (w - 1));
-            const auto g = static_cast<Uint32>(y * 255 / (h - 1));
-            row[x] = (a << 24) | (r << 16) | (g << 8) | 90u;
-        }
-    }
-    return s;
-}
+SDL_Surface* smoothPicture(int w, int h) { return render_fixture::roundPicture(w, h, 6.0); }
 
 struct Canvas {
     explicit Canvas(int w, int h) : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)) {

@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -63,6 +65,26 @@ inline SDL_Surface* noise(int w, int h, unsigned seed, bool opaque) {
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < w; ++x) row[x] = static_cast<Uint32>(random()) | (opaque ? 0xFF000000u : 0u);
+    }
+    return s;
+}
+
+// A picture that tells every way up apart, like a round button: red to the right, green
+// downwards, an opaque round middle whose rim fades over 1 / rimSharpness of the radius,
+// clear corners (owned by the caller).
+inline SDL_Surface* roundPicture(int w, int h, double rimSharpness) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) {
+            const double dx = (x + 0.5) / w * 2.0 - 1.0;
+            const double dy = (y + 0.5) / h * 2.0 - 1.0;
+            const double rim = std::clamp((1.0 - std::sqrt(dx * dx + dy * dy)) * rimSharpness, 0.0, 1.0);
+            const auto a = static_cast<Uint32>(std::lround(rim * 255.0));
+            const auto r = static_cast<Uint32>(x * 255 / std::max(1, w - 1));
+            const auto g = static_cast<Uint32>(y * 255 / std::max(1, h - 1));
+            row[x] = (a << 24) | (r << 16) | (g << 8) | 90u;
+        }
     }
     return s;
 }
