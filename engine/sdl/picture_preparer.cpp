@@ -9,6 +9,14 @@
 namespace engine::sdl {
 
 PicturePreparer::PicturePreparer(int workers) {
+    // SDL shares one description of each pixel format between surfaces, made when the
+    // first surface of that format is and freed with the last, under a lock of its own.
+    // Those the pictures pass through are held here, so that the threads do not make
+    // and free them again and again, one after the other.
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24,
+                                SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_INDEX8}) {
+        if (SDL_PixelFormat* held = SDL_AllocFormat(format)) heldFormats_.push_back(held);
+    }
     for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -25,6 +33,7 @@ PicturePreparer::~PicturePreparer() {
     changed_.notify_all();
     for (std::thread& worker : workers_) worker.join();
     for (auto& [key, entry] : entries_) SDL_FreeSurface(entry.pixels);
+    for (SDL_PixelFormat* held : heldFormats_) SDL_FreeFormat(held);
 }
 
 void PicturePreparer::ask(Job job, bool first) {

@@ -74,6 +74,7 @@ private:
     std::size_t heldBytes_ = 0;  // of the Ready entries' pixels
     int working_ = 0;            // pictures being prepared now
     bool stopping_ = false;
+    std::vector<SDL_PixelFormat*> heldFormats_;
     std::vector<std::thread> workers_;
 };
 
