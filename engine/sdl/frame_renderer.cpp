@@ -588,8 +588,11 @@ void FrameRenderer::drawPicture(const std::string& picture, Size size, const Aff
         const std::optional<ShadeKind> shade = wholeOutputShade(world, size, entry->w, entry->h);
         if (shade && shadeWholeOutput(*shade, entry->look.colour, alpha)) return;
     }
-    SDL_Texture* texture = entry ? realise(*entry) : nullptr;
-    if (!texture) {
+    const RasterPicture* raster = entry ? ownWayRaster(*entry, world, size) : nullptr;
+    // A uniform picture drawn our own way (a popup's shade growing in) needs no texture
+    // of its size: one texel of its colour is all it samples.
+    SDL_Texture* texture = raster && entry->look.uniform ? nullptr : (entry ? realise(*entry) : nullptr);
+    if (!texture && !raster) {
         addQuad(world, size, nullptr, 0, SDL_BLENDMODE_BLEND, SDL_Color{255, 0, 255, alpha}, false);
         return;
     }
@@ -597,19 +600,21 @@ void FrameRenderer::drawPicture(const std::string& picture, Size size, const Aff
     // An opaque picture at full opacity gives the same pixels copied as blended.
     const bool copied =
         entry->look.opaque && alpha == 255 && std::fabs(world.b) == 0.0f && std::fabs(world.c) == 0.0f;
-    const RasterPicture* raster = nullptr;
-    if (rasterTarget() && entry->w * entry->h <= kMaxRasterTexels) {
-        // Turned, or scaled: anything but a copy pixel for pixel, which SDL does fast.
-        const Affine m = toPixel_ * world;
-        const Vec2 topLeft = m.apply({0.0f, size.height});
-        const Vec2 bottomRight = m.apply({size.width, 0.0f});
-        const bool turned = m.b != 0.0f || m.c != 0.0f;
-        if (turned || static_cast<int>(bottomRight.x - topLeft.x) != entry->w ||
-            static_cast<int>(bottomRight.y - topLeft.y) != entry->h)
-            raster = rasterOf(*entry);
-    }
     addQuad(world, size, texture, entry->serial, copied ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
             SDL_Color{255, 255, 255, alpha}, flipX, raster);
+}
+
+const RasterPicture* FrameRenderer::ownWayRaster(PictureTexture& entry, const Affine& world, Size size) {
+    if (!rasterTarget() || (!entry.look.uniform && entry.w * entry.h > kMaxRasterTexels)) return nullptr;
+    // Turned, or scaled: anything but a copy pixel for pixel, which SDL does fast.
+    const Affine m = toPixel_ * world;
+    const Vec2 topLeft = m.apply({0.0f, size.height});
+    const Vec2 bottomRight = m.apply({size.width, 0.0f});
+    const bool turned = m.b != 0.0f || m.c != 0.0f;
+    if (!turned && static_cast<int>(bottomRight.x - topLeft.x) == entry.w &&
+        static_cast<int>(bottomRight.y - topLeft.y) == entry.h)
+        return nullptr;
+    return rasterOf(entry);
 }
 
 SDL_Surface* FrameRenderer::rasterTarget() {
@@ -621,7 +626,9 @@ SDL_Surface* FrameRenderer::rasterTarget() {
 
 const RasterPicture* FrameRenderer::rasterOf(PictureTexture& entry) {
     if (entry.raster) return entry.raster.get();
-    if (entry.rasterTried || !entry.texture || entry.look.uniform) return nullptr;
+    if (entry.rasterTried) return nullptr;
+    if (entry.look.uniform) return uniformRaster(entry);
+    if (!entry.texture) return nullptr;
     entry.rasterTried = true;
     // The texture's own pixels, copied onto a target of its size and read back: no
     // picture is decoded again. Nothing of this frame is drawn yet, so nothing waits.
@@ -646,6 +653,18 @@ const RasterPicture* FrameRenderer::rasterOf(PictureTexture& entry) {
     }
     if (pixels) SDL_FreeSurface(pixels);
     if (copy) SDL_DestroyTexture(copy);
+    return entry.raster.get();
+}
+
+const RasterPicture* FrameRenderer::uniformRaster(PictureTexture& entry) {
+    entry.rasterTried = true;
+    SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!one) return nullptr;
+    const SDL_Color c = entry.look.colour;
+    SDL_FillRect(one, nullptr, (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b});
+    auto raster = std::make_shared<RasterPicture>(rasterPictureFrom(one));
+    SDL_FreeSurface(one);
+    if (raster->w > 0) entry.raster = std::move(raster);
     return entry.raster.get();
 }
 

@@ -242,6 +242,44 @@ TEST_F(PictureCacheTest, AUniformShadeHoldsATextureOnlyWhileDrawnTheUsualWay) {
     EXPECT_EQ(renderer->stats().texturesCreated, 2) << "one entry for the shade throughout";
 }
 
+// Drawn our own way (as the window draws turned and scaled pictures), a uniform shade
+// growing in samples one texel of its colour and makes no texture of its size at all.
+TEST_F(PictureCacheTest, AUniformShadeDrawnOurOwnWayHoldsNoTexture) {
+    SDL_Surface* shade = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(shade, nullptr, SDL_MapRGBA(shade->format, 10, 20, 30, 150));
+    ASSERT_EQ(IMG_SavePNG(shade, (dir_.path() / "shade.png").string().c_str()), 0);
+    SDL_FreeSurface(shade);
+    useCanvas();
+    auto scene = sceneOf({"a.png", "shade.png"});
+    engine::Node* cover = scene->children().front()->children()[1].get();
+    engine::director().runWithScene(std::move(scene));
+    frames(1);
+    engine::sdl::SoftwareFrame frame({1024, 768});
+    engine::sdl::FrameRenderer* renderer = frame.frameRenderer();
+    renderer->drawTurnedAndScaledOwnWay(true);
+    for (const float scale : {4.0f, 9.5f, 16.0f * 1.05f}) {  // growing in, the last past the edges
+        SCOPED_TRACE(scale);
+        cover->setScale(scale);
+        frame.draw(engine::director());
+        EXPECT_EQ(renderer->textureBytes(), kPictureBytes) << "a alone";
+        // Over a's red half, (10, 20, 30) at 150 of 255 over red: about (111, 12, 18).
+        const Rgb under = pixel(frame.surface(), 480, 384);
+        EXPECT_NEAR(under.r, 111, 2);
+        EXPECT_NEAR(under.g, 12, 2);
+        EXPECT_NEAR(under.b, 18, 2);
+    }
+    // Outside a, over black: (10, 20, 30) at 150 of 255 over black, about (6, 12, 18);
+    // beyond the shade at scale 4 (256 x 192 about the centre) black stays black.
+    cover->setScale(4.0f);
+    frame.draw(engine::director());
+    const Rgb over = pixel(frame.surface(), 512 - 120, 384);
+    EXPECT_NEAR(over.r, 6, 2);
+    EXPECT_NEAR(over.g, 12, 2);
+    EXPECT_NEAR(over.b, 18, 2);
+    const Rgb beyond = pixel(frame.surface(), 512 - 140, 384);
+    EXPECT_EQ(beyond.r + beyond.g + beyond.b, 0);
+}
+
 TEST_F(PictureCacheTest, SoftwareFramePreScalesPicturesToTheDrawnSize) {
     useCanvas({2048, 1536});
     engine::director().runWithScene(sceneOf({"a.png"}));

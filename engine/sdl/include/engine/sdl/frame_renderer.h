@@ -261,6 +261,11 @@ private:
     // The entry's pixels for drawing it our own way, read back from its texture once;
     // null when they cannot be had.
     const RasterPicture* rasterOf(PictureTexture& entry);
+    // The pixels of a uniform picture for our own drawing: one texel of its colour.
+    const RasterPicture* uniformRaster(PictureTexture& entry);
+    // The pixels to draw entry with our own code at this transform, or null for SDL's way
+    // (no software window, a picture too large, or a copy pixel for pixel).
+    const RasterPicture* ownWayRaster(PictureTexture& entry, const Affine& world, Size size);
     // Draws a quad our own way into the drawn surface, clipped to the area being drawn.
     void issueRaster(const Command& c);
     // Larger pictures are left to SDL (a full-window one scaled is its fast path).
