@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -1251,6 +1252,12 @@ KillOutcome runChild(const std::string& dir, std::int32_t startValue, engine::Fi
         flushForever(dir, fds[1], ops, armed);
     }
     close(fds[1]);
+    // Without a child there is nothing to stop: kill(-1) would signal every process.
+    if (pid < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        close(fds[0]);
+        return outcome;
+    }
     const NextMessage next = [&](Message& m) {
         if (!receive(fds[0], m)) return false;
         if (m.tag == 'B') outcome.lastStarted = m.value;
@@ -1260,7 +1267,8 @@ KillOutcome runChild(const std::string& dir, std::int32_t startValue, engine::Fi
     };
     stop(pid, next);
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     Message m;
     while (next(m)) {
     }
@@ -1445,6 +1453,10 @@ Copy startCopy(const std::string& dir, const std::string& key, std::int32_t valu
         flushKeyForever(dir, key, fds[1]);
     }
     close(fds[1]);
+    if (c.pid < 0) {
+        close(fds[0]);
+        return c;
+    }
     c.fd = fds[0];
     return c;
 }
@@ -1460,9 +1472,13 @@ void readMessage(Copy& c) {
 }
 
 void stopCopy(Copy& c) {
+    // A copy that never started has no process: kill(-1) would signal every process.
+    if (c.pid <= 0 || c.fd < 0) return;
     ::kill(c.pid, SIGKILL);
     int status = 0;
-    waitpid(c.pid, &status, 0);
+    while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    c.pid = -1;
     pollfd p{c.fd, POLLIN, 0};
     while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
         Message m;
@@ -1494,6 +1510,11 @@ TEST_F(StoreFaultTest, RandomSigkillsOfTwoCopiesOnOneFolderNeverLoseAValue) {
     for (int round = 0; round < rounds && !HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         Copy copies[2] = {startCopy(dir.string(), "CopyA", a), startCopy(dir.string(), "CopyB", b)};
+        if (copies[0].pid <= 0 || copies[1].pid <= 0) {
+            stopCopy(copies[0]);
+            stopCopy(copies[1]);
+            FAIL() << "could not start two copies: " << std::strerror(errno);
+        }
         // Let both run a while, then kill one, then (after a while more) the other.
         const long firstKillAfter = 2 + static_cast<long>(rng() % 40);
         const int firstVictim = static_cast<int>(rng() % 2);
@@ -1503,7 +1524,11 @@ TEST_F(StoreFaultTest, RandomSigkillsOfTwoCopiesOnOneFolderNeverLoseAValue) {
             pollfd p[2] = {{copies[0].fd, POLLIN, 0}, {copies[1].fd, POLLIN, 0}};
             const int open = firstKilled ? 1 : 2;
             pollfd* watch = firstKilled ? &p[1 - firstVictim] : p;
-            if (poll(watch, static_cast<nfds_t>(open), 30000) <= 0) break;
+            int ready = 0;
+            do {
+                ready = poll(watch, static_cast<nfds_t>(open), 30000);
+            } while (ready < 0 && errno == EINTR);
+            if (ready <= 0) break;
             for (int i = 0; i < open; ++i)
                 if (watch[i].revents & POLLIN) {
                     const int which = firstKilled ? 1 - firstVictim : i;
