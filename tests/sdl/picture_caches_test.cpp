@@ -44,6 +44,21 @@ protected:
         return engine::sdl::sdlDecoder().surface((dir_.path() / name).string());
     }
 
+    // Runs a scene of a.png under a 64 x 48 shade of (10, 20, 30) at 150 of 255, both at
+    // the canvas centre; the shade's node, or null when its picture cannot be written.
+    engine::Node* runShadeOverA() {
+        SDL_Surface* shade = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(shade, nullptr, SDL_MapRGBA(shade->format, 10, 20, 30, 150));
+        const bool saved = IMG_SavePNG(shade, (dir_.path() / "shade.png").string().c_str()) == 0;
+        SDL_FreeSurface(shade);
+        if (!saved) return nullptr;
+        useCanvas();
+        auto scene = sceneOf({"a.png", "shade.png"});
+        engine::Node* cover = scene->children().front()->children()[1].get();
+        engine::director().runWithScene(std::move(scene));
+        return cover;
+    }
+
     // A scene of one layer holding a sprite of each picture at the canvas centre; a
     // place the player comes back to when place is given.
     static std::unique_ptr<engine::Scene> sceneOf(std::initializer_list<const char*> pictures,
@@ -213,14 +228,8 @@ TEST_F(PictureCacheTest, ATextureAboutToBeMadeFreesOlderOnesFirstAndKeptOnesLast
 // is drawn in place; drawn the usual way (growing in, over part of the window) its
 // texture is made of its one pixel value, and given up again once it shades in place.
 TEST_F(PictureCacheTest, AUniformShadeHoldsATextureOnlyWhileDrawnTheUsualWay) {
-    SDL_Surface* shade = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(shade, nullptr, SDL_MapRGBA(shade->format, 10, 20, 30, 150));
-    ASSERT_EQ(IMG_SavePNG(shade, (dir_.path() / "shade.png").string().c_str()), 0);
-    SDL_FreeSurface(shade);
-    useCanvas();
-    auto scene = sceneOf({"a.png", "shade.png"});
-    engine::Node* cover = scene->children().front()->children()[1].get();
-    engine::director().runWithScene(std::move(scene));
+    engine::Node* cover = runShadeOverA();
+    ASSERT_NE(cover, nullptr);
     cover->setScale(16.0f * 1.2f);  // past the window's edges
     frames(1);
     engine::sdl::SoftwareFrame frame({1024, 768});
@@ -245,14 +254,8 @@ TEST_F(PictureCacheTest, AUniformShadeHoldsATextureOnlyWhileDrawnTheUsualWay) {
 // Drawn our own way (as the window draws turned and scaled pictures), a uniform shade
 // growing in samples one texel of its colour and makes no texture of its size at all.
 TEST_F(PictureCacheTest, AUniformShadeDrawnOurOwnWayHoldsNoTexture) {
-    SDL_Surface* shade = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(shade, nullptr, SDL_MapRGBA(shade->format, 10, 20, 30, 150));
-    ASSERT_EQ(IMG_SavePNG(shade, (dir_.path() / "shade.png").string().c_str()), 0);
-    SDL_FreeSurface(shade);
-    useCanvas();
-    auto scene = sceneOf({"a.png", "shade.png"});
-    engine::Node* cover = scene->children().front()->children()[1].get();
-    engine::director().runWithScene(std::move(scene));
+    engine::Node* cover = runShadeOverA();
+    ASSERT_NE(cover, nullptr);
     frames(1);
     engine::sdl::SoftwareFrame frame({1024, 768});
     engine::sdl::FrameRenderer* renderer = frame.frameRenderer();
