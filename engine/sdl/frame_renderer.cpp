@@ -28,6 +28,14 @@ Uint8 toByte(float unit) {
 
 SDL_FPoint toPoint(Vec2 p) { return SDL_FPoint{p.x, p.y}; }
 
+// A w x h ARGB8888 surface of one colour (a uniform picture's pixels made again).
+SDL_Surface* uniformPixels(int w, int h, SDL_Color c) {
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (pixels)
+        SDL_FillRect(pixels, nullptr, (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b});
+    return pixels;
+}
+
 bool nearOne(float v) { return std::fabs(v - 1.0f) < 1e-4f; }
 
 // True for the hint values that ask SDL for filtered scaling.
@@ -336,11 +344,8 @@ SDL_Texture* FrameRenderer::createTexture(SDL_Surface* pixels, bool opaque) {
 
 SDL_Texture* FrameRenderer::realise(PictureTexture& entry) {
     if (entry.texture || !entry.look.uniform) return entry.texture;
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, entry.w, entry.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* pixels = uniformPixels(entry.w, entry.h, entry.look.colour);
     if (!pixels) return nullptr;
-    const SDL_Color c = entry.look.colour;
-    SDL_FillRect(pixels, nullptr,
-                 (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b});
     entry.texture = createTexture(pixels, false);
     SDL_FreeSurface(pixels);
     entry.serial = nextSerial_++;
@@ -658,10 +663,8 @@ const RasterPicture* FrameRenderer::rasterOf(PictureTexture& entry) {
 
 const RasterPicture* FrameRenderer::uniformRaster(PictureTexture& entry) {
     entry.rasterTried = true;
-    SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* one = uniformPixels(1, 1, entry.look.colour);
     if (!one) return nullptr;
-    const SDL_Color c = entry.look.colour;
-    SDL_FillRect(one, nullptr, (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b});
     auto raster = std::make_shared<RasterPicture>(rasterPictureFrom(one));
     SDL_FreeSurface(one);
     if (raster->w > 0) entry.raster = std::move(raster);
